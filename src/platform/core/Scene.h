@@ -1,0 +1,141 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace kb {
+
+class Engine;
+
+/// Per-scene state of an engine system (the physics world, the UI canvases...), created on
+/// first use by Scene::extension<T>() and destroyed with the scene.
+class SceneExtension
+{
+public:
+    virtual ~SceneExtension() = default;
+};
+
+/// One loaded scene: its objects (roots in order), the flat list of their components that the
+/// frame passes walk, and the objects waiting to be destroyed at the end of the frame.
+class Scene
+{
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    /// Position in the build list; -1 for the scene of objects that survive loads.
+    int buildIndex() const { return m_buildIndex; }
+    Engine& engine() const { return *m_engine; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Marks the object and its descendants; they are removed at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    const std::vector<GameObject*>& rootObjects() const { return m_roots; }
+    std::size_t objectCount() const { return m_objects.size(); }
+
+    /// Components of type T in hierarchy order (roots in order, depth first).
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const
+    {
+        for (GameObject* root : m_roots)
+            if (!root->isDestroyed())
+                root->GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const
+    {
+        for (GameObject* root : m_roots)
+            if (!root->isDestroyed())
+                if (T* found = root->GetComponentInChildren<T>(includeInactive))
+                    return found;
+        return nullptr;
+    }
+
+    /// Active objects with the tag, in hierarchy order.
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    /// First active object with the name, in hierarchy order; null if none.
+    GameObject* Find(std::string_view name) const;
+    /// First object with the name, active or not.
+    GameObject* FindIncludingInactive(std::string_view name) const;
+
+    template <class T>
+    T& extension()
+    {
+        std::type_index key(typeid(T));
+        for (auto& [type, ext] : m_extensions)
+            if (type == key)
+                return static_cast<T&>(*ext);
+        m_extensions.emplace_back(key, std::make_unique<T>(*this));
+        return static_cast<T&>(*m_extensions.back().second);
+    }
+
+    template <class T>
+    T* findExtension() const
+    {
+        std::type_index key(typeid(T));
+        for (auto& [type, ext] : m_extensions)
+            if (type == key)
+                return static_cast<T*>(ext.get());
+        return nullptr;
+    }
+
+    /// Components added while a scope is open get Awake/OnEnable when the last scope closes,
+    /// so a template's or scene's whole tree exists before any of its hooks run.
+    class BuildScope
+    {
+    public:
+        explicit BuildScope(Scene& scene);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& m_scene;
+    };
+    bool isBuilding() const { return m_buildDepth > 0; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Component;
+
+    enum class Pass { Start, FixedUpdate, Update, LateUpdate };
+    void RunPass(Pass pass);
+    void DispatchApplicationPause(bool paused);
+    /// Runs the destroy hooks and frees what was destroyed this frame.
+    void ProcessDestroys();
+    void DestroyAll();
+    void RegisterComponent(Component& component);
+    void AddRoot(GameObject& object);
+    void RemoveRoot(GameObject& object);
+    void EndBuild();
+    void RunDestroyHooks(GameObject& object);
+    /// Moves a root object's tree (objects and components) into another scene.
+    void MoveTreeTo(GameObject& root, Scene& target);
+
+    Engine* m_engine;
+    std::string m_name;
+    int m_buildIndex;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<GameObject*> m_roots;
+    std::vector<Component*> m_components;
+    std::vector<GameObject*> m_pendingObjectDestroys;
+    std::vector<Component*> m_pendingComponentDestroys;
+    std::vector<Component*> m_deferredAwake;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> m_extensions;
+    int m_buildDepth = 0;
+    bool m_hasDestroyedComponents = false;
+};
+
+}  // namespace kb
