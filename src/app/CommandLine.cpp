@@ -1,0 +1,71 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/core/Log.h"
+
+namespace kb {
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv)
+{
+    ParsedCommandLine parsed;
+    AppOptions& o = parsed.options;
+
+    CLI::App cli{"Kerbside: a 3D driving and parking game", "kerbside"};
+    cli.set_version_flag("--version", std::string("kerbside ") + KB_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without window, GL or audio device");
+    cli.add_option("--scene", o.sceneName, "Start in this scene (by name) instead of the start scene");
+    cli.add_option("--level", o.level, "Parking maps: the level to play")->check(CLI::Range(0, 1000));
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-dt", o.frameDt, "Fixed frame delta in seconds (headless default 1/60)")
+        ->check(CLI::Range(0.0001, 0.333));
+    cli.add_option("--seed", o.seed, "Seed of the game's random numbers")->each([&o](const std::string&) {
+        o.hasSeed = true;
+    });
+    cli.add_option("--data-dir", o.dataDir, "Folder of the save file (default $XDG_DATA_HOME/kerbside)");
+    cli.add_option("--config-dir", o.configDir, "Folder of settings.json (default $XDG_CONFIG_HOME/kerbside)");
+    cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+    cli.add_option("--input", o.inputScript, "Timed input script (see the README)");
+    cli.add_option("--state-json", o.stateJson, "Write a JSON snapshot when the run ends (FILE, or - for stdout)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last rendered frame when the run ends");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 7680));
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_option("--quality", o.quality, "Graphics quality for this run: low, mid or high")
+        ->check(CLI::IsMember({"low", "mid", "high"}));
+
+    try
+    {
+        cli.parse(argc, argv);
+    }
+    catch (const CLI::CallForHelp& e)
+    {
+        parsed.exitStatus = cli.exit(e);
+        return parsed;
+    }
+    catch (const CLI::CallForVersion& e)
+    {
+        parsed.exitStatus = cli.exit(e);
+        return parsed;
+    }
+    catch (const CLI::ParseError& e)
+    {
+        std::fprintf(stderr, "kerbside: %s\nRun 'kerbside --help' for the flags.\n", e.what());
+        parsed.exitStatus = 2;
+        return parsed;
+    }
+    if (o.headless && !o.screenshot.empty())
+    {
+        std::fprintf(stderr, "kerbside: --screenshot needs a window; run without --headless "
+                             "(SDL_VIDEODRIVER=offscreen works without a display)\n");
+        parsed.exitStatus = 2;
+    }
+    return parsed;
+}
+
+}  // namespace kb

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace kb {
+
+class Engine;
+
+/// The run's snapshot: scene, clocks and every section game parts added to StateReport.
+nlohmann::json BuildStateJson(Engine& engine);
+
+}  // namespace kb

@@ -1,0 +1,129 @@
+#include "platform/input/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace kb {
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseNumber(std::string_view text, double& out)
+{
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::string_view sourceName)
+{
+    std::vector<InputAction> actions;
+    int lineNumber = 0;
+    double previousTime = 0.0;
+    std::size_t position = 0;
+    while (position <= text.size())
+    {
+        std::size_t end = text.find('\n', position);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(position, end - position);
+        position = end + 1;
+        ++lineNumber;
+
+        std::vector<std::string_view> words = SplitWords(line);
+        if (words.empty() || words[0].front() == '#')
+            continue;
+
+        auto fail = [&](const std::string& problem) {
+            return Result<std::vector<InputAction>>::Fail(std::string(sourceName) + ":" + std::to_string(lineNumber) +
+                                                          ": " + problem + " in '" + std::string(line) + "'");
+        };
+
+        InputAction action;
+        action.line = lineNumber;
+        if (!ParseNumber(words[0], action.time) || action.time < 0.0)
+            return fail("the line must start with a time in seconds (a number >= 0)");
+        if (action.time < previousTime)
+            return fail("time goes backwards (previous line was at " + std::to_string(previousTime) + " s)");
+        previousTime = action.time;
+        if (words.size() < 2)
+            return fail("missing action (press, release, tap, drag or key)");
+
+        std::string_view verb = words[1];
+        if (verb == "press" || verb == "release" || verb == "tap")
+        {
+            if (words.size() != 3)
+                return fail("'" + std::string(verb) + "' takes exactly one control name");
+            action.kind = verb == "press" ? InputAction::Kind::Press
+                          : verb == "release" ? InputAction::Kind::Release
+                                              : InputAction::Kind::Tap;
+            action.control = std::string(words[2]);
+        }
+        else if (verb == "drag")
+        {
+            double dx = 0.0, dy = 0.0, seconds = 0.0;
+            if (words.size() != 6)
+                return fail("'drag' takes a control name, dx, dy and seconds");
+            if (!ParseNumber(words[3], dx) || !ParseNumber(words[4], dy))
+                return fail("drag distances must be numbers of pixels");
+            if (!ParseNumber(words[5], seconds) || seconds < 0.0)
+                return fail("drag duration must be a number of seconds >= 0");
+            action.kind = InputAction::Kind::Drag;
+            action.control = std::string(words[2]);
+            action.dragDelta = Vector2(float(dx), float(dy));
+            action.dragSeconds = float(seconds);
+        }
+        else if (verb == "key")
+        {
+            if (words.size() != 4)
+                return fail("'key' takes down, up or tap and a key name");
+            action.key = KeyFromName(words[3]);
+            if (action.key == Key::Unknown)
+                return fail("unknown key '" + std::string(words[3]) + "'");
+            if (words[2] == "down")
+                action.kind = InputAction::Kind::KeyDown;
+            else if (words[2] == "up")
+                action.kind = InputAction::Kind::KeyUp;
+            else if (words[2] == "tap")
+                action.kind = InputAction::Kind::KeyTap;
+            else
+                return fail("'key' must be followed by down, up or tap");
+        }
+        else
+        {
+            return fail("unknown action '" + std::string(verb) + "'");
+        }
+        actions.push_back(std::move(action));
+    }
+    return Result<std::vector<InputAction>>::Ok(std::move(actions));
+}
+
+Result<std::vector<InputAction>> LoadInputScript(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return Result<std::vector<InputAction>>::Fail("cannot open input script '" + path + "'");
+    std::ostringstream content;
+    content << file.rdbuf();
+    return ParseInputScript(content.str(), path);
+}
+
+}  // namespace kb
