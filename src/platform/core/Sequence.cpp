@@ -21,7 +21,9 @@ void SequenceWait::await_suspend(Sequence::Handle handle)
 {
     Sequence::promise_type& p = handle.promise();
     p.waitKind = kind;
-    p.waitFromFrame = Time::frameCount();
+    // A wait begun between frames may end in the coming frame; one begun during a frame
+    // never ends in that same frame (but an end-of-frame wait).
+    p.waitFromFrame = Time::inFrame() ? Time::frameCount() : Time::frameCount() - 1;
     p.predicate = std::move(predicate);
     switch (kind)
     {

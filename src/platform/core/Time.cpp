@@ -16,6 +16,7 @@ struct Clocks
     double unscaledTime = 0.0;
     int frameCount = 0;
     bool inFixedStep = false;
+    bool inFrame = false;
 };
 
 Clocks& C()
@@ -35,6 +36,7 @@ float Time::fixedTime() { return float(C().fixedTime); }
 float Time::unscaledTime() { return float(C().unscaledTime); }
 int Time::frameCount() { return C().frameCount; }
 bool Time::inFixedTimeStep() { return C().inFixedStep; }
+bool Time::inFrame() { return C().inFrame; }
 
 void Time::Reset() { C() = Clocks{}; }
 
@@ -47,6 +49,7 @@ void Time::BeginFrame(float realDelta)
     c.frameDeltaTime = clamped * c.timeScale;
     c.deltaTime = c.frameDeltaTime;
     c.time += c.frameDeltaTime;
+    c.inFrame = true;
 }
 
 void Time::BeginFixedStep()
@@ -64,6 +67,10 @@ void Time::EndFixedStep()
     c.deltaTime = c.frameDeltaTime;
 }
 
-void Time::EndFrame() { ++C().frameCount; }
+void Time::EndFrame()
+{
+    ++C().frameCount;
+    C().inFrame = false;
+}
 
 }  // namespace kb

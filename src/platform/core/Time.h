@@ -26,6 +26,8 @@ public:
     static int frameCount();
     /// True while fixed steps and physics callbacks run.
     static bool inFixedTimeStep();
+    /// True from the start to the end of a frame (false for code run between frames).
+    static bool inFrame();
 
     /// Frame deltas above this are clamped so a stall does not run many physics steps.
     static constexpr float MAX_FRAME_DELTA = 0.333f;
