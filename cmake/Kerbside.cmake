@@ -1,6 +1,7 @@
 # Shared helpers for the per-folder CMakeLists.txt files.
 
-set(KB_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Designated initializers with defaulted members are the house way to pass options.
+set(KB_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 # Adds every folder below ROOT that holds a CMakeLists.txt (sorted, so the order is stable).
 function(kb_add_leaf_folders root)
@@ -47,6 +48,10 @@ function(kb_test target)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  if(NOT sources)
+    message(STATUS "kb_test(${target}): no sources yet, skipped")
+    return()
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -64,6 +69,10 @@ endfunction()
 function(kb_bench target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    message(STATUS "kb_bench(${target}): no sources yet, skipped")
+    return()
+  endif()
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
   target_compile_options(${target} PRIVATE ${KB_WARNINGS})

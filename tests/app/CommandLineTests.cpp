@@ -1,0 +1,105 @@
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/HeadlessGame.h"
+
+namespace kb {
+namespace {
+
+struct RunResult
+{
+    int status = -1;
+    std::string out;
+};
+
+RunResult RunKerbside(const std::string& arguments)
+{
+    RunResult result;
+    std::string command = std::string(KB_KERBSIDE_BIN) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.out.append(buffer, n);
+    int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+TEST(CommandLine, HeadlessCoreTestRunsTwoSecondsOfFrames)
+{
+    RunResult r = RunKerbside("--headless --scene CoreTest --seconds 2 --state-json - --log-level error");
+    ASSERT_EQ(r.status, 0);
+    nlohmann::json state = nlohmann::json::parse(r.out);
+    EXPECT_EQ(state["time"]["frameCount"], 120);
+    EXPECT_EQ(state["scene"]["name"], "CoreTest");
+    EXPECT_NEAR(state["time"]["gameTime"].get<double>(), 2.0, 1e-4);
+}
+
+struct FailingRun
+{
+    const char* name;
+    std::string arguments;
+};
+
+TEST(CommandLine, BadRequestsExitWithStatusTwo)
+{
+    std::string missingScript = "--headless --scene CoreTest --frames 1 --input /nonexistent/route.txt";
+    const FailingRun cases[] = {
+        {"unknown scene", "--headless --scene Atlantis --frames 1"},
+        {"unknown flag", "--headless --turbo"},
+        {"bad number", "--headless --frames many"},
+        {"frame delta out of range", "--headless --frame-dt 5"},
+        {"missing input script", missingScript},
+    };
+    for (const FailingRun& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunKerbside(c.arguments).status, 2);
+    }
+}
+
+TEST(CommandLine, MalformedInputScriptExitsWithStatusTwo)
+{
+    std::string path = testing::TempDir() + "kerbside-bad-route.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0.0 press gas\n0.5 wiggle gas\n", f);
+    std::fclose(f);
+    EXPECT_EQ(RunKerbside("--headless --scene CoreTest --frames 1 --input " + path).status, 2);
+}
+
+TEST(CommandLine, NoDisplayPrintsHowToRunAndExitsTwo)
+{
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(KB_KERBSIDE_BIN) +
+                          " --scene CoreTest --frames 1 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[1024];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    int raw = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(out.find("xvfb-run ./play"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST(HeadlessHarness, BootsTheNamedSceneAndSteps)
+{
+    test::HeadlessGame game({.scene = "CoreTest"});
+    ASSERT_TRUE(game.ok()) << game.bootError();
+    game.StepSeconds(1.5f);
+    nlohmann::json state = game.State();
+    EXPECT_EQ(state["time"]["frameCount"], 90);
+    EXPECT_NE(game.Find("Spinner"), nullptr);
+}
+
+}  // namespace
+}  // namespace kb

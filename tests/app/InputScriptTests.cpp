@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/InputFrameSystem.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
+#include "support/EngineFixture.h"
+
+namespace kb {
+namespace {
+
+struct BadLine
+{
+    const char* name;
+    const char* script;
+    const char* messagePart;
+};
+
+const BadLine BAD_LINES[] = {
+    {"no time", "press gas", "must start with a time"},
+    {"negative time", "-1 press gas", "must start with a time"},
+    {"time goes backwards", "2.0 press gas\n1.0 release gas", "time goes backwards"},
+    {"missing action", "1.0", "missing action"},
+    {"unknown action", "1.0 honk gas", "unknown action 'honk'"},
+    {"press without a control", "1.0 press", "exactly one control"},
+    {"drag without duration", "1.0 drag gearSelector 0 -120", "takes a control name"},
+    {"drag with a word for a number", "1.0 drag gearSelector up -120 0.3", "must be numbers"},
+    {"unknown key", "1.0 key down Hyperspace", "unknown key 'Hyperspace'"},
+    {"key without direction", "1.0 key sideways W", "down, up or tap"},
+};
+
+TEST(InputScript, MalformedLinesNameTheLineAndTheProblem)
+{
+    for (const BadLine& c : BAD_LINES)
+    {
+        SCOPED_TRACE(c.name);
+        auto parsed = ParseInputScript(c.script, "route.txt");
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().find("route.txt:"), std::string::npos) << parsed.error();
+        EXPECT_NE(parsed.error().find(c.messagePart), std::string::npos) << parsed.error();
+    }
+    auto parsed = ParseInputScript("0 press gas\n\n1 release gas\n2 honk", "route.txt");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("route.txt:4:"), std::string::npos) << parsed.error();
+}
+
+TEST(InputScript, ParsesEveryActionKind)
+{
+    auto parsed = ParseInputScript("# warm-up\n"
+                                   "0.0 press gas\r\n"
+                                   "2.5 release gas\n"
+                                   "3.0 tap pause\n"
+                                   "3.2 drag gearSelector 0 -120 0.3\n"
+                                   "4.0 key down Escape\n"
+                                   "4.5 key up escape\n"
+                                   "5 key tap Space\n",
+                                   "demo");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const auto& a = parsed.value();
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0].kind, InputAction::Kind::Press);
+    EXPECT_EQ(a[0].control, "gas");
+    EXPECT_EQ(a[3].kind, InputAction::Kind::Drag);
+    EXPECT_FLOAT_EQ(a[3].dragDelta.y, -120.0f);
+    EXPECT_FLOAT_EQ(a[3].dragSeconds, 0.3f);
+    EXPECT_EQ(a[4].key, Key::Escape);
+    EXPECT_EQ(a[5].key, Key::Escape) << "key names are case-insensitive";
+    EXPECT_EQ(a[6].kind, InputAction::Kind::KeyTap);
+}
+
+/// Records what the touches of each frame look like.
+class TouchWatcher : public Component
+{
+public:
+    std::vector<std::string> frames;
+
+protected:
+    void Update() override
+    {
+        std::string frame;
+        for (int i = 0; i < Input::touchCount(); ++i)
+        {
+            const Touch& t = Input::GetTouch(i);
+            const char* phase = t.phase == TouchPhase::Began ? "began"
+                                : t.phase == TouchPhase::Ended ? "ended"
+                                : t.phase == TouchPhase::Moved ? "moved"
+                                                               : "held";
+            frame += std::string(phase) + "@" + std::to_string(int(t.position.x)) + "," +
+                     std::to_string(int(t.position.y)) + " ";
+        }
+        frames.push_back(frame);
+    }
+};
+
+class ScriptPlayer : public test::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        engine->AddSystem<InputFrameSystem>();
+        player = &engine->AddSystem<InputScriptPlayer>();
+        // Every control sits at (100, 50) in this test.
+        InputScriptPlayer::SetLocator([](const GameObject&) { return std::optional<Vector2>(Vector2(100, 50)); });
+        GameObject::Create("gas");
+        watcher = &GameObject::Create("watcher").AddComponent<TouchWatcher>();
+    }
+    void TearDown() override
+    {
+        InputScriptPlayer::SetLocator(nullptr);
+        EngineFixture::TearDown();
+    }
+    InputScriptPlayer* player = nullptr;
+    TouchWatcher* watcher = nullptr;
+};
+
+TEST_F(ScriptPlayer, PressHoldsUntilReleaseAndTapLastsOneFrame)
+{
+    player->Press("gas");
+    RunFrames(3);
+    player->Release("gas");
+    RunFrames(2);
+    player->Tap("gas");
+    RunFrames(3);
+    EXPECT_EQ(watcher->frames, (std::vector<std::string>{"began@100,50 ", "held@100,50 ", "held@100,50 ",
+                                                         "ended@100,50 ", "", "began@100,50 ", "ended@100,50 ", ""}));
+}
+
+TEST_F(ScriptPlayer, DragMovesOverItsDurationThenLifts)
+{
+    player->Drag("gas", Vector2(0, -60), 3.0f / 60.0f);
+    RunFrames(6);
+    EXPECT_EQ(watcher->frames, (std::vector<std::string>{"began@100,50 ", "moved@100,30 ", "moved@100,10 ",
+                                                         "moved@100,-10 ", "ended@100,-10 ", ""}));
+}
+
+TEST_F(ScriptPlayer, TimedScriptRunsOnTheUnscaledClock)
+{
+    auto parsed = ParseInputScript("0.5 press gas\n1.0 release gas\n", "t");
+    ASSERT_TRUE(parsed.ok());
+    player->SetScript(parsed.value());
+    Time::SetTimeScale(0.0f);
+    RunFrames(29);
+    EXPECT_EQ(watcher->frames.back(), "");
+    RunFrames(1);
+    EXPECT_EQ(watcher->frames.back(), "began@100,50 ");
+    RunFrames(30);
+    EXPECT_EQ(watcher->frames.back(), "ended@100,50 ");
+    EXPECT_TRUE(player->isScriptFinished());
+}
+
+TEST_F(ScriptPlayer, MissingControlsAreCountedNotFatal)
+{
+    player->Press("nowhere");
+    RunFrames(1);
+    EXPECT_EQ(player->failureCount(), 1);
+    EXPECT_EQ(watcher->frames.back(), "");
+}
+
+TEST_F(ScriptPlayer, KeyTapIsDownForOneFrame)
+{
+    player->KeyTap(Key::Space);
+    RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+    RunFrames(1);
+    EXPECT_FALSE(Input::GetKey(Key::Space));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+}
+
+}  // namespace
+}  // namespace kb
