@@ -1,0 +1,190 @@
+#include "platform/storage/StoredSettings.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/UserFolders.h"
+
+namespace kb {
+
+namespace {
+
+constexpr const char* LOG = "settings";
+
+struct Store
+{
+    std::filesystem::path folder;  // empty: the platform folder
+    nlohmann::json values = nlohmann::json::object();
+    bool isLoaded = false;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+void LoadFromDisk(Store& store)
+{
+    store.values = nlohmann::json::object();
+    store.isLoaded = true;
+    std::filesystem::path path = StoredSettings::FilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return;
+    Result<std::string> text = AtomicFile::Read(path);
+    if (!text)
+    {
+        Log::Warning(LOG, text.error() + "; using default settings");
+        return;
+    }
+    std::string problem;
+    nlohmann::json parsed = nlohmann::json::parse(text.value(), nullptr, false);
+    if (parsed.is_discarded())
+        problem = "not valid JSON";
+    else if (!parsed.is_object())
+        problem = "top level is not an object";
+    if (problem.empty())
+    {
+        store.values = std::move(parsed);
+        return;
+    }
+    Result<std::filesystem::path> aside = AtomicFile::MoveAside(path);
+    Log::Warning(LOG, path.string() + " is damaged: " + problem + "; " +
+                          (aside ? "moved aside as " + aside.value().filename().string() : aside.error()) +
+                          "; using default settings");
+}
+
+Store& Loaded()
+{
+    Store& store = TheStore();
+    if (!store.isLoaded)
+        LoadFromDisk(store);
+    return store;
+}
+
+const nlohmann::json* Find(std::string_view key)
+{
+    const nlohmann::json& values = Loaded().values;
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : &*it;
+}
+
+void Persist(const Store& store)
+{
+    Status written = AtomicFile::Write(StoredSettings::FilePath(), store.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    if (!written)
+        Log::Warning(LOG, written.error() + "; the change holds until the game closes");
+}
+
+void Put(std::string_view key, nlohmann::json value)
+{
+    Store& store = Loaded();
+    store.values[std::string(key)] = std::move(value);
+    Persist(store);
+}
+
+}  // namespace
+
+void StoredSettings::SetDirectory(std::filesystem::path folder)
+{
+    Store& store = TheStore();
+    store.folder = std::move(folder);
+    store.isLoaded = false;
+}
+
+std::filesystem::path StoredSettings::Directory()
+{
+    const Store& store = TheStore();
+    return store.folder.empty() ? UserFolders::ConfigFolder() : store.folder;
+}
+
+std::filesystem::path StoredSettings::FilePath()
+{
+    return Directory() / FILE_NAME;
+}
+
+bool StoredSettings::HasKey(std::string_view key)
+{
+    return Find(key) != nullptr;
+}
+
+int StoredSettings::GetInt(std::string_view key, int defaultValue)
+{
+    const nlohmann::json* value = Find(key);
+    if (value == nullptr || !value->is_number_integer())
+        return defaultValue;
+    if (value->is_number_unsigned())
+    {
+        auto u = value->get<std::uint64_t>();
+        return u <= std::uint64_t(std::numeric_limits<int>::max()) ? int(u) : defaultValue;
+    }
+    auto i = value->get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        return defaultValue;
+    return int(i);
+}
+
+float StoredSettings::GetFloat(std::string_view key, float defaultValue)
+{
+    const nlohmann::json* value = Find(key);
+    if (value == nullptr || !value->is_number())
+        return defaultValue;
+    return value->get<float>();
+}
+
+std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue)
+{
+    const nlohmann::json* value = Find(key);
+    if (value == nullptr || !value->is_string())
+        return std::string(defaultValue);
+    return value->get<std::string>();
+}
+
+void StoredSettings::SetInt(std::string_view key, int value)
+{
+    Put(key, value);
+}
+
+void StoredSettings::SetFloat(std::string_view key, float value)
+{
+    if (!std::isfinite(value))
+    {
+        Log::Warning(LOG, "refused a non-finite value for \"" + std::string(key) + "\"");
+        return;
+    }
+    Put(key, double(value));
+}
+
+void StoredSettings::SetString(std::string_view key, std::string_view value)
+{
+    Put(key, std::string(value));
+}
+
+void StoredSettings::DeleteKey(std::string_view key)
+{
+    Store& store = Loaded();
+    auto it = store.values.find(key);
+    if (it == store.values.end())
+        return;
+    store.values.erase(it);
+    Persist(store);
+}
+
+void StoredSettings::DeleteAll()
+{
+    Store& store = Loaded();
+    store.values = nlohmann::json::object();
+    Persist(store);
+}
+
+void StoredSettings::Reload()
+{
+    TheStore().isLoaded = false;
+}
+
+}  // namespace kb
