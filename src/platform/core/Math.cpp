@@ -6,11 +6,6 @@
 namespace kb {
 
 namespace Mathf {
-float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
-int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
-float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 
 float InverseLerp(float a, float b, float value)
 {
@@ -73,8 +68,6 @@ bool Approximately(float a, float b)
 }  // namespace Mathf
 
 namespace Vec {
-float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
 
 Vector3 Normalized(const Vector3& v)
 {
@@ -148,8 +141,13 @@ Quaternion AngleAxis(float degrees, const Vector3& axis)
 
 Quaternion Euler(float x, float y, float z)
 {
-    // Applied z first, then x, then y: q = qy * qx * qz.
-    return AngleAxis(y, Vec::up) * AngleAxis(x, Vec::right) * AngleAxis(z, Vec::forward);
+    // Applied z first, then x, then y: q = qy * qx * qz, multiplied out on half angles.
+    const float half = 0.5f * Mathf::Deg2Rad;
+    float sx = std::sin(x * half), cx = std::cos(x * half);
+    float sy = std::sin(y * half), cy = std::cos(y * half);
+    float sz = std::sin(z * half), cz = std::cos(z * half);
+    return Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                      cy * cx * sz - sy * sx * cz);
 }
 
 Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }

@@ -4,6 +4,8 @@
 // Axes: x right, y up, z forward (left-handed); angles in degrees; Euler angles are applied
 // z, then x, then y, so Euler(0, 90, 0) turns forward into right.
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -22,12 +24,12 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1e-6f;
 
-float Clamp(float value, float min, float max);
-int Clamp(int value, int min, int max);
-float Clamp01(float value);
+inline float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
+inline int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
+inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 /// Linear interpolation with t clamped to [0, 1].
-float Lerp(float a, float b, float t);
-float LerpUnclamped(float a, float b, float t);
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 /// Where value lies between a and b, clamped to [0, 1]; 0 when a == b.
 float InverseLerp(float a, float b, float value);
 /// Moves current towards target by at most maxDelta, never past it.
@@ -53,8 +55,8 @@ inline const Vector3 right{1.0f, 0.0f, 0.0f};
 inline const Vector3 up{0.0f, 1.0f, 0.0f};
 inline const Vector3 forward{0.0f, 0.0f, 1.0f};
 
-float Magnitude(const Vector3& v);
-float SqrMagnitude(const Vector3& v);
+inline float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+inline float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
 /// Unit vector, or zero for a (near) zero vector.
 Vector3 Normalized(const Vector3& v);
 Vector2 Normalized(const Vector2& v);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 
@@ -42,8 +40,10 @@ void Transform::UpdateWorld() const
 {
     if (!m_worldDirty)
         return;
-    Matrix4 local = glm::translate(Matrix4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                    glm::scale(Matrix4(1.0f), m_localScale);
+    // T * R * S written out: the rotation's columns scaled, the position as the last column.
+    glm::mat3 r = glm::mat3_cast(m_localRotation);
+    Matrix4 local(Vector4(r[0] * m_localScale.x, 0.0f), Vector4(r[1] * m_localScale.y, 0.0f),
+                  Vector4(r[2] * m_localScale.z, 0.0f), Vector4(m_localPosition, 1.0f));
     if (m_parent != nullptr)
     {
         m_parent->UpdateWorld();
