@@ -1,0 +1,46 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Registry.h"
+
+namespace kb {
+
+const MaterialPtr& MeshRenderer::material() const
+{
+    static const MaterialPtr none;
+    return materials.empty() ? none : materials.front();
+}
+
+void MeshRenderer::SetMaterial(MaterialPtr material)
+{
+    if (materials.empty())
+        materials.push_back(std::move(material));
+    else
+        materials.front() = std::move(material);
+}
+
+MeshFilter* MeshRenderer::meshFilter() const
+{
+    if (m_filter == nullptr || m_filter->isDestroyed())
+        m_filter = gameObject().GetComponent<MeshFilter>();
+    return m_filter;
+}
+
+Bounds MeshRenderer::worldBounds() const
+{
+    MeshFilter* filter = meshFilter();
+    if (filter == nullptr || !filter->mesh)
+        return Bounds{transform().position(), Vector3(0.0f)};
+    return filter->mesh->bounds().Transformed(transform().localToWorldMatrix());
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return Registry<MeshRenderer>::list(); }
+void MeshRenderer::OnEnable() { Registry<MeshRenderer>::Add(this); }
+void MeshRenderer::OnDisable()
+{
+    Registry<MeshRenderer>::Remove(this);
+    m_filter = nullptr;
+}
+
+}  // namespace kb

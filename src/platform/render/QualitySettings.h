@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+namespace kb {
+
+/// Renderer quality levels. Levels 0..5 exist; the game's settings use 3 (low), 4 (mid) and
+/// 5 (high). Lower numbers are cheaper still (a lower render scale). Switching takes effect
+/// from the next frame.
+///
+///   level  name      shadows      MSAA  render scale
+///   0      Fastest   off          off   0.5
+///   1      Fast      off          off   0.75
+///   2      Simple    off          off   1
+///   3      Low       off          off   1
+///   4      Mid       off          2x    1
+///   5      High      2048 map     4x    1
+class QualitySettings
+{
+public:
+    static constexpr int LOW = 3;
+    static constexpr int MID = 4;
+    static constexpr int HIGH = 5;
+    static constexpr int LEVEL_COUNT = 6;
+
+    struct Level
+    {
+        std::string_view name;
+        bool shadows = false;
+        int shadowMapSize = 0;   ///< pixels per side
+        int msaaSamples = 0;     ///< 0 = off
+        float renderScale = 1.0f;
+        bool softShadows = false;
+    };
+
+    /// Clamped to 0..5.
+    static void SetQualityLevel(int level);
+    static int GetQualityLevel();
+    static const Level& current();
+    static const Level& levelAt(int level);
+    /// "low", "mid", "high" (case-insensitive) or a level name; -1 when unknown.
+    static int LevelFromName(std::string_view name);
+};
+
+}  // namespace kb

@@ -1,0 +1,276 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OverlayRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/QualitySettings.h"
+
+namespace kb {
+namespace {
+
+constexpr int MAX_POINT_LIGHTS = 8;
+
+struct Frustum
+{
+    Vector4 planes[6];
+
+    explicit Frustum(const Matrix4& m)
+    {
+        // Planes from the rows of the view-projection matrix (GL clip space, -w..w).
+        Vector4 row[4];
+        for (int i = 0; i < 4; ++i)
+            row[i] = Vector4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        planes[0] = row[3] + row[0];
+        planes[1] = row[3] - row[0];
+        planes[2] = row[3] + row[1];
+        planes[3] = row[3] - row[1];
+        planes[4] = row[3] + row[2];
+        planes[5] = row[3] - row[2];
+    }
+
+    bool Intersects(const Bounds& b) const
+    {
+        for (const Vector4& p : planes)
+        {
+            Vector3 n(p);
+            float r = glm::dot(glm::abs(n), b.extents);
+            if (glm::dot(n, b.center) + p.w + r < 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
+bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return (mask >> object.layer()) & 1u; }
+
+}  // namespace
+
+RenderSystem::RenderSystem(RenderDevice& device) : m_device(device) { RenderDevice::SetCurrent(&device); }
+
+RenderSystem::~RenderSystem()
+{
+    if (RenderDevice::Current() == &m_device)
+        RenderDevice::SetCurrent(nullptr);
+}
+
+void RenderSystem::AddOverlay(OverlayRenderer& overlay, int order)
+{
+    RemoveOverlay(overlay);
+    auto at = std::upper_bound(m_overlays.begin(), m_overlays.end(), order,
+                               [](int o, const OverlayEntry& e) { return o < e.order; });
+    m_overlays.insert(at, OverlayEntry{&overlay, order});
+}
+
+void RenderSystem::RemoveOverlay(OverlayRenderer& overlay)
+{
+    m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(),
+                                    [&](const OverlayEntry& e) { return e.overlay == &overlay; }),
+                     m_overlays.end());
+}
+
+void RenderSystem::Render() { RenderFrame(); }
+
+void RenderSystem::OnSceneLoaded(Scene& scene) { (void)scene; }
+
+void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& lighting)
+{
+    lighting.settings = RenderSettings::current();
+    lighting.hasSun = false;
+    lighting.hasShadows = false;
+    lighting.pointLights.clear();
+    const Light* sun = nullptr;
+    for (const Light* light : Light::all())
+    {
+        Color c = light->color;
+        float k = std::max(light->intensity, 0.0f);
+        Color scaled(c.r * k, c.g * k, c.b * k, 1.0f);
+        if (light->type == Light::Type::Directional)
+        {
+            if (sun == nullptr)
+            {
+                sun = light;
+                lighting.hasSun = true;
+                lighting.sunDirection = Vec::Normalized(light->transform().forward());
+                lighting.sunColor = scaled;
+            }
+        }
+        else if (int(lighting.pointLights.size()) < 64)
+        {
+            lighting.pointLights.push_back(PointLightData{light->transform().position(), scaled, std::max(light->range, 0.01f)});
+        }
+    }
+    if (mainCamera != nullptr && int(lighting.pointLights.size()) > MAX_POINT_LIGHTS)
+    {
+        Vector3 eye = mainCamera->transform().position();
+        std::partial_sort(lighting.pointLights.begin(), lighting.pointLights.begin() + MAX_POINT_LIGHTS,
+                          lighting.pointLights.end(), [&](const PointLightData& a, const PointLightData& b) {
+                              return Vec::SqrMagnitude(a.position - eye) - a.range * a.range <
+                                     Vec::SqrMagnitude(b.position - eye) - b.range * b.range;
+                          });
+        lighting.pointLights.resize(MAX_POINT_LIGHTS);
+    }
+
+    const QualitySettings::Level& quality = QualitySettings::current();
+    m_casters.clear();
+    if (sun == nullptr || !sun->shadows || !quality.shadows || mainCamera == nullptr)
+        return;
+
+    // The shadow map covers a sphere in front of the main camera; its centre is snapped to
+    // whole shadow-map texels so the edges do not crawl as the camera moves.
+    float distance = std::max(lighting.settings.shadowDistance, 5.0f);
+    float radius = distance * 0.55f;
+    Vector3 eye = mainCamera->transform().position();
+    Vector3 centre = eye + mainCamera->transform().forward() * (distance * 0.45f);
+    Vector3 dir = lighting.sunDirection;
+    Vector3 up = std::abs(dir.y) > 0.99f ? Vec::forward : Vec::up;
+    Matrix4 lightView = glm::lookAtLH(Vector3(0.0f), dir, up);
+    Vector3 lc = Vector3(lightView * Vector4(centre, 1.0f));
+    float texel = (2.0f * radius) / float(std::max(quality.shadowMapSize, 1));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    float depthRange = radius * 4.0f;
+    Matrix4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                        lc.z - depthRange, lc.z + radius);
+    lighting.shadowMatrix = lightProj * lightView;
+    lighting.hasShadows = true;
+    lighting.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
+
+    Frustum lightFrustum(lighting.shadowMatrix);
+    for (MeshRenderer* renderer : MeshRenderer::all())
+    {
+        if (!renderer->castShadows)
+            continue;
+        MeshFilter* filter = renderer->meshFilter();
+        if (filter == nullptr || !filter->mesh)
+            continue;
+        const Matrix4& model = renderer->transform().localToWorldMatrix();
+        if (!lightFrustum.Intersects(filter->mesh->bounds().Transformed(model)))
+            continue;
+        for (int s = 0; s < std::max(filter->mesh->subMeshCount(), 1); ++s)
+        {
+            const Material* material = renderer->materials.empty()
+                                           ? nullptr
+                                           : renderer->materials[std::size_t(std::min(s, int(renderer->materials.size()) - 1))].get();
+            if (material != nullptr && material->renderMode == Material::RenderMode::Transparent)
+                continue;
+            m_casters.push_back(DrawItem{filter->mesh.get(), s, material, model, 0.0f, true});
+        }
+    }
+    m_stats.shadowCasters = int(m_casters.size());
+    m_device.RenderShadowMap(lighting.shadowMatrix, m_casters);
+}
+
+void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
+{
+    Vector2 full = camera.targetTexture
+                       ? Vector2(float(camera.targetTexture->width()), float(camera.targetTexture->height()))
+                       : m_device.screenSize();
+    ViewData view;
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    view.position = camera.transform().position();
+    view.clearMode = int(camera.clearMode);
+    view.clearColor = camera.backgroundColor;
+    view.target = camera.targetTexture.get();
+    view.viewport[0] = int(full.x * camera.viewportRect.x);
+    view.viewport[1] = int(full.y * camera.viewportRect.y);
+    view.viewport[2] = std::max(1, int(full.x * camera.viewportRect.z));
+    view.viewport[3] = std::max(1, int(full.y * camera.viewportRect.w));
+    view.frontFaceFlipped = camera.mirrorHorizontally;
+
+    Matrix4 viewProjection = view.projection * view.view;
+    Frustum frustum(viewProjection);
+    Vector3 forward = camera.transform().forward();
+
+    m_opaque.clear();
+    m_transparent.clear();
+    m_particles.clear();
+    for (MeshRenderer* renderer : MeshRenderer::all())
+    {
+        if (!IsVisibleOnLayer(renderer->gameObject(), camera.cullingMask))
+            continue;
+        MeshFilter* filter = renderer->meshFilter();
+        if (filter == nullptr || !filter->mesh || renderer->materials.empty())
+            continue;
+        const Mesh& mesh = *filter->mesh;
+        const Matrix4& model = renderer->transform().localToWorldMatrix();
+        Bounds world = mesh.bounds().Transformed(model);
+        int parts = std::max(mesh.subMeshCount(), 1);
+        if (!frustum.Intersects(world))
+        {
+            m_stats.culled += parts;
+            continue;
+        }
+        float depth = glm::dot(world.center - view.position, forward);
+        for (int s = 0; s < parts; ++s)
+        {
+            const Material* material =
+                renderer->materials[std::size_t(std::min(s, int(renderer->materials.size()) - 1))].get();
+            if (material == nullptr)
+                continue;
+            DrawItem item{&mesh, s, material, model, depth, renderer->receiveShadows};
+            if (material->renderMode == Material::RenderMode::Transparent)
+                m_transparent.push_back(item);
+            else
+                m_opaque.push_back(item);
+        }
+    }
+    std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material)
+            return a.material < b.material;
+        return a.viewDepth < b.viewDepth;
+    });
+    std::sort(m_transparent.begin(), m_transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueueOffset != b.material->renderQueueOffset)
+            return a.material->renderQueueOffset < b.material->renderQueueOffset;
+        return a.viewDepth > b.viewDepth;
+    });
+    for (const ParticleSystem* system : ParticleSystem::all())
+        if (system->particleCount() > 0 && IsVisibleOnLayer(system->gameObject(), camera.cullingMask))
+        {
+            m_particles.push_back(system);
+            m_stats.particles += system->particleCount();
+        }
+    m_stats.drawn += int(m_opaque.size() + m_transparent.size());
+    m_device.RenderView(view, lighting, m_opaque, m_transparent, m_particles);
+    if (camera.targetTexture)
+        camera.targetTexture->lastRenderedFrame++;
+}
+
+void RenderSystem::RenderFrame()
+{
+    m_stats = FrameStats{};
+    m_device.BeginFrame();
+    Vector2 screen = m_device.screenSize();
+    Camera::SetScreenSize(screen);
+
+    m_cameraOrder.assign(Camera::all().begin(), Camera::all().end());
+    std::stable_sort(m_cameraOrder.begin(), m_cameraOrder.end(), [](const Camera* a, const Camera* b) {
+        bool aTex = bool(a->targetTexture);
+        bool bTex = bool(b->targetTexture);
+        if (aTex != bTex)
+            return aTex;
+        return a->depth < b->depth;
+    });
+    CollectLighting(Camera::main(), m_lighting);
+    for (Camera* camera : m_cameraOrder)
+    {
+        ++m_stats.cameras;
+        RenderCamera(*camera, m_lighting);
+    }
+
+    m_batch.Begin(screen);
+    for (const OverlayEntry& entry : m_overlays)
+        entry.overlay->DrawOverlay(m_batch);
+    m_device.RenderOverlay(m_batch);
+    m_device.EndFrame();
+}
+
+}  // namespace kb

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+namespace kb {
+
+/// A 2D picture in RGBA8 (straight alpha) that materials, particles and the 2D batch draw
+/// with. The pixels live on the CPU side; the GPU copy is made (and refreshed after
+/// SetPixels) by the renderer the first time the texture is drawn, so textures can be built
+/// headless and before a window exists. Share them with std::shared_ptr.
+class Texture
+{
+public:
+    enum class Filter : std::uint8_t { Nearest, Linear, Mipmapped };
+    enum class Wrap : std::uint8_t { Clamp, Repeat };
+
+    /// A texture of width x height pixels, rows bottom-up (row 0 is the bottom row), 4 bytes a
+    /// pixel. Fails for a size outside 1..8192 or a pixel array of the wrong length.
+    static Result<std::shared_ptr<Texture>> Create(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                                   Filter filter = Filter::Linear, Wrap wrap = Wrap::Clamp);
+    /// 1x1 texture of one colour (RGBA bytes).
+    static std::shared_ptr<Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
+    /// Loads a PNG file (rows flipped to bottom-up). The error names the file.
+    static Result<std::shared_ptr<Texture>> LoadPng(const std::string& path, Filter filter = Filter::Linear,
+                                                    Wrap wrap = Wrap::Clamp);
+
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    virtual ~Texture();
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Filter filter() const { return m_filter; }
+    Wrap wrap() const { return m_wrap; }
+    /// RGBA8 pixels, rows bottom-up; empty for render textures.
+    const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
+    /// Replaces the pixels (same size); the GPU copy is refreshed on the next draw.
+    /// False (nothing changed) when the array length does not match.
+    bool SetPixels(const std::vector<std::uint8_t>& rgba);
+    /// Replaces a sub-rectangle (x, y from the bottom-left) with tightly packed RGBA8 rows.
+    bool SetPixels(int x, int y, int width, int height, const std::uint8_t* rgba);
+    /// Grows or shrinks the texture (contents cleared to transparent).
+    void Resize(int width, int height);
+    /// Increases on every change of the pixels or size.
+    std::uint32_t version() const { return m_version; }
+    /// True for a RenderTexture (drawn by a camera, no CPU pixels).
+    virtual bool isRenderTarget() const { return false; }
+
+    // --- Renderer side -------------------------------------------------------------------
+    /// GPU object of the active backend (0 = not made yet) and the version it holds.
+    std::uint32_t backendHandle = 0;
+    std::uint32_t backendVersion = 0;
+
+protected:
+    Texture(int width, int height, Filter filter, Wrap wrap);
+    int m_width;
+    int m_height;
+    Filter m_filter;
+    Wrap m_wrap;
+    std::vector<std::uint8_t> m_pixels;
+    std::uint32_t m_version = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace kb
