@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace kb {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+/// The physics world of one scene (`scene.extension<PhysicsWorld>()`): its bodies, colliders
+/// and wheels, one step per fixed step, and its queries. Components register themselves when
+/// enabled; game code normally uses Physics and the components instead of this class.
+class PhysicsWorld : public SceneExtension
+{
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    Scene& scene() const { return *m_scene; }
+
+    /// Brings the simulation in line with the scene (new/changed colliders and bodies,
+    /// moved transforms), runs the wheels, steps `seconds`, writes the poses back and
+    /// delivers the notifications of the step.
+    void Step(float seconds);
+    /// Brings the simulation in line with the scene without stepping (queries do this).
+    void Sync();
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                    RaycastHit& hit, float maxDistance, int layerMask,
+                    QueryTriggerInteraction triggers);
+
+    long long stepCount() const { return m_stepCount; }
+    /// Simulated bodies and collision objects, for tests and statistics.
+    int bodyCount() const;
+    int colliderCount() const;
+
+    struct Impl;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+
+    Scene* m_scene;
+    std::unique_ptr<Impl> m_impl;
+    long long m_stepCount = 0;
+};
+
+}  // namespace kb
