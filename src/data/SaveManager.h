@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "data/CarData.h"
+#include "data/GameData.h"
+#include "data/MoneyTextHook.h"
+#include "platform/core/Component.h"
+
+namespace kb {
+
+/// The player's progress: coins, the chosen car, the cars owned and how far each parking map
+/// is open. One lives for the whole run (the first copy survives scene loads; later copies
+/// destroy their own object) and is the only writer of the save file. It loads the file when
+/// created; modes change the fields and call Save() at their save points.
+class SaveManager : public Component
+{
+public:
+    /// The one live holder; null before the first is created.
+    static inline SaveManager* instance = nullptr;
+
+    /// Default coins of a new player.
+    static constexpr int NEW_PLAYER_MONEY = 4000;
+    /// A map opens the next one once its counter passes this (its level 25 is open).
+    static constexpr int MAP_UNLOCK_AFTER = 24;
+
+    SaveManager() = default;
+    /// With a catalogue of its own (tests); otherwise the shared catalogue is copied in Awake.
+    explicit SaveManager(CarData catalogue) : carData(std::move(catalogue)) {}
+
+    CarData carData;          ///< the car catalogue; owned flags change in memory (Load, garage)
+    GameData gameData;        ///< the record last loaded or last written
+    int selectedLevel = 1;    ///< level number chosen for the next parking run (1-based)
+    int unlockedIndustrial = 1;  ///< highest open level number on Industrial
+    int unlockedNightCity = 1;   ///< highest open level number on NightCity
+    int unlockedBackStreet = 1;  ///< highest open level number on BackStreet
+    bool isUnlockedNightCity = false;
+    bool isUnlockedBackStreet = false;
+    int ownedCarIndex = 0;    ///< catalogue index of the car the player drives
+
+    /// Coins.
+    int PlayerMoney() const { return m_playerMoney; }
+    /// Stores the coins, then refreshes the menu's coin text if a hook is registered: the text
+    /// shows the amount and flashes down when it fell, up otherwise. Does not save.
+    void SetPlayerMoney(int value);
+    int OwnedCarIndex() const { return ownedCarIndex; }
+    void SetOwnedCarIndex(int index) { ownedCarIndex = index; }
+
+    /// Writes the progress to the save file "gd". False (with a warning) when the write
+    /// failed; the progress stays in memory and the previous file is intact.
+    bool Save();
+    /// Reads the progress from the save file, or sets the new-player state when there is none
+    /// (or it is damaged: it is moved aside first). Runs by itself when the holder is created.
+    void Load();
+
+    /// The password of the save-file encoding: the stored setting "savePassword", else
+    /// Constants::ENCODE_PASSWORD.
+    static std::string EncodePassword();
+
+    /// Registers the menu's coin text (null: none on screen).
+    static void SetMoneyTextHook(MoneyTextHook* hook) { s_moneyTextHook = hook; }
+    static MoneyTextHook* moneyTextHook() { return s_moneyTextHook; }
+
+    /// The progress for the state snapshot: coins, owned car index, owned flags, the three
+    /// counters, the map flags and the selected level.
+    nlohmann::json StateJson() const;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void SetNewPlayerState();
+    std::string BuildCarStrings() const;
+
+    static inline MoneyTextHook* s_moneyTextHook = nullptr;
+    int m_playerMoney = 0;
+    // The ownership string as last read: characters for slots beyond the current catalogue are
+    // written back unchanged, so a shorter catalogue never drops cars the player owns.
+    std::string m_loadedCarStrings;
+};
+
+}  // namespace kb

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace kb {
+
+/// Every stored-settings key of the game (platform/storage/StoredSettings.h), with its default
+/// when absent. Each key is written by the part that owns it, at the moment it changes.
+/// A key counted as present exists, whatever its value. Two kinds of key are not fixed names:
+/// the promoted game's identifier (from remote configuration; int, 0 = letter not opened) and
+/// each car's `CarVideoInfo::carName` (int, rewarded videos watched toward that car, default 0).
+struct SettingsKeys
+{
+    /// int: 0 = arrow buttons, 1 = steering wheel, 2 = tilt (not the Enums::Controls numbering).
+    static constexpr const char* CONTROL = "control";
+    static constexpr int CONTROL_DEFAULT = 0;
+
+    /// int: graphics quality as Enums::Graphics.
+    static constexpr const char* GRAPHIC = "graphic";
+    static constexpr int GRAPHIC_DEFAULT = 2;
+
+    /// int: chosen language as Enums::Languages.
+    static constexpr const char* LANGUAGE = "language";
+    static constexpr int LANGUAGE_DEFAULT = 0;
+
+    /// int: present (1) once the first-start language choice has been written; absent before.
+    static constexpr const char* DEFAULT_LANGUAGE = "defaultLanguage";
+
+    /// float: music volume, 0..1.
+    static constexpr const char* MUSIC = "music";
+    static constexpr float MUSIC_DEFAULT = 0.5f;
+
+    /// float: sound-effect volume, 0..1; also the master volume when a level starts.
+    static constexpr const char* FX = "fx";
+    static constexpr float FX_DEFAULT = 0.5f;
+
+    /// text: name of the language whose text table is loaded; default the device language's name.
+    static constexpr const char* LOCALIZATION = "localization";
+
+    /// int: present (1) once the menu tutorial has been finished; absent before.
+    static constexpr const char* TUTORIAL_MENU = "tutorial_menu";
+
+    /// int: present (1) once the driving tutorial level has been started; absent before.
+    static constexpr const char* TUTORIAL_GAME = "tutorial_game";
+
+    /// int: 1 once the hint about earning a car with videos has been shown.
+    static constexpr const char* CAR_FREE_TUTORIAL = "carFreeTutorial";
+    static constexpr int CAR_FREE_TUTORIAL_DEFAULT = 0;
+
+    /// int: 1 once the first social-page reward has been paid.
+    static constexpr const char* FACEBOOK = "facebook";
+    /// int: 1 once the second social-page reward has been paid.
+    static constexpr const char* INSTAGRAM = "instagram";
+    /// int: 1 once the video-channel reward has been paid.
+    static constexpr const char* YOUTUBE = "youtube";
+    /// int: 1 once the rating reward has been paid.
+    static constexpr const char* RATE = "rate";
+    static constexpr int REWARD_PAID_DEFAULT = 0;
+
+    /// text: password of the save-file encoding; default Constants::ENCODE_PASSWORD. Changing it
+    /// makes an existing save unreadable (it is then moved aside), so it is set by hand only.
+    static constexpr const char* SAVE_PASSWORD = "savePassword";
+
+    /// The fixed names above (the per-car video keys must not collide with them).
+    static constexpr std::array<std::string_view, 15> FIXED_KEYS = {
+        CONTROL,       GRAPHIC,           LANGUAGE, DEFAULT_LANGUAGE, MUSIC, FX,   LOCALIZATION, TUTORIAL_MENU,
+        TUTORIAL_GAME, CAR_FREE_TUTORIAL, FACEBOOK, INSTAGRAM,        YOUTUBE, RATE, SAVE_PASSWORD,
+    };
+
+    static constexpr bool IsFixedKey(std::string_view key)
+    {
+        for (std::string_view fixed : FIXED_KEYS)
+            if (fixed == key)
+                return true;
+        return false;
+    }
+};
+
+}  // namespace kb
