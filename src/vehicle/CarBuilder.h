@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/core/Math.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Result.h"
+#include "vehicle/CarTemplate.h"
+
+namespace kb {
+class GameObject;
+class Transform;
+}
+
+namespace kb::RaveltPhysics {
+
+/// Turns a car template into the car's object tree:
+///
+///     <id>  (tag "Player")  Rigidbody, RaveltStandardInput, RaveltController, RaveltView, RaveltVisual
+///       Body, Cabin         BoxCollider (tag "Player")
+///       Wheels/<name>       WheelCollider (tag "Player")
+///       WheelMeshes/<name>  the visual wheel (posed by the controller)
+///       MirrorView          mount of the rear-view camera
+///       Lamps/Stop, Lamps/SignalLeft, Lamps/SignalRight
+///
+/// The looks (body, glass, wheels, lamps) are added by the visuals hook when one is set, so
+/// the car builds the same with and without a renderer.
+class CarBuilder
+{
+public:
+    /// Adds meshes to a built car; set by the part of the game that draws (null: no looks).
+    using VisualsHook = std::function<void(GameObject& root, const CarTemplate& car)>;
+    static void SetVisualsHook(VisualsHook hook);
+
+    /// Fills `root` (a fresh object) with the car. Call inside a build scope (Instantiate does).
+    static void Build(GameObject& root, const CarTemplate& car);
+    /// The car as an object template for PlayerCars and the level build.
+    static ObjectTemplate MakeTemplate(CarTemplate car);
+    /// Loads assets/cars/<id>.json and builds the car at a pose under `parent`.
+    static Result<GameObject*> Spawn(const std::string& id, const Vector3& position, const Quaternion& rotation,
+                                     Transform* parent = nullptr);
+};
+
+}  // namespace kb::RaveltPhysics
