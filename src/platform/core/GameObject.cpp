@@ -60,6 +60,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component)
 {
     Component& c = *component;
     c.m_owner = this;
+    c.m_isDestroyed = m_isDestroyed;
     m_components.push_back(std::move(component));
     m_scene->RegisterComponent(c);
     c.SyncLifecycle();

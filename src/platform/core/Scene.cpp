@@ -80,8 +80,8 @@ void Scene::Destroy(GameObject& object)
 {
     if (object.m_isDestroyed)
         return;
-    // Mark the whole tree at once, so lookups skip it for the rest of the frame; the
-    // components are marked when their hooks run at the end of the frame.
+    // Mark the whole tree at once, so lookups and frame passes skip it for the rest of the
+    // frame; the hooks run at the end of the frame.
     m_pendingObjectDestroys.push_back(&object);
     std::vector<GameObject*> stack{&object};
     while (!stack.empty())
@@ -89,6 +89,8 @@ void Scene::Destroy(GameObject& object)
         GameObject* o = stack.back();
         stack.pop_back();
         o->m_isDestroyed = true;
+        for (auto& c : o->m_components)
+            c->m_isDestroyed = true;
         for (Transform* child : o->m_transform.children())
             stack.push_back(&child->gameObject());
     }
@@ -209,7 +211,8 @@ void Scene::RunPass(Pass pass)
     for (std::size_t i = 0; i < count; ++i)
     {
         Component* c = m_components[i];
-        if (!c->m_isLive || c->m_isDestroyed || c->m_owner->m_isDestroyed)
+        // Only the component's own flags: destroying an object marks its components too.
+        if (!c->m_isLive || c->m_isDestroyed)
             continue;
         switch (pass)
         {

@@ -1,0 +1,198 @@
+#include "services/MediationManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/services/AdServices.h"
+#include "services/AdsManager.h"
+
+namespace kb {
+
+float MediationManager::RetryDelay(int failuresInARow)
+{
+    return std::pow(2.0f, float(std::min(6, std::max(1, failuresInARow))));
+}
+
+void MediationManager::Start()
+{
+    m_sdk = AdServicesSystem::Sdk();
+    if (m_sdk == nullptr)
+    {
+        Log::Warning("ads", "no ad SDK installed; ads are off");
+        return;
+    }
+    m_sdk->initialized.Add<&MediationManager::OnSdkInitialized>(this);
+    m_sdk->SetSdkKey(sdkKey);
+    m_sdk->InitializeSdk();
+}
+
+void MediationManager::OnDestroy() { Unsubscribe(); }
+
+void MediationManager::Unsubscribe()
+{
+    if (m_sdk == nullptr || AdServicesSystem::Sdk() != m_sdk)
+        return;
+    m_sdk->initialized.RemoveAll(this);
+    for (AdMediationSdk::FormatEvents* e : {&m_sdk->interstitial, &m_sdk->rewarded})
+    {
+        e->loaded.RemoveAll(this);
+        e->loadFailed.RemoveAll(this);
+        e->displayFailed.RemoveAll(this);
+        e->displayed.RemoveAll(this);
+        e->clicked.RemoveAll(this);
+        e->hidden.RemoveAll(this);
+        e->receivedReward.RemoveAll(this);
+        e->revenuePaid.RemoveAll(this);
+    }
+}
+
+void MediationManager::OnSdkInitialized()
+{
+    AdMediationSdk::FormatEvents& i = m_sdk->interstitial;
+    i.loaded.Add<&MediationManager::OnInterstitialLoaded>(this);
+    i.loadFailed.Add<&MediationManager::OnInterstitialLoadFailed>(this);
+    i.displayFailed.Add<&MediationManager::OnInterstitialDisplayFailed>(this);
+    i.hidden.Add<&MediationManager::OnInterstitialHidden>(this);
+    i.revenuePaid.Add<&MediationManager::OnInterstitialRevenuePaid>(this);
+    LoadInterstitial();
+
+    AdMediationSdk::FormatEvents& r = m_sdk->rewarded;
+    r.loaded.Add<&MediationManager::OnRewardedLoaded>(this);
+    r.loadFailed.Add<&MediationManager::OnRewardedLoadFailed>(this);
+    r.displayFailed.Add<&MediationManager::OnRewardedDisplayFailed>(this);
+    r.displayed.Add<&MediationManager::OnRewardedDisplayed>(this);
+    r.clicked.Add<&MediationManager::OnRewardedClicked>(this);
+    r.hidden.Add<&MediationManager::OnRewardedHidden>(this);
+    r.receivedReward.Add<&MediationManager::OnRewardedReceivedReward>(this);
+    r.revenuePaid.Add<&MediationManager::OnRewardedRevenuePaid>(this);
+    LoadRewardedAd();
+}
+
+void MediationManager::LoadInterstitial()
+{
+    if (m_sdk == nullptr)
+        return;
+    Log::Info("ads", "interstitial loading");
+    m_sdk->LoadInterstitial(interstitialAdUnitId);
+}
+
+void MediationManager::LoadRewardedAd()
+{
+    if (m_sdk == nullptr)
+        return;
+    Log::Info("ads", "rewarded loading...");
+    m_sdk->LoadRewardedAd(rewardedAdUnitId);
+}
+
+void MediationManager::ShowInterstitial()
+{
+    if (m_sdk != nullptr && m_sdk->IsInterstitialReady(interstitialAdUnitId))
+        m_sdk->ShowInterstitial(interstitialAdUnitId);
+    else
+        Log::Info("ads", "interstitial is not ready");
+}
+
+void MediationManager::ShowRewardedAd()
+{
+    if (m_sdk != nullptr && m_sdk->IsRewardedAdReady(rewardedAdUnitId))
+    {
+        Log::Info("ads", "rewarded showing..");
+        m_sdk->ShowRewardedAd(rewardedAdUnitId);
+        return;
+    }
+    Log::Info("ads", "rewarded not ready");
+    // The caller waits for an outcome: tell it none is coming, so its offer settles.
+    AdsManager::OnRewardedFailedAction.Invoke();
+}
+
+bool MediationManager::IsRewardedReady() const
+{
+    return m_sdk != nullptr && m_sdk->IsRewardedAdReady(rewardedAdUnitId);
+}
+
+Sequence MediationManager::RetryInterstitial(float delay)
+{
+    co_await Wait(delay);
+    LoadInterstitial();
+}
+
+Sequence MediationManager::RetryRewarded(float delay)
+{
+    co_await Wait(delay);
+    LoadRewardedAd();
+}
+
+void MediationManager::OnInterstitialLoaded(const std::string&)
+{
+    Log::Info("ads", "Interstitial loaded");
+    interstitialRetryAttempt = 0;
+}
+
+void MediationManager::OnInterstitialLoadFailed(const std::string&, const AdError& error)
+{
+    ++interstitialRetryAttempt;
+    Log::Info("ads", std::string("Interstitial failed to load with error code: ") + error.name());
+    StartSequence(RetryInterstitial(RetryDelay(interstitialRetryAttempt)));
+}
+
+void MediationManager::OnInterstitialDisplayFailed(const std::string&, const AdError& error)
+{
+    Log::Info("ads", std::string("Interstitial failed to display with error code: ") + error.name());
+    LoadInterstitial();
+}
+
+void MediationManager::OnInterstitialHidden(const std::string&)
+{
+    Log::Info("ads", "Interstitial dismissed");
+    LoadInterstitial();
+}
+
+void MediationManager::OnInterstitialRevenuePaid(const std::string&, double)
+{
+    Log::Info("ads", "Interstitial revenue paid");
+}
+
+void MediationManager::OnRewardedLoaded(const std::string&)
+{
+    Log::Info("ads", "Rewarded ad loaded");
+    rewardedRetryAttempt = 0;
+}
+
+void MediationManager::OnRewardedLoadFailed(const std::string&, const AdError& error)
+{
+    ++rewardedRetryAttempt;
+    Log::Info("ads", std::string("Rewarded ad failed to load with error code: ") + error.name());
+    StartSequence(RetryRewarded(RetryDelay(rewardedRetryAttempt)));
+}
+
+void MediationManager::OnRewardedDisplayFailed(const std::string&, const AdError& error)
+{
+    Log::Info("ads", std::string("Rewarded ad failed to display with error code: ") + error.name());
+    LoadRewardedAd();
+    AdsManager::OnRewardedFailedAction.Invoke();
+}
+
+void MediationManager::OnRewardedDisplayed(const std::string&) { Log::Info("ads", "Rewarded ad displayed"); }
+void MediationManager::OnRewardedClicked(const std::string&) { Log::Info("ads", "Rewarded ad clicked"); }
+
+void MediationManager::OnRewardedHidden(const std::string&)
+{
+    Log::Info("ads", "Rewarded ad dismissed");
+    LoadRewardedAd();
+    AdsManager::OnRewardedClose.Invoke();
+}
+
+void MediationManager::OnRewardedReceivedReward(const std::string&)
+{
+    Log::Info("ads", "Rewarded ad received reward");
+    if (AdsManager::instance != nullptr)
+        AdsManager::instance->FireOnUserRewarded();
+}
+
+void MediationManager::OnRewardedRevenuePaid(const std::string&, double)
+{
+    Log::Info("ads", "Rewarded ad revenue paid");
+}
+
+}  // namespace kb
