@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -85,6 +86,8 @@ private:
 ///
 /// Every start operation begins the tween at once and returns its handle; the first value is
 /// written in the next AfterUpdate pass. A tween of zero duration jumps to its end value there.
+/// While a tween's clock stands still (scaled tweens at time scale 0) it does nothing at all:
+/// its delay does not run down, it is not written, it does not begin or end.
 /// Two tweens of the same property both write it; the one started later writes last.
 class TweenSystem : public EngineSystem
 {
@@ -191,7 +194,6 @@ private:
         TweenLoop loop = TweenLoop::None;
         bool isUnscaled = false;
         bool hasFrom = false;
-        bool isNew = false;          // started during the current Tick: first step next frame
         std::uint8_t channelMask = 0;
         int loopCount = 0;           // trips or plays; -1 forever
         float duration = 0.0f;
@@ -223,8 +225,10 @@ private:
     void Step(std::uint32_t index, float delta);
     void Kill(Slot& slot);
     void Compact();
+    void Grow(std::size_t newSize);
 
-    std::vector<Slot> m_slots;
+    // Slots never move: a callback may start tweens (growing the pool) while its own slot runs.
+    std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::uint32_t> m_free;    // free slot indices, last = next used
     std::vector<std::uint32_t> m_active;  // waiting and running slots, in start order
     bool m_isTicking = false;
