@@ -1,0 +1,85 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <sndfile.h>
+
+#include "platform/core/Assert.h"
+
+namespace kb {
+namespace {
+std::uint64_t g_nextClipId = 1;
+AudioClip::ReleaseHook g_releaseHook = nullptr;
+void* g_releaseContext = nullptr;
+
+// Long enough for the menu music several times over; a larger file is a damaged or wrong file.
+constexpr sf_count_t MAX_FRAMES = sf_count_t(48000) * 600;
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency)
+    : m_name(std::move(name)), m_data(std::move(samples)), m_channels(channels), m_frequency(frequency),
+      m_id(g_nextClipId++)
+{
+    KB_ASSERT(channels == 1 || channels == 2, "an audio clip has 1 or 2 channels");
+    KB_ASSERT(frequency > 0, "an audio clip needs a positive sample rate");
+    KB_ASSERT(m_data.size() % std::size_t(channels) == 0, "sample count is not a multiple of the channels");
+}
+
+AudioClip::~AudioClip()
+{
+    if (g_releaseHook != nullptr)
+        g_releaseHook(m_id, g_releaseContext);
+}
+
+void AudioClip::SetReleaseHook(ReleaseHook hook, void* context)
+{
+    g_releaseHook = hook;
+    g_releaseContext = context;
+}
+
+Result<std::unique_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& path)
+{
+    using R = Result<std::unique_ptr<AudioClip>>;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return R::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
+    struct Closer
+    {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{file};
+
+    if (info.channels != 1 && info.channels != 2)
+        return R::Fail(path.string() + ": channels is " + std::to_string(info.channels) + "; only 1 or 2 are played");
+    if (info.samplerate < 8000 || info.samplerate > 192000)
+        return R::Fail(path.string() + ": sample rate " + std::to_string(info.samplerate) + " Hz is out of range");
+    if (info.frames <= 0)
+        return R::Fail(path.string() + ": holds no samples");
+    if (info.frames > MAX_FRAMES)
+        return R::Fail(path.string() + ": " + std::to_string(info.frames) + " frames is longer than 10 minutes");
+
+    std::vector<std::int16_t> data(std::size_t(info.frames) * std::size_t(info.channels));
+    sf_count_t read = sf_readf_short(file, data.data(), info.frames);
+    if (read <= 0)
+        return R::Fail(path.string() + ": sample data is damaged (" + sf_strerror(file) + ")");
+    data.resize(std::size_t(read) * std::size_t(info.channels));
+
+    std::string name = path.stem().string();
+    return R::Ok(std::make_unique<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate));
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromFloats(std::string name, const std::vector<float>& samples, int channels,
+                                                 int frequency)
+{
+    std::vector<std::int16_t> data(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        data[i] = std::int16_t(std::lround(s * 32767.0f));
+    }
+    return std::make_unique<AudioClip>(std::move(name), std::move(data), channels, frequency);
+}
+
+}  // namespace kb

@@ -1,0 +1,202 @@
+#include "platform/backend/openal/OpenALBackend.h"
+
+#include <algorithm>
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+namespace kb {
+namespace {
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+}  // namespace
+
+OpenALBackend::~OpenALBackend()
+{
+    if (m_context != nullptr)
+    {
+        alcMakeContextCurrent(Ctx(m_context));
+        if (!m_sources.empty())
+        {
+            alSourceStopv(ALsizei(m_sources.size()), m_sources.data());
+            alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
+        }
+        for (auto& [id, buffer] : m_buffers)
+            alDeleteBuffers(1, &buffer);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(Ctx(m_context));
+    }
+    if (m_device != nullptr)
+        alcCloseDevice(Dev(m_device));
+}
+
+std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice(int voiceCount, std::string& error)
+{
+    std::unique_ptr<OpenALBackend> backend(new OpenALBackend());
+    backend->m_device = alcOpenDevice(nullptr);
+    if (backend->m_device == nullptr)
+    {
+        error = "no audio output device could be opened";
+        return nullptr;
+    }
+    backend->m_context = alcCreateContext(Dev(backend->m_device), nullptr);
+    if (!backend->Init(voiceCount, error))
+        return nullptr;
+    return backend;
+}
+
+std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int voiceCount, int frequency, std::string& error)
+{
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE)
+    {
+        error = "the OpenAL library has no loopback device";
+        return nullptr;
+    }
+    std::unique_ptr<OpenALBackend> backend(new OpenALBackend());
+    backend->m_isLoopback = true;
+    backend->m_device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (backend->m_device == nullptr)
+    {
+        error = "the loopback device could not be opened";
+        return nullptr;
+    }
+    if (alcIsRenderFormatSupportedSOFT(Dev(backend->m_device), frequency, ALC_STEREO_SOFT, ALC_SHORT_SOFT) == ALC_FALSE)
+    {
+        error = "the loopback device cannot render 16-bit stereo at " + std::to_string(frequency) + " Hz";
+        return nullptr;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, frequency, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    backend->m_context = alcCreateContext(Dev(backend->m_device), attributes);
+    if (!backend->Init(voiceCount, error))
+        return nullptr;
+    return backend;
+}
+
+bool OpenALBackend::Init(int voiceCount, std::string& error)
+{
+    if (m_context == nullptr || alcMakeContextCurrent(Ctx(m_context)) == ALC_FALSE)
+    {
+        error = "the audio device opened but no OpenAL context could be made on it";
+        return false;
+    }
+    const ALCchar* deviceName = alcGetString(Dev(m_device), ALC_DEVICE_SPECIFIER);
+    m_deviceName = deviceName != nullptr ? deviceName : "";
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alDopplerFactor(0.0f);
+    alGetError();
+    m_sources.assign(std::size_t(voiceCount), 0);
+    alGenSources(ALsizei(voiceCount), m_sources.data());
+    if (alGetError() != AL_NO_ERROR)
+    {
+        m_sources.clear();
+        error = "the audio device refused " + std::to_string(voiceCount) + " sources";
+        return false;
+    }
+    m_isPausedByUs.assign(std::size_t(voiceCount), false);
+    for (unsigned source : m_sources)
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    return true;
+}
+
+void OpenALBackend::RenderStereo(std::int16_t* out, int frames)
+{
+    if (m_isLoopback && frames > 0)
+        alcRenderSamplesSOFT(Dev(m_device), out, frames);
+}
+
+unsigned OpenALBackend::BufferFor(const AudioClip& clip)
+{
+    if (auto it = m_buffers.find(clip.id()); it != m_buffers.end())
+        return it->second;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    const ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(buffer, format, clip.data().data(), ALsizei(clip.data().size() * sizeof(std::int16_t)),
+                 clip.frequency());
+    if (ALenum err = alGetError(); err != AL_NO_ERROR)
+        Log::Warning("audio", "clip '" + clip.name() + "' could not be given to the device (OpenAL error " +
+                                  std::to_string(err) + ")");
+    m_buffers.emplace(clip.id(), buffer);
+    return buffer;
+}
+
+void OpenALBackend::Apply(unsigned source, const VoiceParams& p)
+{
+    // Listener axes have z forward; OpenAL's listener looks down -z.
+    alSource3f(source, AL_POSITION, p.position.x, p.position.y, -p.position.z);
+    alSourcef(source, AL_GAIN, p.gain);
+    alSourcef(source, AL_PITCH, p.pitch);
+    alSourcef(source, AL_REFERENCE_DISTANCE, p.minDistance);
+    alSourcef(source, AL_MAX_DISTANCE, p.maxDistance);
+    alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+}
+
+void OpenALBackend::StartVoice(int voice, const AudioClip& clip, float offsetSeconds, const VoiceParams& params)
+{
+    const ALuint source = m_sources[std::size_t(voice)];
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, ALint(BufferFor(clip)));
+    Apply(source, params);
+    if (offsetSeconds > 0.0f)
+        alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
+    alSourcePlay(source);
+    m_isPausedByUs[std::size_t(voice)] = false;
+}
+
+void OpenALBackend::UpdateVoice(int voice, const VoiceParams& params) { Apply(m_sources[std::size_t(voice)], params); }
+
+void OpenALBackend::StopVoice(int voice)
+{
+    alSourceStop(m_sources[std::size_t(voice)]);
+    m_isPausedByUs[std::size_t(voice)] = false;
+}
+
+void OpenALBackend::SetListenerGain(float gain) { alListenerf(AL_GAIN, gain); }
+
+void OpenALBackend::SetPaused(bool paused)
+{
+    for (std::size_t i = 0; i < m_sources.size(); ++i)
+    {
+        ALint state = 0;
+        alGetSourcei(m_sources[i], AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING)
+        {
+            alSourcePause(m_sources[i]);
+            m_isPausedByUs[i] = true;
+        }
+        else if (!paused && m_isPausedByUs[i])
+        {
+            if (state == AL_PAUSED)
+                alSourcePlay(m_sources[i]);
+            m_isPausedByUs[i] = false;
+        }
+    }
+}
+
+void OpenALBackend::ReleaseClip(std::uint64_t clipId)
+{
+    auto it = m_buffers.find(clipId);
+    if (it == m_buffers.end())
+        return;
+    // A buffer still attached to a source cannot be deleted.
+    for (ALuint source : m_sources)
+    {
+        ALint attached = 0;
+        alGetSourcei(source, AL_BUFFER, &attached);
+        if (ALuint(attached) == it->second)
+        {
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+    }
+    alDeleteBuffers(1, &it->second);
+    m_buffers.erase(it);
+}
+
+}  // namespace kb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace kb {
+
+/// Voices on OpenAL Soft sources. All sources are listener-relative: the AudioSystem hands
+/// positions already in listener axes (x right, y up, z forward), turned here into OpenAL's
+/// right-handed axes (z backwards). Distance: inverse, clamped, per source min/max distance.
+/// The device's own doppler is off (the AudioSystem folds it into the pitch).
+class OpenALBackend final : public AudioBackend
+{
+public:
+    ~OpenALBackend() override;
+    OpenALBackend(const OpenALBackend&) = delete;
+    OpenALBackend& operator=(const OpenALBackend&) = delete;
+
+    /// Opens the default output device; null with `error` set when there is none.
+    static std::unique_ptr<OpenALBackend> OpenDevice(int voiceCount, std::string& error);
+    /// Opens a loopback device that renders only when asked (RenderStereo): 16-bit stereo at
+    /// `frequency` Hz, no HRTF. Deterministic and needs no sound card (tests).
+    static std::unique_ptr<OpenALBackend> OpenLoopback(int voiceCount, int frequency, std::string& error);
+
+    /// Loopback only: mixes the next `frames` sample frames into `out` (interleaved L, R).
+    void RenderStereo(std::int16_t* out, int frames);
+    /// Device name as OpenAL reports it.
+    const std::string& deviceName() const { return m_deviceName; }
+
+    const char* name() const override { return "openal"; }
+    void StartVoice(int voice, const AudioClip& clip, float offsetSeconds, const VoiceParams& params) override;
+    void UpdateVoice(int voice, const VoiceParams& params) override;
+    void StopVoice(int voice) override;
+    void SetListenerGain(float gain) override;
+    void SetPaused(bool paused) override;
+    void ReleaseClip(std::uint64_t clipId) override;
+
+private:
+    OpenALBackend() = default;
+    bool Init(int voiceCount, std::string& error);
+    unsigned BufferFor(const AudioClip& clip);
+    void Apply(unsigned source, const VoiceParams& params);
+
+    // ALCdevice* and ALCcontext*, kept opaque so this header needs no OpenAL header.
+    void* m_device = nullptr;
+    void* m_context = nullptr;
+    bool m_isLoopback = false;
+    std::string m_deviceName;
+    std::vector<unsigned> m_sources;
+    std::vector<bool> m_isPausedByUs;
+    std::unordered_map<std::uint64_t, unsigned> m_buffers;
+};
+
+}  // namespace kb

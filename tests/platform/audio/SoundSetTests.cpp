@@ -1,0 +1,181 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Analysis.h"
+#include "SoundSet.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundLibrary.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+using soundgen::ClipStats;
+using soundgen::GeneratedClip;
+
+std::vector<std::int16_t> ToPcm(const std::vector<float>& samples)
+{
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = std::int16_t(std::lround(std::fmax(-1.0f, std::fmin(1.0f, samples[i])) * 32767.0f));
+    return pcm;
+}
+
+/// The build's generated sound set, read once for all tests.
+class SoundSetTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_synthesised = new std::vector<GeneratedClip>(soundgen::SynthesiseSoundSet()); }
+    static void TearDownTestSuite()
+    {
+        delete s_synthesised;
+        s_synthesised = nullptr;
+    }
+    static std::vector<GeneratedClip>* s_synthesised;
+};
+std::vector<GeneratedClip>* SoundSetTest::s_synthesised = nullptr;
+
+TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
+{
+    ASSERT_FALSE(SoundLibrary::Directory().empty()) << "the build makes <build>/sounds before the tests";
+    ASSERT_EQ(s_synthesised->size(), soundgen::SoundSetNames().size());
+    for (const GeneratedClip& made : *s_synthesised)
+    {
+        SCOPED_TRACE(made.name);
+        AudioClip* file = SoundLibrary::Get(made.name);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->channels(), made.channels);
+        EXPECT_EQ(file->frequency(), made.frequency);
+        // The build's run of the generator and this one agree sample for sample.
+        EXPECT_TRUE(file->data() == ToPcm(made.samples)) << "the generator is not deterministic";
+    }
+}
+
+struct Expectation
+{
+    float minSeconds, maxSeconds;
+    float minCentroidHz, maxCentroidHz;
+    float dominantHz;  // 0: not checked
+};
+const std::map<std::string, Expectation> EXPECTATIONS = {
+    {"engine_loop", {1.0f, 1.0f, 150.0f, 1500.0f, 0.0f}},
+    {"turbo_whistle", {1.0f, 1.0f, 1800.0f, 4000.0f, 2400.0f}},
+    {"transmission_whine", {1.0f, 1.0f, 500.0f, 1500.0f, 700.0f}},
+    {"tire_skid", {2.0f, 2.0f, 900.0f, 3000.0f, 0.0f}},
+    {"scrape_hard_loop", {1.5f, 1.5f, 1000.0f, 8000.0f, 0.0f}},
+    {"scrape_soft_loop", {1.5f, 1.5f, 100.0f, 800.0f, 0.0f}},
+    {"scratch", {0.2f, 0.5f, 2500.0f, 8000.0f, 0.0f}},
+    {"impact_hard", {0.3f, 1.0f, 40.0f, 2000.0f, 0.0f}},
+    {"impact_soft", {0.3f, 1.0f, 30.0f, 600.0f, 0.0f}},
+    {"wheel_bump", {0.1f, 0.5f, 30.0f, 800.0f, 0.0f}},
+    {"wind_loop", {3.0f, 5.0f, 150.0f, 1200.0f, 0.0f}},
+    {"button_click", {0.03f, 0.15f, 800.0f, 4000.0f, 0.0f}},
+    {"purchase", {0.5f, 1.2f, 900.0f, 4000.0f, 0.0f}},
+    {"general_effect", {0.3f, 1.0f, 300.0f, 6000.0f, 0.0f}},
+    {"coin", {0.3f, 0.8f, 900.0f, 3000.0f, 0.0f}},
+    {"punch", {0.2f, 0.5f, 40.0f, 1500.0f, 0.0f}},
+    {"indicator_tick", {0.8f, 0.8f, 400.0f, 3000.0f, 0.0f}},
+    {"engine_start", {1.5f, 2.5f, 60.0f, 1500.0f, 0.0f}},
+    {"menu_music", {30.0f, 60.0f, 150.0f, 2000.0f, 0.0f}},
+};
+
+TEST_F(SoundSetTest, LevelsSpectraAndLoopSeamsAreSane)
+{
+    for (const GeneratedClip& made : *s_synthesised)
+    {
+        SCOPED_TRACE(made.name);
+        auto it = EXPECTATIONS.find(made.name);
+        ASSERT_NE(it, EXPECTATIONS.end()) << "every clip has expectations here";
+        const Expectation& e = it->second;
+        const std::vector<std::int16_t> pcm = ToPcm(made.samples);
+        const float seconds = float(pcm.size()) / float(made.channels) / float(made.frequency);
+        EXPECT_GE(seconds, e.minSeconds - 1e-3f);
+        EXPECT_LE(seconds, e.maxSeconds + 1e-3f);
+        for (int c = 0; c < made.channels; ++c)
+        {
+            ClipStats s = soundgen::Analyse(pcm, made.channels, c, made.frequency);
+            EXPECT_EQ(s.clippedSamples, 0);
+            EXPECT_LE(s.peak, 0.95f) << "headroom below full scale";
+            EXPECT_GE(s.peak, 0.5f) << "loud enough to mix";
+            EXPECT_GT(s.rms, 0.01f) << "not near silence (-40 dBFS)";
+            EXPECT_LT(std::fabs(s.dc), 0.002f) << "no DC offset";
+            EXPECT_GE(s.centroidHz, e.minCentroidHz);
+            EXPECT_LE(s.centroidHz, e.maxCentroidHz);
+            if (e.dominantHz > 0.0f)
+            {
+                EXPECT_NEAR(s.dominantHz, e.dominantHz, 0.03f * e.dominantHz);
+            }
+            if (made.isLoop)
+            {
+                EXPECT_LE(s.seamStep, s.maxStep) << "the loop's seam steps no further than the clip does inside";
+            }
+            else
+            {
+                EXPECT_LT(s.seamStep, 0.01f) << "a one-shot starts and ends at rest";
+            }
+        }
+    }
+}
+
+TEST_F(SoundSetTest, EngineLoopKeepsItsHarmonicsAcrossThePitchRange)
+{
+    // At pitch 0.25 the firing order sits at 30 Hz, at 1.5 at 180 Hz. The loop must carry
+    // enough energy in harmonics above the firing order to stay audible on small speakers at
+    // idle, without so much top that full revs turn into hiss.
+    const GeneratedClip* engine = nullptr;
+    for (const GeneratedClip& c : *s_synthesised)
+        if (c.name == "engine_loop")
+            engine = &c;
+    ASSERT_NE(engine, nullptr);
+    std::vector<float> spectrum = soundgen::Spectrum(engine->samples, 0, 32768);
+    auto band = [&](float lo, float hi) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < spectrum.size(); ++k)
+        {
+            float hz = float(k) * float(engine->frequency) / 32768.0f;
+            if (hz >= lo && hz < hi)
+                sum += double(spectrum[k]) * spectrum[k];
+        }
+        return sum;
+    };
+    const double total = band(20.0f, 20000.0f);
+    EXPECT_GT(band(400.0f, 4000.0f) / total, 0.15) << "harmonics that survive pitching down to 0.25";
+    EXPECT_LT(band(6000.0f, 20000.0f) / total, 0.02) << "little top to turn harsh at pitch 1.5";
+    // Firing order and its multiples stand out: 120 Hz against its neighbourhood.
+    EXPECT_GT(band(115.0f, 125.0f), 4.0 * band(125.0f, 135.0f));
+}
+
+TEST(AudioClipLoad, BadFilesFailWithTheFileNamed)
+{
+    const fs::path folder = fs::temp_directory_path() / "kb_audio_clip_load";
+    fs::create_directories(folder);
+    const fs::path damaged = folder / "damaged.wav";
+    std::ofstream(damaged, std::ios::binary) << "RIFF\x10\0\0\0WAVEfmt garbage";
+    const fs::path missing = folder / "missing.wav";
+    fs::remove(missing);
+    for (const fs::path& path : {damaged, missing})
+    {
+        SCOPED_TRACE(path.string());
+        auto loaded = AudioClip::Load(path);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().find(path.string()), std::string::npos) << loaded.error();
+    }
+    fs::remove_all(folder);
+}
+
+TEST(SoundLibraryLookup, UnknownOrUnsafeNamesGiveNoClip)
+{
+    EXPECT_EQ(SoundLibrary::Get("no_such_sound"), nullptr);
+    EXPECT_EQ(SoundLibrary::Get("no_such_sound"), nullptr) << "asked again: still none (warned once)";
+    EXPECT_EQ(SoundLibrary::Get("../sounds/engine_loop"), nullptr) << "names cannot leave the sound folder";
+    EXPECT_EQ(SoundLibrary::Get(""), nullptr);
+    EXPECT_NE(SoundLibrary::Get("engine_loop"), nullptr);
+}
+
+}  // namespace
+}  // namespace kb
