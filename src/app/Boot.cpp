@@ -1,10 +1,21 @@
 #include "app/Boot.h"
 
 #include "app/SceneList.h"
+#include "platform/backend/openal/InstallAudio.h"
+#include "platform/backend/sdl/DesktopPlatform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/input/InputFrameSystem.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/services/AdServices.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/LocalAdProvider.h"
+#include "platform/storage/SaveFileStore.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/tween/TweenSystem.h"
+#include "scenes/LongLivedServices.h"
+#include "services/AdsConfig.h"
 
 namespace kb {
 
@@ -17,9 +28,38 @@ Status BootEngine(Engine& engine, const AppOptions& options)
     launch.dataDir = options.dataDir;
     launch.configDir = options.configDir;
 
+    StoredSettings::SetDirectory(options.configDir);
+    SaveFileStore::SetDataDirectory(options.dataDir);
+    Analytics::Reset();
+    Analytics::SetSink(std::make_unique<JsonLinesAnalyticsSink>(SaveFileStore::DataDirectory() / "analytics.jsonl"));
+
+    // Systems run in the order added within each stage of the frame (docs/FrameOrder.md).
     engine.AddSystem<InputFrameSystem>();
+    if (!options.headless)
+    {
+        DesktopOptions desktop;
+        desktop.width = options.width;
+        desktop.height = options.height;
+        desktop.fullscreen = options.fullscreen;
+        if (options.quality == "low")
+            desktop.quality = 0;
+        else if (options.quality == "mid")
+            desktop.quality = 2;
+        else if (options.quality == "high")
+            desktop.quality = 5;
+        Status opened = InstallDesktopPlatform(engine, desktop);
+        if (!opened)
+            return opened;
+    }
     engine.AddSystem<InputScriptPlayer>();
+    engine.AddSystem<PhysicsSystem>();
+    engine.AddSystem<TweenSystem>();
+    InstallAudio(engine, options.headless);
+    AdsConfig ads = AdsConfig::Load();
+    engine.AddSystem<AdServicesSystem>(std::make_unique<LocalAdProvider>(ads.provider, nullptr));
+
     RegisterScenes(engine);
+    CreateLongLivedServices();
     return Status::Ok();
 }
 

@@ -18,7 +18,10 @@ struct RunResult
 RunResult RunKerbside(const std::string& arguments)
 {
     RunResult result;
-    std::string command = std::string(KB_KERBSIDE_BIN) + " " + arguments + " 2>/dev/null";
+    // Private folders: a test run never touches the player's own save or settings.
+    std::string folders = " --data-dir " + testing::TempDir() + "kerbside-cli-data --config-dir " +
+                          testing::TempDir() + "kerbside-cli-config";
+    std::string command = std::string(KB_KERBSIDE_BIN) + " " + arguments + folders + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;
@@ -39,6 +42,7 @@ TEST(CommandLine, HeadlessCoreTestRunsTwoSecondsOfFrames)
     EXPECT_EQ(state["time"]["frameCount"], 120);
     EXPECT_EQ(state["scene"]["name"], "CoreTest");
     EXPECT_NEAR(state["time"]["gameTime"].get<double>(), 2.0, 1e-4);
+    EXPECT_EQ(state["progress"]["coins"], 4000) << "a new player, as the services exist in every scene";
 }
 
 struct FailingRun
@@ -77,7 +81,7 @@ TEST(CommandLine, MalformedInputScriptExitsWithStatusTwo)
 TEST(CommandLine, NoDisplayPrintsHowToRunAndExitsTwo)
 {
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(KB_KERBSIDE_BIN) +
-                          " --scene CoreTest --frames 1 2>&1";
+                          " --scene CoreTest --frames 1 --data-dir " + testing::TempDir() + "kerbside-cli-data 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

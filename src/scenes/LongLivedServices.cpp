@@ -1,0 +1,35 @@
+#include "scenes/LongLivedServices.h"
+
+#include "data/SaveManager.h"
+#include "menus/SoundManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/StateReport.h"
+#include "services/AdsConfig.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsInit.h"
+#include "services/MediationManager.h"
+
+namespace kb {
+
+void CreateLongLivedServices()
+{
+    // Written through the live instance, so the section outlives any one copy.
+    StateReport::AddSection(nullptr, "progress", [](nlohmann::json& out) {
+        if (SaveManager::instance != nullptr)
+            out = SaveManager::instance->StateJson();
+    });
+
+    GameObject::Create("SaveManager").AddComponent<SaveManager>();
+    SoundManager::CreateObject();
+
+    AdsConfig config = AdsConfig::Load();
+    GameObject& ads = GameObject::Create("AdsManager");
+    ads.AddComponent<AdsManager>();
+    ads.AddComponent<AnalyticsInit>();
+    auto& mediation = GameObject::Create("MediationManager", &ads.transform()).AddComponent<MediationManager>();
+    mediation.sdkKey = config.sdkKey;
+    mediation.interstitialAdUnitId = config.interstitialUnit;
+    mediation.rewardedAdUnitId = config.rewardedUnit;
+}
+
+}  // namespace kb
