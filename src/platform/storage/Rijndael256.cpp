@@ -30,9 +30,19 @@ struct SBoxes
 {
     std::uint8_t forward[256];
     std::uint8_t inverse[256];
+    // Products used by InvMixColumns, tabulated because decryption would otherwise spend most
+    // of its time in the bit-serial multiply.
+    std::uint8_t mul9[256], mul11[256], mul13[256], mul14[256];
 
     SBoxes()
     {
+        for (int x = 0; x < 256; ++x)
+        {
+            mul9[x] = Multiply(std::uint8_t(x), 9);
+            mul11[x] = Multiply(std::uint8_t(x), 11);
+            mul13[x] = Multiply(std::uint8_t(x), 13);
+            mul14[x] = Multiply(std::uint8_t(x), 14);
+        }
         for (int x = 0; x < 256; ++x)
         {
             std::uint8_t inv = 0;
@@ -98,16 +108,16 @@ void MixColumns(std::uint8_t* s)
     }
 }
 
-void InvMixColumns(std::uint8_t* s)
+void InvMixColumns(std::uint8_t* s, const SBoxes& t)
 {
     for (int c = 0; c < COLS; ++c)
     {
         std::uint8_t* col = s + 4 * c;
         std::uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-        col[0] = std::uint8_t(Multiply(a0, 14) ^ Multiply(a1, 11) ^ Multiply(a2, 13) ^ Multiply(a3, 9));
-        col[1] = std::uint8_t(Multiply(a0, 9) ^ Multiply(a1, 14) ^ Multiply(a2, 11) ^ Multiply(a3, 13));
-        col[2] = std::uint8_t(Multiply(a0, 13) ^ Multiply(a1, 9) ^ Multiply(a2, 14) ^ Multiply(a3, 11));
-        col[3] = std::uint8_t(Multiply(a0, 11) ^ Multiply(a1, 13) ^ Multiply(a2, 9) ^ Multiply(a3, 14));
+        col[0] = std::uint8_t(t.mul14[a0] ^ t.mul11[a1] ^ t.mul13[a2] ^ t.mul9[a3]);
+        col[1] = std::uint8_t(t.mul9[a0] ^ t.mul14[a1] ^ t.mul11[a2] ^ t.mul13[a3]);
+        col[2] = std::uint8_t(t.mul13[a0] ^ t.mul9[a1] ^ t.mul14[a2] ^ t.mul11[a3]);
+        col[3] = std::uint8_t(t.mul11[a0] ^ t.mul13[a1] ^ t.mul9[a2] ^ t.mul14[a3]);
     }
 }
 
@@ -176,7 +186,7 @@ void Rijndael256::DecryptBlock(std::uint8_t* block) const
         ShiftRows(block, true);
         SubBytes(block, boxes.inverse);
         AddRoundKey(block, m_roundKeys.data() + BLOCK_BYTES * round);
-        InvMixColumns(block);
+        InvMixColumns(block, boxes);
     }
     ShiftRows(block, true);
     SubBytes(block, boxes.inverse);
