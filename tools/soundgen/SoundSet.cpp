@@ -469,6 +469,13 @@ struct Stereo
     }
 };
 
+/// Gain that closes a note's last 20 ms, so a note cut off at its end never clicks.
+float TailFade(int i, int len)
+{
+    const int fade = Frames(0.02f);
+    return std::min(1.0f, float(len - 1 - i) / float(fade));
+}
+
 constexpr float BPM = 100.0f;
 constexpr float BEAT = 60.0f / BPM;
 constexpr float BAR = 4.0f * BEAT;
@@ -485,6 +492,7 @@ void PadNote(Stereo& out, float note, float at, float seconds, float amplitude)
         float env = std::min(1.0f, t / 0.35f) * (t > seconds ? std::exp(-(t - seconds) / 0.25f) : 1.0f);
         float a = std::sin(TWO_PI * hz * 0.998f * t) + 0.2f * std::sin(TWO_PI * hz * 2.0f * t);
         float b = std::sin(TWO_PI * hz * 1.002f * t + 1.0f) + 0.2f * std::sin(TWO_PI * hz * 2.0f * t + 0.5f);
+        env *= TailFade(i, len);
         out.Add(start + i, amplitude * env * a, -0.5f);
         out.Add(start + i, amplitude * env * b, 0.5f);
     }
@@ -502,7 +510,7 @@ void PluckNote(Stereo& out, float note, float at, float amplitude, float pan, fl
         float bright = std::exp(-t / (decay * 0.3f));
         float v = std::sin(TWO_PI * hz * t) + 0.5f * bright * std::sin(TWO_PI * 2.0f * hz * t) +
                   0.2f * bright * std::sin(TWO_PI * 3.0f * hz * t);
-        out.Add(start + i, amplitude * env * v, pan);
+        out.Add(start + i, amplitude * env * TailFade(i, len) * v, pan);
     }
 }
 
@@ -519,7 +527,7 @@ void LeadNote(Stereo& out, float note, float at, float seconds, float amplitude)
         phase += TWO_PI * hz * (1.0f + vibrato) / float(RATE);
         float env = std::min(1.0f, t / 0.02f) * (t > seconds * 0.9f ? std::exp(-(t - seconds * 0.9f) / 0.12f) : 1.0f);
         float v = std::sin(phase) + 0.11f * std::sin(3.0f * phase) + 0.04f * std::sin(5.0f * phase);
-        out.Add(start + i, amplitude * env * v, 0.0f);
+        out.Add(start + i, amplitude * env * TailFade(i, len) * v, 0.0f);
     }
 }
 
@@ -527,11 +535,12 @@ void Kick(Stereo& out, float at, float amplitude)
 {
     const long start = long(Frames(at));
     float phase = 0.0f;
-    for (int i = 0; i < Frames(0.35f); ++i)
+    const int len = Frames(0.6f);
+    for (int i = 0; i < len; ++i)
     {
         float t = float(i) / float(RATE);
         phase += TWO_PI * (50.0f + 60.0f * std::exp(-t / 0.03f)) / float(RATE);
-        out.Add(start + i, amplitude * std::exp(-t / 0.12f) * std::sin(phase), 0.0f);
+        out.Add(start + i, amplitude * std::exp(-t / 0.12f) * TailFade(i, len) * std::sin(phase), 0.0f);
     }
 }
 
@@ -539,10 +548,11 @@ void Hat(Stereo& out, Rng& rng, float at, float amplitude, float pan)
 {
     const long start = long(Frames(at));
     Biquad hp = Biquad::HighPass(7000.0f, 0.7f);
-    for (int i = 0; i < Frames(0.08f); ++i)
+    const int len = Frames(0.12f);
+    for (int i = 0; i < len; ++i)
     {
         float t = float(i) / float(RATE);
-        out.Add(start + i, amplitude * std::exp(-t / 0.018f) * hp.Process(rng.Bipolar()), pan);
+        out.Add(start + i, amplitude * std::exp(-t / 0.018f) * TailFade(i, len) * hp.Process(rng.Bipolar()), pan);
     }
 }
 
