@@ -4,6 +4,7 @@
 #include "data/CoinFormat.h"
 #include "data/Constants.h"
 #include "data/SettingsKeys.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
@@ -22,6 +23,13 @@ std::string SaveManager::EncodePassword()
 {
     std::string password = StoredSettings::GetString(SettingsKeys::SAVE_PASSWORD, Constants::ENCODE_PASSWORD);
     return password.empty() ? std::string(Constants::ENCODE_PASSWORD) : password;
+}
+
+SaveManager& SaveManager::CreateService()
+{
+    if (instance != nullptr)
+        return *instance;
+    return GameObject::Create("SaveManager").AddComponent<SaveManager>();
 }
 
 void SaveManager::Awake()

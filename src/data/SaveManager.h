@@ -26,6 +26,10 @@ public:
     /// A map opens the next one once its counter passes this (its level 25 is open).
     static constexpr int MAP_UNLOCK_AFTER = 24;
 
+    /// The live holder, or a new one on an object "SaveManager" that survives loads (what the
+    /// start scene holds; the app calls this before a scene chosen with --scene is built).
+    static SaveManager& CreateService();
+
     SaveManager() = default;
     /// With a catalogue of its own (tests); otherwise the shared catalogue is copied in Awake.
     explicit SaveManager(CarData catalogue) : carData(std::move(catalogue)) {}

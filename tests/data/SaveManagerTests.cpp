@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/CarCatalogue.h"
 #include "data/Constants.h"
 #include "data/SaveManager.h"
 #include "data/SettingsKeys.h"
@@ -386,6 +387,16 @@ TEST_F(SaveManagerTest, TheFirstHolderSurvivesLoadsAndLaterCopiesDestroyThemselv
 
     engine->LoadSceneImmediate(0);
     EXPECT_EQ(SaveManager::instance, &first);
+}
+
+TEST_F(SaveManagerTest, CreateServiceMakesOneHolderWithTheSharedCatalogue)
+{
+    CarCatalogue::SetShared(CarCatalogue{MakeCatalogue(5), PlayerCars::Fallback(5), CarVideoData::Fallback(5), {}});
+    SaveManager& holder = SaveManager::CreateService();
+    EXPECT_EQ(&SaveManager::CreateService(), &holder);
+    EXPECT_EQ(holder.gameObject().name, "SaveManager");
+    EXPECT_EQ(holder.carData.carDataSlots.size(), 5u);
+    ExpectNewPlayer(holder, 5);
 }
 
 TEST_F(SaveManagerTest, StateJsonCarriesTheProgress)

@@ -21,7 +21,10 @@ AtomicFile::FaultHook& Hook()
 
 bool Faulted(std::string_view stage)
 {
-    return Hook() && Hook()(stage);
+    if (!Hook() || !Hook()(stage))
+        return false;
+    errno = EIO;
+    return true;
 }
 
 std::string ErrnoText(int error)

@@ -171,15 +171,10 @@ SaveFileStore::ReadResult SaveFileStore::Read(std::string_view identifier, const
     if (!ec && size > MAX_FILE_BYTES)
         return damaged("file of " + std::to_string(size) + " bytes is far larger than a save");
     Result<std::string> text = AtomicFile::Read(path);
+    // Unreadable for a reason of the system (permissions, I/O) is handled like damage too:
+    // left in place, the next save would replace a file that may still hold the progress.
     if (!text)
-    {
-        // Unreadable for a reason of the system (permissions, I/O): the file itself may be
-        // fine, so it is left where it is and this run starts as a new player.
-        result.status = ReadStatus::Damaged;
-        result.problem = text.error();
-        Log::Warning(LOG, text.error() + "; left in place; starting new progress");
-        return result;
-    }
+        return damaged(text.error());
 
     std::string json;
     if (options.encode)
