@@ -18,6 +18,20 @@ namespace fs = std::filesystem;
 using soundgen::ClipStats;
 using soundgen::GeneratedClip;
 
+/// Share of the steps between neighbouring samples inside channel `c` that are smaller than
+/// the step across the loop's seam (last sample to first). A seamless loop's seam is an
+/// ordinary step; a click makes it the largest of all (share 1).
+double SeamRank(const std::vector<std::int16_t>& pcm, int channels, int c)
+{
+    const std::size_t n = pcm.size() / std::size_t(channels);
+    auto at = [&](std::size_t i) { return int(pcm[i * std::size_t(channels) + std::size_t(c)]); };
+    const int seam = std::abs(at(0) - at(n - 1));
+    std::size_t smaller = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        smaller += std::abs(at(i) - at(i - 1)) < seam ? 1 : 0;
+    return double(smaller) / double(n - 1);
+}
+
 std::vector<std::int16_t> ToPcm(const std::vector<float>& samples)
 {
     std::vector<std::int16_t> pcm(samples.size());
@@ -112,7 +126,7 @@ TEST_F(SoundSetTest, LevelsSpectraAndLoopSeamsAreSane)
             }
             if (made.isLoop)
             {
-                EXPECT_LE(s.seamStep, s.maxStep) << "the loop's seam steps no further than the clip does inside";
+                EXPECT_LT(SeamRank(pcm, made.channels, c), 0.999) << "the loop's seam is an ordinary step, no click";
             }
             else
             {
