@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/CarVisuals.h"
 #include "vehicle/RaveltController.h"
 #include "vehicle/RaveltStandardInput.h"
 #include "vehicle/RaveltView.h"
@@ -16,12 +17,6 @@ namespace kb::RaveltPhysics {
 namespace {
 
 constexpr const char* PLAYER_TAG = "Player";
-
-CarBuilder::VisualsHook& Hook()
-{
-    static CarBuilder::VisualsHook hook;
-    return hook;
-}
 
 GameObject& Child(GameObject& parent, const std::string& name, const Vector3& localPosition = Vector3(0.0f))
 {
@@ -42,11 +37,6 @@ GameObject& LampGroup(GameObject& lamps, const std::string& name, const std::vec
 }
 
 }  // namespace
-
-void CarBuilder::SetVisualsHook(VisualsHook hook)
-{
-    Hook() = std::move(hook);
-}
 
 void CarBuilder::Build(GameObject& root, const CarTemplate& car)
 {
@@ -120,8 +110,8 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     visual.signalLeft = &LampGroup(lamps, "SignalLeft", car.signalLeft);
     visual.signalRight = &LampGroup(lamps, "SignalRight", car.signalRight);
 
-    if (Hook())
-        Hook()(root, car);
+    if (buildVisuals)
+        AddCarVisuals(root, car);
 }
 
 ObjectTemplate CarBuilder::MakeTemplate(CarTemplate car)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/core/Math.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/Result.h"
@@ -23,14 +21,13 @@ namespace kb::RaveltPhysics {
 ///       MirrorView          mount of the rear-view camera
 ///       Lamps/Stop, Lamps/SignalLeft, Lamps/SignalRight
 ///
-/// The looks (body, glass, wheels, lamps) are added by the visuals hook when one is set, so
-/// the car builds the same with and without a renderer.
+/// The looks (body, glass, wheels, lamps) are renderer components only, so the car builds
+/// the same with and without a window; benchmarks may leave them out.
 class CarBuilder
 {
 public:
-    /// Adds meshes to a built car; set by the part of the game that draws (null: no looks).
-    using VisualsHook = std::function<void(GameObject& root, const CarTemplate& car)>;
-    static void SetVisualsHook(VisualsHook hook);
+    /// Adds the looks to every car built from now on (default true).
+    static inline bool buildVisuals = true;
 
     /// Fills `root` (a fresh object) with the car. Call inside a build scope (Instantiate does).
     static void Build(GameObject& root, const CarTemplate& car);

@@ -21,15 +21,15 @@ constexpr float TWO_PI = 6.2831855f;
 constexpr float AWAKE_MOTOR_TORQUE = 0.00001f;
 constexpr float RAD_TO_DEG = 57.29578f;
 
-// Stands for "a fresh, empty surface material": never equal to any real material nor to
-// none, so the first lookup after activation always happens. Only its address is used.
-const PhysicMaterial* FreshMaterial()
-{
-    static const char token = 0;
-    return reinterpret_cast<const PhysicMaterial*>(&token);
-}
-
 }  // namespace
+
+// Never equal to any real material nor to none, so the first lookup after activation always
+// happens. Only its address is used.
+const PhysicMaterial* RaveltController::FreshMaterial()
+{
+    static const PhysicMaterial fresh("fresh");
+    return &fresh;
+}
 
 RaveltController* RaveltController::current = nullptr;
 

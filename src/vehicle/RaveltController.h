@@ -236,6 +236,8 @@ protected:
 private:
     friend class RaveltControllerProbe;  // tests set run-time state directly
 
+    /// Stands for a fresh, empty surface material: equal to no real material and not to none.
+    static const PhysicMaterial* FreshMaterial();
     bool Setup();
     void ComputeVehicleFrame(VehicleFrame& frame) const;
     void ConfigureCenterOfMass();
@@ -279,7 +281,7 @@ private:
     Vector3 m_localDragPosition{0.0f};
     Vector3 m_localDragVelocity{0.0f};
     int m_localDragHardness = 0;
-    const PhysicMaterial* m_lastImpactedMaterial = nullptr;
+    const PhysicMaterial* m_lastImpactedMaterial = FreshMaterial();
     GroundMaterial* m_impactedGroundMaterial = nullptr;
 };
 

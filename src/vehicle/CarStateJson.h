@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace kb::RaveltPhysics {
+
+class RaveltController;
+
+/// The car's section of the state snapshot: pose (position, Euler rotation in degrees),
+/// speed, speedAngle, steerAngle, the four inputs, the five commands of its input record, the
+/// rigid-body speed, and per wheel grounded, compression, slip and force.
+nlohmann::json CarStateJson(const RaveltController& car);
+
+}  // namespace kb::RaveltPhysics
