@@ -20,6 +20,7 @@ struct Store
     std::filesystem::path folder;  // empty: the platform folder
     nlohmann::json values = nlohmann::json::object();
     bool isLoaded = false;
+    bool isWriteFailing = false;
 };
 
 Store& TheStore()
@@ -74,11 +75,21 @@ const nlohmann::json* Find(std::string_view key)
     return it == values.end() ? nullptr : &*it;
 }
 
-void Persist(const Store& store)
+void Persist(Store& store)
 {
-    Status written = AtomicFile::Write(StoredSettings::FilePath(), store.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-    if (!written)
-        Log::Warning(LOG, written.error() + "; the change holds until the game closes");
+    // Invalid UTF-8 in a value is replaced rather than thrown on, so one bad text cannot stop
+    // every later setting from being written.
+    std::string text = store.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    Status written = AtomicFile::Write(StoredSettings::FilePath(), text);
+    if (written)
+    {
+        store.isWriteFailing = false;
+        return;
+    }
+    // A slider writes on every step; one warning per run of failures is enough.
+    Log::Write(store.isWriteFailing ? Log::Level::Debug : Log::Level::Warning, LOG,
+               written.error() + "; settings changes hold until the game closes");
+    store.isWriteFailing = true;
 }
 
 void Put(std::string_view key, nlohmann::json value)

@@ -111,11 +111,12 @@ TEST_F(StoredSettingsTest, AFailedWriteKeepsTheOldFileAndTheValueForThisRun)
 {
     StoredSettings::SetInt("fx", 1);
     AtomicFile::SetFaultHook([](std::string_view stage) { return stage == "rename"; });
+    StoredSettings::SetInt("fx", 4);
     StoredSettings::SetInt("fx", 5);
     AtomicFile::SetFaultHook(nullptr);
 
     EXPECT_EQ(StoredSettings::GetInt("fx", 0), 5);
-    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.size(), 1u) << "one warning for a run of failed writes";
     StoredSettings::Reload();
     EXPECT_EQ(StoredSettings::GetInt("fx", 0), 1);
 }
