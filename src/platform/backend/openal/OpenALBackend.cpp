@@ -99,6 +99,7 @@ bool OpenALBackend::Init(int voiceCount, std::string& error)
         return false;
     }
     m_isPausedByUs.assign(std::size_t(voiceCount), false);
+    m_applied.assign(std::size_t(voiceCount), VoiceParams{});
     for (unsigned source : m_sources)
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     return true;
@@ -126,15 +127,24 @@ unsigned OpenALBackend::BufferFor(const AudioClip& clip)
     return buffer;
 }
 
-void OpenALBackend::Apply(unsigned source, const VoiceParams& p)
+void OpenALBackend::Apply(int voice, const VoiceParams& p, bool force)
 {
+    const ALuint source = m_sources[std::size_t(voice)];
+    VoiceParams& had = m_applied[std::size_t(voice)];
     // Listener axes have z forward; OpenAL's listener looks down -z.
-    alSource3f(source, AL_POSITION, p.position.x, p.position.y, -p.position.z);
-    alSourcef(source, AL_GAIN, p.gain);
-    alSourcef(source, AL_PITCH, p.pitch);
-    alSourcef(source, AL_REFERENCE_DISTANCE, p.minDistance);
-    alSourcef(source, AL_MAX_DISTANCE, p.maxDistance);
-    alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (force || p.position != had.position)
+        alSource3f(source, AL_POSITION, p.position.x, p.position.y, -p.position.z);
+    if (force || p.gain != had.gain)
+        alSourcef(source, AL_GAIN, p.gain);
+    if (force || p.pitch != had.pitch)
+        alSourcef(source, AL_PITCH, p.pitch);
+    if (force || p.minDistance != had.minDistance)
+        alSourcef(source, AL_REFERENCE_DISTANCE, p.minDistance);
+    if (force || p.maxDistance != had.maxDistance)
+        alSourcef(source, AL_MAX_DISTANCE, p.maxDistance);
+    if (force || p.loop != had.loop)
+        alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    had = p;
 }
 
 void OpenALBackend::StartVoice(int voice, const AudioClip& clip, float offsetSeconds, const VoiceParams& params)
@@ -142,14 +152,14 @@ void OpenALBackend::StartVoice(int voice, const AudioClip& clip, float offsetSec
     const ALuint source = m_sources[std::size_t(voice)];
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, ALint(BufferFor(clip)));
-    Apply(source, params);
+    Apply(voice, params, true);
     if (offsetSeconds > 0.0f)
         alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
     alSourcePlay(source);
     m_isPausedByUs[std::size_t(voice)] = false;
 }
 
-void OpenALBackend::UpdateVoice(int voice, const VoiceParams& params) { Apply(m_sources[std::size_t(voice)], params); }
+void OpenALBackend::UpdateVoice(int voice, const VoiceParams& params) { Apply(voice, params, false); }
 
 void OpenALBackend::StopVoice(int voice)
 {

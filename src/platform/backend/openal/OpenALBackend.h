@@ -44,7 +44,8 @@ private:
     OpenALBackend() = default;
     bool Init(int voiceCount, std::string& error);
     unsigned BufferFor(const AudioClip& clip);
-    void Apply(unsigned source, const VoiceParams& params);
+    /// Sends the parameters that differ from what the voice has (`force`: all of them).
+    void Apply(int voice, const VoiceParams& params, bool force);
 
     // ALCdevice* and ALCcontext*, kept opaque so this header needs no OpenAL header.
     void* m_device = nullptr;
@@ -53,6 +54,7 @@ private:
     std::string m_deviceName;
     std::vector<unsigned> m_sources;
     std::vector<bool> m_isPausedByUs;
+    std::vector<VoiceParams> m_applied;
     std::unordered_map<std::uint64_t, unsigned> m_buffers;
 };
 
