@@ -1,0 +1,147 @@
+#include "services/LocalizationService.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "data/SettingsKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/storage/AssetDirectory.h"
+#include "platform/storage/StoredSettings.h"
+#include "services/CSVReader.h"
+#include "services/DeviceLanguage.h"
+
+namespace kb {
+namespace {
+
+constexpr const char* LOG = "localization";
+
+// The language name comes from the settings file, which the player can edit: only plain names
+// may become part of a resource path, so "../x" can never reach outside the tables' folder.
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || name.size() > 40)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void LocalizationService::Awake()
+{
+    if (!ClaimSingleInstance(s_claimed, *this, true))
+        return;
+    Localization(GetLocalization());
+    LoadCurrentTable();
+}
+
+void LocalizationService::OnDestroy()
+{
+    ReleaseSingleInstance(s_claimed, *this);
+    SingletonComponent<LocalizationService>::OnDestroy();
+}
+
+void LocalizationService::ResetForNewRun()
+{
+    SingletonComponent<LocalizationService>::ResetForNewRun();
+    s_claimed = nullptr;
+    _localization = DefaultLocalizationName;
+}
+
+void LocalizationService::Localization(std::string_view name)
+{
+    _localization = std::string(name);
+    LoadCurrentTable();
+    SetLocalization(name);
+    OnChangeLocalization.Invoke();
+}
+
+void LocalizationService::LoadCurrentTable()
+{
+    Library table;
+    if (LoadTable(_localization, table))
+    {
+        localizationLibrary = std::move(table);
+        return;
+    }
+    if (_localization == DefaultLocalizationName)
+    {
+        Log::Error(LOG, "no English text table at " +
+                            (AssetDirectory::Path() / (LocalizationPath + DefaultLocalizationName + ".csv")).string() +
+                            "; every text shows its key");
+        localizationLibrary.clear();
+        return;
+    }
+    Log::Info(LOG, "no text table for '" + _localization + "'; using English");
+    // English is loaded for the texts, while the current name stays the one asked for.
+    if (!LoadTable(DefaultLocalizationName, table))
+        Log::Error(LOG, "no English text table either; every text shows its key");
+    localizationLibrary = std::move(table);
+}
+
+bool LocalizationService::LoadTable(std::string_view name, Library& table)
+{
+    if (!IsPlainName(name))
+    {
+        Log::Warning(LOG, "'" + std::string(name) + "' is not a language name; no table read");
+        return false;
+    }
+    const std::filesystem::path file = AssetDirectory::Path() / (LocalizationPath + std::string(name) + ".csv");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    table = ParseLocalizeFile(contents.str());
+    return true;
+}
+
+LocalizationService::Library LocalizationService::ParseLocalizeFile(std::string_view text)
+{
+    Library table;
+    const CSVReader::Grid grid = CSVReader::SplitCsvGrid(text);
+    if (grid.empty())
+        return table;
+    const std::size_t lineCount = grid[0].size();
+    for (std::size_t line = 1; line < lineCount; ++line)
+    {
+        const CSVReader::Cell& key = grid[0][line];
+        if (!key || key->empty())
+            continue;
+        for (std::size_t column = 1; column < grid.size(); ++column)
+        {
+            const CSVReader::Cell& field = grid[column][line];
+            if (!field || field->empty())
+                continue;
+            if (table.count(*key) != 0)
+                Log::Error(LOG, "Key " + *key + " already exist");
+            else
+                table.emplace(*key, *field);
+        }
+    }
+    return table;
+}
+
+std::string LocalizationService::GetTextByKey(std::string_view key) const
+{
+    if (key.empty())
+        return "[EMPTY]";
+    if (auto it = localizationLibrary.find(std::string(key)); it != localizationLibrary.end())
+        return it->second;
+    return "[ERROR KEY " + std::string(key) + "]";
+}
+
+std::string LocalizationService::GetLocalization()
+{
+    return StoredSettings::GetString(SettingsKeys::LOCALIZATION, DeviceLanguage::Name());
+}
+
+void LocalizationService::SetLocalization(std::string_view name)
+{
+    StoredSettings::SetString(SettingsKeys::LOCALIZATION, name);
+}
+
+}  // namespace kb
