@@ -14,13 +14,14 @@ namespace kb {
 /// SingletonComponent<X>`). Instance() finds an existing T or creates an object named after T
 /// that survives loads; once the instance was destroyed, Instance() returns null for the rest
 /// of the run (IsLive() is then false), so late callers during shutdown do not resurrect it.
+/// A T that overrides OnDestroy must call SingletonComponent<T>::OnDestroy().
 template <class T>
 class SingletonComponent : public Component
 {
 public:
     static T* Instance()
     {
-        if (s_IsDestroyed)
+        if (s_IsDestroyed || !Engine::HasCurrent())
             return nullptr;
         if (s_Instance == nullptr)
         {
