@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Analysis.h"
@@ -189,6 +191,29 @@ TEST(SoundLibraryLookup, UnknownOrUnsafeNamesGiveNoClip)
     EXPECT_EQ(SoundLibrary::Get("../sounds/engine_loop"), nullptr) << "names cannot leave the sound folder";
     EXPECT_EQ(SoundLibrary::Get(""), nullptr);
     EXPECT_NE(SoundLibrary::Get("engine_loop"), nullptr);
+}
+
+TEST(SoundLibraryLookup, EnvironmentFolderComesFirstAndABadOneFallsBack)
+{
+    const fs::path buildFolder = SoundLibrary::Directory();
+    ASSERT_FALSE(buildFolder.empty());
+    const fs::path folder = fs::temp_directory_path() / "kb_sound_library_env";
+    fs::create_directories(folder);
+    fs::copy_file(buildFolder / "coin.wav", folder / "env_probe.wav", fs::copy_options::overwrite_existing);
+
+    setenv("KB_SOUNDS_DIR", folder.c_str(), 1);
+    SoundLibrary::SetDirectory({});
+    EXPECT_EQ(SoundLibrary::Directory(), folder);
+    EXPECT_NE(SoundLibrary::Get("env_probe"), nullptr);
+
+    setenv("KB_SOUNDS_DIR", (folder / "not_there").c_str(), 1);
+    SoundLibrary::SetDirectory({});
+    EXPECT_EQ(fs::canonical(SoundLibrary::Directory()), fs::canonical(buildFolder))
+        << "a KB_SOUNDS_DIR that is no folder is passed over";
+
+    unsetenv("KB_SOUNDS_DIR");
+    SoundLibrary::SetDirectory({});
+    fs::remove_all(folder);
 }
 
 }  // namespace
