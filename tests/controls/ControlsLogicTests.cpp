@@ -193,10 +193,10 @@ TEST(SteeringWheel, DeadZoneAroundTheHubNeverTurnsButTracksTheAngle)
     float prev = 0.0f;
     DragArc(angle, prev, 19.5f, 0.0f, 180.0f);
     EXPECT_FLOAT_EQ(angle, 0.0f);
-    EXPECT_NEAR(prev, 180.0f, 0.01f);
+    EXPECT_NEAR(prev, 180.0f, 0.05f);  // the 6 o'clock point sits 0.01 px right of the hub
     // Leaving the zone at the same angle causes no jump.
     SteeringWheelMath::Drag(angle, prev, HUB + Vector2(0.01f, -80.0f), HUB, 200.0f);
-    EXPECT_NEAR(angle, 0.0f, 0.01f);
+    EXPECT_NEAR(angle, 0.0f, 0.05f);
 }
 
 TEST(SteeringWheel, PointerOnTheHubHasAngleZero)

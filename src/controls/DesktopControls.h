@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace kb {
+
+class Button;
+class ControlButtons;
+
+/// Keyboard and gamepad mapped onto the panel's own on-screen controls, never around them:
+/// keys hold the pedal and arrow controls, turn the steering wheel or tilt the emulated
+/// accelerometer, move the gear selector as a release at that position would, and click the
+/// signal, mirror, camera and reset buttons (only while those are interactable), so ramps,
+/// gear rules, the brake lamp and tutorial checks behave exactly as with touch.
+/// The table of keys and buttons is in the README ("Driving controls").
+class DesktopControls : public Component
+{
+public:
+    ControlButtons* panel = nullptr;  ///< the panel on this object (looked up at start)
+    Button* cameraButton = nullptr;   ///< "camera"; may be null
+    Button* resetButton = nullptr;    ///< "reset"; may be null (scenes without a reset)
+    Button* pauseButton = nullptr;    ///< "pause"; may be null
+
+    float wheelKeyRate = 250.0f;       ///< degrees per second the wheel turns while A/D are held
+    float triggerPressAt = 0.3f;       ///< gamepad trigger travel (0..1) that presses a pedal
+    float triggerReleaseAt = 0.2f;     ///< travel below which the pedal is let go again
+    float stickDeadZone = 0.15f;       ///< left stick travel ignored around the centre
+    float arrowStickAt = 0.5f;         ///< stick travel that holds an arrow button
+    float keyTilt = 0.7f;              ///< g of emulated device tilt while A/D are held (tilt scheme)
+
+    /// Clicks a button as a finger would: only when it is active and interactable.
+    static bool Click(Button* button);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    struct Held
+    {
+        bool gas = false;
+        bool brake = false;
+        bool left = false;
+        bool right = false;
+        bool wheel = false;
+        bool tilt = false;
+    };
+
+    void UpdatePedals();
+    void UpdateSteering();
+    void UpdateButtons();
+
+    Held m_held;
+    bool m_rightTrigger = false;
+    bool m_leftTrigger = false;
+};
+
+}  // namespace kb
