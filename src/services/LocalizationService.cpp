@@ -67,18 +67,13 @@ void LocalizationService::LoadCurrentTable()
         localizationLibrary = std::move(table);
         return;
     }
-    if (_localization == DefaultLocalizationName)
-    {
+    // English is loaded for the texts, while the current name stays the one asked for.
+    if (_localization != DefaultLocalizationName)
+        Log::Info(LOG, "no text table for '" + _localization + "'; using English");
+    if (!LoadTable(DefaultLocalizationName, table))
         Log::Error(LOG, "no English text table at " +
                             (AssetDirectory::Path() / (LocalizationPath + DefaultLocalizationName + ".csv")).string() +
                             "; every text shows its key");
-        localizationLibrary.clear();
-        return;
-    }
-    Log::Info(LOG, "no text table for '" + _localization + "'; using English");
-    // English is loaded for the texts, while the current name stays the one asked for.
-    if (!LoadTable(DefaultLocalizationName, table))
-        Log::Error(LOG, "no English text table either; every text shows its key");
     localizationLibrary = std::move(table);
 }
 
