@@ -1,0 +1,90 @@
+#include "platform/ui/SpriteAtlas.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace kb {
+
+Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
+{
+    const std::string jsonPath = folder + "/icons.json";
+    std::ifstream in(jsonPath);
+    if (!in)
+        return Result<SpriteAtlas>::Fail(jsonPath + ": cannot open the icon index");
+    nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+    if (index.is_discarded() || !index.is_object())
+        return Result<SpriteAtlas>::Fail(jsonPath + ": not a JSON object");
+    if (!index.contains("sprites") || !index["sprites"].is_object())
+        return Result<SpriteAtlas>::Fail(jsonPath + ": field 'sprites' is missing or not an object");
+    float scale = index.value("scale", 1.0f);
+    if (!(scale > 0.0f))
+        return Result<SpriteAtlas>::Fail(jsonPath + ": field 'scale' must be above 0");
+
+    auto texture = Texture::LoadPng(folder + "/icons.png", Texture::Filter::Mipmapped);
+    if (!texture)
+        return Result<SpriteAtlas>::Fail(texture.error());
+
+    SpriteAtlas atlas;
+    atlas.m_texture = std::move(texture).value();
+    const float w = float(atlas.m_texture->width());
+    const float h = float(atlas.m_texture->height());
+    for (const auto& [name, entry] : index["sprites"].items())
+    {
+        auto field = [&](const char* key, int& out) {
+            if (!entry.contains(key) || !entry[key].is_number_integer())
+                return false;
+            out = entry[key].get<int>();
+            return true;
+        };
+        int x = 0, y = 0, sw = 0, sh = 0;
+        if (!field("x", x) || !field("y", y) || !field("w", sw) || !field("h", sh) || sw <= 0 || sh <= 0 ||
+            x < 0 || y < 0 || float(x + sw) > w || float(y + sh) > h)
+        {
+            Log::Warning("ui", jsonPath + ": sprite '" + name + "' has a bad rectangle; skipped");
+            continue;
+        }
+        Sprite s;
+        s.texture = atlas.m_texture;
+        s.uv = Rect{float(x) / w, (h - float(y + sh)) / h, float(sw) / w, float(sh) / h};
+        s.size = Vector2(float(sw), float(sh)) / scale;
+        s.name = name;
+        atlas.m_sprites.emplace(name, std::move(s));
+    }
+    return Result<SpriteAtlas>::Ok(std::move(atlas));
+}
+
+const SpriteAtlas& SpriteAtlas::Shared()
+{
+    static const SpriteAtlas shared = [] {
+        const char* env = std::getenv("KB_UI_ATLAS_DIR");
+        std::string folder = env != nullptr && env[0] != '\0' ? env : KB_UI_ATLAS_DIR;
+        auto loaded = Load(folder);
+        if (!loaded)
+        {
+            Log::Warning("ui", loaded.error() + "; drawing widgets without icons");
+            return SpriteAtlas{};
+        }
+        return std::move(loaded).value();
+    }();
+    return shared;
+}
+
+bool SpriteAtlas::Contains(std::string_view name) const { return m_sprites.find(std::string(name)) != m_sprites.end(); }
+
+Sprite SpriteAtlas::Get(std::string_view name) const
+{
+    auto it = m_sprites.find(std::string(name));
+    if (it != m_sprites.end())
+        return it->second;
+    static std::set<std::string, std::less<>> warned;
+    if (!m_sprites.empty() && warned.insert(std::string(name)).second)
+        Log::Warning("ui", "no icon named '" + std::string(name) + "' in the atlas");
+    return Sprite{};
+}
+
+}  // namespace kb

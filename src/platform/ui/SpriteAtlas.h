@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/core/Result.h"
+#include "platform/ui/Sprite.h"
+
+namespace kb {
+
+/// The game's icons, rasterised from assets/ui/*.svg at build time into one texture
+/// (tools/iconatlas), looked up by file name without extension ("pedal_gas", "flag_tr").
+class SpriteAtlas
+{
+public:
+    /// Reads <folder>/icons.json and icons.png. The error names the file and the field.
+    static Result<SpriteAtlas> Load(const std::string& folder);
+    /// The build's atlas (KB_UI_ATLAS_DIR environment variable, else the build folder), loaded
+    /// on first use; an empty atlas (one warning) when it cannot be read, so widgets draw as
+    /// plain colours.
+    static const SpriteAtlas& Shared();
+
+    /// The icon, or an empty sprite (one warning per missing name) when there is none.
+    Sprite Get(std::string_view name) const;
+    bool Contains(std::string_view name) const;
+    std::size_t size() const { return m_sprites.size(); }
+    const TexturePtr& texture() const { return m_texture; }
+
+private:
+    TexturePtr m_texture;
+    std::unordered_map<std::string, Sprite> m_sprites;
+};
+
+}  // namespace kb
