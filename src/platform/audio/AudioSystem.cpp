@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace kb {
@@ -108,7 +109,11 @@ int AudioSystem::StartMain(AudioSource& source, const AudioClip& clip)
         FreeVoice(index);
     index = AcquireVoice();
     if (index < 0)
+    {
+        Log::Warning("audio", "all " + std::to_string(VOICE_COUNT) + " voices hold main clips; '" +
+                                  source.gameObject().name + "' cannot play '" + clip.name() + "'");
         return -1;
+    }
     Voice& v = m_voices[std::size_t(index)];
     v.owner = &source;
     v.clip = &clip;

@@ -168,6 +168,25 @@ TEST_F(AudioSourceTest, FullPoolReplacesTheOldestOneShot)
     EXPECT_EQ(backend->playingCount(), AudioSystem::VOICE_COUNT);
 }
 
+TEST_F(AudioSourceTest, PoolFullOfMainClipsRefusesOneMore)
+{
+    AudioClip* clip = MakeClip(2.0f);
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i <= AudioSystem::VOICE_COUNT; ++i)
+    {
+        sources.push_back(&MakeSource());
+        sources.back()->clip = clip;
+        sources.back()->Play();
+    }
+    EXPECT_TRUE(sources.front()->isPlaying()) << "a playing loop is never cut for another";
+    EXPECT_FALSE(sources.back()->isPlaying());
+    sources.back()->PlayOneShot(clip);
+    EXPECT_EQ(sources.back()->oneShotCount(), 0);
+    sources.front()->Stop();
+    sources.back()->Play();
+    EXPECT_TRUE(sources.back()->isPlaying()) << "a freed voice is taken again";
+}
+
 class ListenerPauseTest : public AudioSourceTest
 {
 };
