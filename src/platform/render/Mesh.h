@@ -73,6 +73,7 @@ public:
     // --- Renderer side -------------------------------------------------------------------
     std::uint32_t backendHandle = 0;   ///< backend's mesh record (0 = none yet)
     std::uint32_t backendVersion = 0;  ///< version the backend holds
+    std::uint32_t backendDevice = 0;   ///< id of the device that made backendHandle
 
 private:
     std::vector<Vector3> m_vertices;

@@ -55,6 +55,7 @@ public:
     /// GPU object of the active backend (0 = not made yet) and the version it holds.
     std::uint32_t backendHandle = 0;
     std::uint32_t backendVersion = 0;
+    std::uint32_t backendDevice = 0;   ///< id of the device that made backendHandle
 
 protected:
     Texture(int width, int height, Filter filter, Wrap wrap);

@@ -1,0 +1,984 @@
+#include "platform/backend/gl/GlDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/backend/gl/GlShaders.h"
+#include "platform/core/Log.h"
+#include "platform/render/Batch2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture.h"
+
+namespace kb {
+namespace {
+
+std::uint32_t g_nextDeviceId = 1;
+
+GLuint Compile(GLenum type, const char* source, std::string& error)
+{
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* name, std::string& error)
+{
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (v == 0)
+    {
+        error = std::string(name) + " vertex shader: " + error;
+        return 0;
+    }
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (f == 0)
+    {
+        glDeleteShader(v);
+        error = std::string(name) + " fragment shader: " + error;
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+        error = std::string(name) + " program: " + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+struct Program
+{
+    GLuint id = 0;
+    GLint Loc(const char* name) const { return glGetUniformLocation(id, name); }
+};
+
+struct LitUniforms
+{
+    GLint model, normalMatrix, viewProj, texScaleOffset, color, emission, texture, vertexColorMode, lit,
+        receiveShadows, smoothness, specular, cameraPos, sunDir, sunColor, ambientSky, ambientGround, shadows,
+        shadowStrength, shadowMatrix, shadowMap, shadowTexel, pointCount, pointPos, pointColor, pointRange, fog,
+        fogColor, fogRange;
+};
+
+struct MeshRecord
+{
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    std::size_t vertexCapacity = 0;   // bytes
+    std::size_t indexCapacity = 0;    // bytes
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> parts;  // first index, count
+    bool isValid = false;
+    bool inUse = false;
+};
+
+struct ParticleVertex
+{
+    float position[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+void SetVec3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+}  // namespace
+
+struct GlDevice::Impl
+{
+    std::uint32_t deviceId = g_nextDeviceId++;
+    Program lit, depth, sky, particle, ui;
+    LitUniforms u{};
+    GLint depthModel = -1, depthViewProj = -1;
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0;
+    GLuint puffTexture = 0;
+
+    // Frame targets.
+    int width = 0, height = 0;             // window pixels
+    int sceneWidth = 0, sceneHeight = 0;   // 3D picture pixels
+    int samples = 0;
+    GLuint finalFbo = 0, finalColor = 0, finalDepth = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool useSceneFbo = false;
+    bool screenDrawn = false;
+    bool hasFrame = false;
+
+    // Shadow map.
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    bool shadowsReady = false;
+
+    std::vector<MeshRecord> meshes;
+    std::vector<std::uint32_t> freeMeshes;
+    std::vector<float> staging;
+    std::vector<std::uint32_t> indexStaging;
+
+    GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<std::uint32_t> particleIndices;
+    GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+
+    void DestroyFrameTargets()
+    {
+        GLuint fbos[] = {finalFbo, sceneFbo};
+        glDeleteFramebuffers(2, fbos);
+        glDeleteTextures(1, &finalColor);
+        GLuint rbs[] = {finalDepth, sceneColor, sceneDepth};
+        glDeleteRenderbuffers(3, rbs);
+        finalFbo = finalColor = finalDepth = sceneFbo = sceneColor = sceneDepth = 0;
+    }
+
+    void EnsureFrameTargets(int w, int h, int msaa, float scale)
+    {
+        int sw = std::max(1, int(std::lround(float(w) * scale)));
+        int sh = std::max(1, int(std::lround(float(h) * scale)));
+        if (msaa > 0)
+        {
+            sw = w;
+            sh = h;
+        }
+        bool wantScene = msaa > 0 || sw != w || sh != h;
+        if (finalFbo != 0 && w == width && h == height && sw == sceneWidth && sh == sceneHeight && msaa == samples &&
+            wantScene == useSceneFbo)
+            return;
+        DestroyFrameTargets();
+        width = w;
+        height = h;
+        sceneWidth = sw;
+        sceneHeight = sh;
+        samples = msaa;
+        useSceneFbo = wantScene;
+        hasFrame = false;
+
+        glGenFramebuffers(1, &finalFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        glGenTextures(1, &finalColor);
+        glBindTexture(GL_TEXTURE_2D, finalColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor, 0);
+        glGenRenderbuffers(1, &finalDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, finalDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, finalDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("render", "the frame buffer is incomplete");
+
+        if (useSceneFbo)
+        {
+            glGenFramebuffers(1, &sceneFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, sw, sh);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH24_STENCIL8, sw, sh);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("render", "the multisampled frame buffer is incomplete");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void EnsureShadowMap(int size)
+    {
+        if (shadowFbo != 0 && shadowSize == size)
+            return;
+        if (shadowFbo != 0)
+        {
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowTexture);
+        }
+        shadowSize = size;
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    GLuint TextureId(const Texture* texture)
+    {
+        if (texture == nullptr)
+            return whiteTexture;
+        auto* t = const_cast<Texture*>(texture);
+        if (t->isRenderTarget())
+        {
+            EnsureRenderTarget(static_cast<RenderTexture&>(*t));
+            return t->backendHandle;
+        }
+        if (t->backendDevice == deviceId && t->backendHandle != 0 && t->backendVersion == t->version())
+            return t->backendHandle;
+        if (t->backendDevice != deviceId || t->backendHandle == 0)
+        {
+            GLuint id = 0;
+            glGenTextures(1, &id);
+            t->backendHandle = id;
+            t->backendDevice = deviceId;
+        }
+        glBindTexture(GL_TEXTURE_2D, t->backendHandle);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().empty() ? nullptr : t->pixels().data());
+        GLint wrap = t->wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        GLint mag = t->filter() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+        GLint min = t->filter() == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : mag;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        if (t->filter() == Texture::Filter::Mipmapped)
+        {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+        }
+        t->backendVersion = t->version();
+        return t->backendHandle;
+    }
+
+    void EnsureRenderTarget(RenderTexture& rt)
+    {
+        if (rt.backendDevice == deviceId && rt.backendFramebuffer != 0 && rt.backendVersion == rt.version())
+            return;
+        if (rt.backendDevice == deviceId && rt.backendFramebuffer != 0)
+        {
+            glDeleteFramebuffers(1, &rt.backendFramebuffer);
+            glDeleteTextures(1, &rt.backendHandle);
+            glDeleteRenderbuffers(1, &rt.backendDepth);
+        }
+        GLuint tex = 0, fbo = 0, depthRb = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, rt.width(), rt.height());
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        // Black until a camera draws into it.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        rt.backendHandle = tex;
+        rt.backendFramebuffer = fbo;
+        rt.backendDepth = depthRb;
+        rt.backendDevice = deviceId;
+        rt.backendVersion = rt.version();
+    }
+
+    // Uploads the mesh when it changed; returns its record (null when it cannot be drawn).
+    MeshRecord* Upload(const Mesh& constMesh)
+    {
+        auto& mesh = const_cast<Mesh&>(constMesh);
+        if (mesh.backendDevice != deviceId || mesh.backendHandle == 0)
+        {
+            std::uint32_t index;
+            if (!freeMeshes.empty())
+            {
+                index = freeMeshes.back();
+                freeMeshes.pop_back();
+            }
+            else
+            {
+                index = std::uint32_t(meshes.size());
+                meshes.emplace_back();
+            }
+            MeshRecord& r = meshes[index];
+            r = MeshRecord{};
+            r.inUse = true;
+            glGenVertexArrays(1, &r.vao);
+            glGenBuffers(1, &r.vbo);
+            glGenBuffers(1, &r.ebo);
+            glBindVertexArray(r.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ebo);
+            const GLsizei stride = 12 * sizeof(float);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+            glBindVertexArray(0);
+            mesh.backendHandle = index + 1;
+            mesh.backendDevice = deviceId;
+            mesh.backendVersion = 0;
+        }
+        MeshRecord& r = meshes[mesh.backendHandle - 1];
+        if (mesh.backendVersion == mesh.version())
+            return r.isValid ? &r : nullptr;
+        mesh.backendVersion = mesh.version();
+
+        const auto& v = mesh.vertices();
+        const auto& n = mesh.normals();
+        const auto& c = mesh.colors();
+        const auto& uv = mesh.uv();
+        std::size_t count = v.size();
+        r.isValid = false;
+        r.parts.clear();
+        std::size_t totalIndices = 0;
+        for (int s = 0; s < mesh.subMeshCount(); ++s)
+        {
+            for (std::uint32_t index : mesh.triangles(s))
+                if (index >= count)
+                {
+                    Log::Warning("render", "mesh '" + mesh.name + "': triangle index " + std::to_string(index) +
+                                               " is past its " + std::to_string(count) + " vertices; not drawn");
+                    return nullptr;
+                }
+            totalIndices += mesh.triangles(s).size();
+        }
+        staging.resize(count * 12);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            float* o = &staging[i * 12];
+            o[0] = v[i].x;
+            o[1] = v[i].y;
+            o[2] = v[i].z;
+            Vector3 nn = i < n.size() ? n[i] : Vec::up;
+            o[3] = nn.x;
+            o[4] = nn.y;
+            o[5] = nn.z;
+            Color cc = i < c.size() ? c[i] : Colors::white;
+            o[6] = cc.r;
+            o[7] = cc.g;
+            o[8] = cc.b;
+            o[9] = cc.a;
+            Vector2 t = i < uv.size() ? uv[i] : Vector2(0.0f);
+            o[10] = t.x;
+            o[11] = t.y;
+        }
+        indexStaging.clear();
+        for (int s = 0; s < mesh.subMeshCount(); ++s)
+        {
+            const auto& tris = mesh.triangles(s);
+            r.parts.emplace_back(std::uint32_t(indexStaging.size()), std::uint32_t(tris.size()));
+            indexStaging.insert(indexStaging.end(), tris.begin(), tris.end());
+        }
+        (void)totalIndices;
+        GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        std::size_t vBytes = staging.size() * sizeof(float);
+        std::size_t iBytes = indexStaging.size() * sizeof(std::uint32_t);
+        glBindVertexArray(r.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
+        if (mesh.isDynamic() && vBytes <= r.vertexCapacity && vBytes > 0)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vBytes), staging.data());
+        else
+        {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vBytes), staging.empty() ? nullptr : staging.data(), usage);
+            r.vertexCapacity = vBytes;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ebo);
+        if (mesh.isDynamic() && iBytes <= r.indexCapacity && iBytes > 0)
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(iBytes), indexStaging.data());
+        else
+        {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(iBytes), indexStaging.empty() ? nullptr : indexStaging.data(),
+                         usage);
+            r.indexCapacity = iBytes;
+        }
+        glBindVertexArray(0);
+        r.isValid = count > 0 && !indexStaging.empty();
+        return r.isValid ? &r : nullptr;
+    }
+};
+
+GlDevice::GlDevice(std::function<Vector2()> drawableSize, std::function<void()> present)
+    : m_impl(new Impl), m_drawableSize(std::move(drawableSize)), m_present(std::move(present))
+{
+}
+
+GlDevice::~GlDevice()
+{
+    if (RenderDevice::Current() == this)
+        RenderDevice::SetCurrent(nullptr);
+    Impl& d = *m_impl;
+    if (d.lit.id != 0)
+    {
+        d.DestroyFrameTargets();
+        for (MeshRecord& r : d.meshes)
+            if (r.inUse)
+            {
+                glDeleteVertexArrays(1, &r.vao);
+                glDeleteBuffers(1, &r.vbo);
+                glDeleteBuffers(1, &r.ebo);
+            }
+        GLuint programs[] = {d.lit.id, d.depth.id, d.sky.id, d.particle.id, d.ui.id};
+        for (GLuint p : programs)
+            glDeleteProgram(p);
+    }
+    delete m_impl;
+}
+
+std::string GlDevice::description() const
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+}
+
+Status GlDevice::Initialize()
+{
+    int version = epoxy_gl_version();
+    if (version < 33 || epoxy_is_desktop_gl() == 0)
+        return Status::Fail("OpenGL 3.3 core is needed, the display offers " + std::to_string(version / 10) + "." +
+                            std::to_string(version % 10));
+    Impl& d = *m_impl;
+    std::string error;
+    struct Source
+    {
+        Program* program;
+        const char* vs;
+        const char* fs;
+        const char* name;
+    };
+    const Source sources[] = {
+        {&d.lit, gl::LIT_VS, gl::LIT_FS, "lit"},
+        {&d.depth, gl::DEPTH_VS, gl::DEPTH_FS, "depth"},
+        {&d.sky, gl::SKY_VS, gl::SKY_FS, "sky"},
+        {&d.particle, gl::PARTICLE_VS, gl::PARTICLE_FS, "particle"},
+        {&d.ui, gl::UI_VS, gl::UI_FS, "ui"},
+    };
+    for (const Source& s : sources)
+    {
+        s.program->id = Link(s.vs, s.fs, s.name, error);
+        if (s.program->id == 0)
+            return Status::Fail("cannot build the " + error);
+    }
+    const Program& p = d.lit;
+    d.u = LitUniforms{p.Loc("u_model"), p.Loc("u_normalMatrix"), p.Loc("u_viewProj"), p.Loc("u_texScaleOffset"),
+                      p.Loc("u_color"), p.Loc("u_emission"), p.Loc("u_texture"), p.Loc("u_vertexColorMode"),
+                      p.Loc("u_lit"), p.Loc("u_receiveShadows"), p.Loc("u_smoothness"), p.Loc("u_specular"),
+                      p.Loc("u_cameraPos"), p.Loc("u_sunDir"), p.Loc("u_sunColor"), p.Loc("u_ambientSky"),
+                      p.Loc("u_ambientGround"), p.Loc("u_shadows"), p.Loc("u_shadowStrength"),
+                      p.Loc("u_shadowMatrix"), p.Loc("u_shadowMap"), p.Loc("u_shadowTexel"), p.Loc("u_pointCount"),
+                      p.Loc("u_pointPos"), p.Loc("u_pointColor"), p.Loc("u_pointRange"), p.Loc("u_fog"),
+                      p.Loc("u_fogColor"), p.Loc("u_fogRange")};
+    d.depthModel = d.depth.Loc("u_model");
+    d.depthViewProj = d.depth.Loc("u_viewProj");
+    glGenVertexArrays(1, &d.emptyVao);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &d.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // A soft round puff with a little grain: the default particle picture.
+    const int size = 64;
+    std::vector<std::uint8_t> puff(std::size_t(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float dx = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
+            float dy = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            a = a * a * (3.0f - 2.0f * a);
+            float grain = 0.85f + 0.15f * std::sin(float(x) * 1.7f + std::cos(float(y) * 1.3f) * 3.0f);
+            std::uint8_t* o = &puff[std::size_t((y * size + x) * 4)];
+            o[0] = o[1] = o[2] = 255;
+            o[3] = std::uint8_t(std::clamp(a * grain, 0.0f, 1.0f) * 255.0f);
+        }
+    glGenTextures(1, &d.puffTexture);
+    glBindTexture(GL_TEXTURE_2D, d.puffTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, puff.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Streaming buffers for particles (3D) and the 2D batch.
+    glGenVertexArrays(1, &d.streamVao);
+    glGenBuffers(1, &d.streamVbo);
+    glGenBuffers(1, &d.streamEbo);
+    glBindVertexArray(d.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.streamEbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(20));
+    glGenVertexArrays(1, &d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glGenBuffers(1, &d.uiEbo);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiEbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+
+    RenderDevice::SetCurrent(this);
+    return Status::Ok();
+}
+
+Vector2 GlDevice::screenSize() const
+{
+    Vector2 size = m_drawableSize ? m_drawableSize() : Vector2(1280.0f, 720.0f);
+    return glm::max(size, Vector2(1.0f));
+}
+
+void GlDevice::BeginFrame()
+{
+    Impl& d = *m_impl;
+    m_drawCalls = 0;
+    const QualitySettings::Level& q = QualitySettings::current();
+    Vector2 size = screenSize();
+    d.EnsureFrameTargets(int(size.x), int(size.y), q.msaaSamples, q.renderScale);
+    d.screenDrawn = false;
+    d.shadowsReady = false;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::vector<DrawItem>& casters)
+{
+    Impl& d = *m_impl;
+    const QualitySettings::Level& q = QualitySettings::current();
+    d.EnsureShadowMap(std::max(q.shadowMapSize, 256));
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, d.shadowSize, d.shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    // Both faces go into the map so open shapes (planes, signs) still cast.
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.depth.id);
+    glUniformMatrix4fv(d.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    for (const DrawItem& item : casters)
+    {
+        MeshRecord* r = d.Upload(*item.mesh);
+        if (r == nullptr || item.subMesh >= int(r->parts.size()) || r->parts[std::size_t(item.subMesh)].second == 0)
+            continue;
+        glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(r->vao);
+        auto [first, count] = r->parts[std::size_t(item.subMesh)];
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(std::size_t(first) * 4));
+        ++m_drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    d.shadowsReady = true;
+}
+
+void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, const std::vector<DrawItem>& opaque,
+                          const std::vector<DrawItem>& transparent,
+                          const std::vector<const ParticleSystem*>& particles)
+{
+    Impl& d = *m_impl;
+    int vp[4] = {view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]};
+    if (view.target != nullptr)
+    {
+        d.EnsureRenderTarget(*view.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, view.target->backendFramebuffer);
+    }
+    else
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.useSceneFbo ? d.sceneFbo : d.finalFbo);
+        float sx = float(d.sceneWidth) / float(d.width);
+        float sy = float(d.sceneHeight) / float(d.height);
+        vp[0] = int(float(vp[0]) * sx);
+        vp[1] = int(float(vp[1]) * sy);
+        vp[2] = std::max(1, int(float(vp[2]) * sx));
+        vp[3] = std::max(1, int(float(vp[3]) * sy));
+        d.screenDrawn = true;
+    }
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glDepthMask(GL_TRUE);
+    const auto mode = Camera::ClearMode(view.clearMode);
+    const RenderSettings::Values& rs = lighting.settings;
+    if (mode == Camera::ClearMode::SolidColor)
+    {
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    else if (mode == Camera::ClearMode::Sky || mode == Camera::ClearMode::DepthOnly)
+        glClear(GL_DEPTH_BUFFER_BIT);
+    glFrontFace(view.frontFaceFlipped ? GL_CCW : GL_CW);
+
+    Matrix4 viewProj = view.projection * view.view;
+    if (mode == Camera::ClearMode::Sky)
+    {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(d.sky.id);
+        Matrix4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(d.sky.Loc("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(d.sky.Loc("u_cameraPos"), 1, glm::value_ptr(view.position));
+        SetVec3(d.sky.Loc("u_zenith"), rs.skyZenith);
+        SetVec3(d.sky.Loc("u_horizon"), rs.skyHorizon);
+        SetVec3(d.sky.Loc("u_ground"), rs.skyGround);
+        glUniform3fv(d.sky.Loc("u_sunDir"), 1, glm::value_ptr(lighting.sunDirection));
+        Color sun = lighting.hasSun ? lighting.sunColor : Colors::black;
+        SetVec3(d.sky.Loc("u_sunColor"), sun);
+        glUniform1i(d.sky.Loc("u_fog"), rs.fog ? 1 : 0);
+        SetVec3(d.sky.Loc("u_fogColor"), rs.fogColor);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_drawCalls;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // Per-view uniforms of the lit program.
+    const LitUniforms& u = d.u;
+    glUseProgram(d.lit.id);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(view.position));
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(lighting.sunDirection));
+    SetVec3(u.sunColor, lighting.hasSun ? lighting.sunColor : Colors::black);
+    SetVec3(u.ambientSky, rs.ambientSky);
+    SetVec3(u.ambientGround, rs.ambientGround);
+    bool shadows = lighting.hasShadows && d.shadowsReady;
+    glUniform1i(u.shadows, shadows ? (QualitySettings::current().softShadows ? 2 : 1) : 0);
+    glUniform1f(u.shadowStrength, lighting.shadowStrength);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lighting.shadowMatrix));
+    glUniform1f(u.shadowTexel, d.shadowSize > 0 ? 1.0f / float(d.shadowSize) : 0.0f);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+    int pointCount = std::min(int(lighting.pointLights.size()), 8);
+    glUniform1i(u.pointCount, pointCount);
+    for (int i = 0; i < pointCount; ++i)
+    {
+        const PointLightData& pl = lighting.pointLights[std::size_t(i)];
+        glUniform3fv(u.pointPos + i, 1, glm::value_ptr(pl.position));
+        glUniform3f(u.pointColor + i, pl.color.r, pl.color.g, pl.color.b);
+        glUniform1f(u.pointRange + i, pl.range);
+    }
+    glUniform1i(u.fog, rs.fog ? 1 : 0);
+    SetVec3(u.fogColor, rs.fogColor);
+    glUniform2f(u.fogRange, rs.fogStart, rs.fogEnd);
+
+    const Material* bound = nullptr;
+    bool cullOn = true;
+    auto draw = [&](const DrawItem& item) {
+        MeshRecord* r = d.Upload(*item.mesh);
+        if (r == nullptr || item.subMesh >= int(r->parts.size()) || r->parts[std::size_t(item.subMesh)].second == 0)
+            return;
+        const Material& m = *item.material;
+        if (&m != bound)
+        {
+            bound = &m;
+            glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            SetVec3(u.emission, m.emission);
+            glUniform4f(u.texScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+            glUniform1i(u.vertexColorMode, int(m.vertexColors));
+            glUniform1i(u.lit, m.lit ? 1 : 0);
+            glUniform1f(u.smoothness, m.smoothness);
+            glUniform1f(u.specular, m.specular);
+            glBindTexture(GL_TEXTURE_2D, d.TextureId(m.texture.get()));
+            if (m.doubleSided == cullOn)
+            {
+                cullOn = !m.doubleSided;
+                if (cullOn)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+        }
+        glUniform1i(u.receiveShadows, item.receiveShadows ? 1 : 0);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glBindVertexArray(r->vao);
+        auto [first, count] = r->parts[std::size_t(item.subMesh)];
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(std::size_t(first) * 4));
+        ++m_drawCalls;
+    };
+    glDisable(GL_BLEND);
+    for (const DrawItem& item : opaque)
+        draw(item);
+    if (!transparent.empty())
+    {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& item : transparent)
+            draw(item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    if (!cullOn)
+        glEnable(GL_CULL_FACE);
+
+    // Particles: camera-facing quads built here, in one stream per system.
+    if (!particles.empty())
+    {
+        Matrix4 camToWorld = glm::inverse(view.view);
+        Vector3 right = Vec::Normalized(Vector3(camToWorld[0]));
+        Vector3 up = Vec::Normalized(Vector3(camToWorld[1]));
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(d.particle.id);
+        glUniformMatrix4fv(d.particle.Loc("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(d.particle.Loc("u_cameraPos"), 1, glm::value_ptr(view.position));
+        Color light = rs.ambientSky;
+        if (lighting.hasSun)
+            light = Color(light.r + lighting.sunColor.r * 0.6f, light.g + lighting.sunColor.g * 0.6f,
+                          light.b + lighting.sunColor.b * 0.6f);
+        glUniform3f(d.particle.Loc("u_light"), std::min(light.r, 1.2f), std::min(light.g, 1.2f), std::min(light.b, 1.2f));
+        glUniform1i(d.particle.Loc("u_fog"), rs.fog ? 1 : 0);
+        SetVec3(d.particle.Loc("u_fogColor"), rs.fogColor);
+        glUniform2f(d.particle.Loc("u_fogRange"), rs.fogStart, rs.fogEnd);
+        glUniform1i(d.particle.Loc("u_texture"), 0);
+        glBindVertexArray(d.streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.streamEbo);
+        for (const ParticleSystem* system : particles)
+        {
+            int n = system->particleCount();
+            d.particleVertices.resize(std::size_t(n) * 4);
+            d.particleIndices.resize(std::size_t(n) * 6);
+            const ParticleSystem::Particle* ps = system->particles();
+            for (int i = 0; i < n; ++i)
+            {
+                const ParticleSystem::Particle& p = ps[i];
+                float half = system->SizeOf(p) * 0.5f;
+                float angle = p.rotation * Mathf::Deg2Rad;
+                float cs = std::cos(angle) * half;
+                float sn = std::sin(angle) * half;
+                Vector3 ax = right * cs + up * sn;
+                Vector3 ay = up * cs - right * sn;
+                std::uint8_t alpha = std::uint8_t(std::clamp(system->AlphaOf(p), 0.0f, 1.0f) * 255.0f);
+                const Vector3 corners[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay,
+                                            p.position - ax + ay};
+                bool flip = (p.seed & 1u) != 0;
+                const float uvs[4][2] = {{flip ? 1.0f : 0.0f, 0.0f}, {flip ? 0.0f : 1.0f, 0.0f},
+                                         {flip ? 0.0f : 1.0f, 1.0f}, {flip ? 1.0f : 0.0f, 1.0f}};
+                for (int k = 0; k < 4; ++k)
+                {
+                    ParticleVertex& v = d.particleVertices[std::size_t(i * 4 + k)];
+                    v.position[0] = corners[k].x;
+                    v.position[1] = corners[k].y;
+                    v.position[2] = corners[k].z;
+                    v.uv[0] = uvs[k][0];
+                    v.uv[1] = uvs[k][1];
+                    v.color[0] = p.color.r;
+                    v.color[1] = p.color.g;
+                    v.color[2] = p.color.b;
+                    v.color[3] = alpha;
+                }
+                std::uint32_t b = std::uint32_t(i * 4);
+                std::uint32_t* idx = &d.particleIndices[std::size_t(i * 6)];
+                idx[0] = b;
+                idx[1] = b + 1;
+                idx[2] = b + 2;
+                idx[3] = b;
+                idx[4] = b + 2;
+                idx[5] = b + 3;
+            }
+            const Material* m = system->material.get();
+            Color tint = m != nullptr ? m->color : Colors::white;
+            glUniform4f(d.particle.Loc("u_tint"), tint.r, tint.g, tint.b, tint.a);
+            glBindTexture(GL_TEXTURE_2D, m != nullptr && m->texture ? d.TextureId(m->texture.get()) : d.puffTexture);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.particleVertices.size() * sizeof(ParticleVertex)),
+                         d.particleVertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.particleIndices.size() * 4), d.particleIndices.data(),
+                         GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_INT, nullptr);
+            ++m_drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CW);
+}
+
+void GlDevice::RenderOverlay(const Batch2D& batch)
+{
+    Impl& d = *m_impl;
+    if (d.useSceneFbo && d.screenDrawn)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.finalFbo);
+        glBlitFramebuffer(0, 0, d.sceneWidth, d.sceneHeight, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                          d.sceneWidth == d.width ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, d.finalFbo);
+    glViewport(0, 0, d.width, d.height);
+    if (!d.screenDrawn)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (batch.commands().empty())
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.ui.id);
+    glUniform2f(d.ui.Loc("u_screen"), float(d.width), float(d.height));
+    glUniform1i(d.ui.Loc("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices().size() * sizeof(Vertex2D)), batch.vertices().data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices().size() * 4), batch.indices().data(),
+                 GL_STREAM_DRAW);
+    for (const Batch2D::Command& c : batch.commands())
+    {
+        if (c.indexCount == 0)
+            continue;
+        if (c.hasClip)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(int(std::floor(c.clip.x)), int(std::floor(c.clip.y)), int(std::ceil(c.clip.width)),
+                      int(std::ceil(c.clip.height)));
+        }
+        else
+            glDisable(GL_SCISSOR_TEST);
+        glBindTexture(GL_TEXTURE_2D, d.TextureId(c.texture));
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::size_t(c.firstIndex) * 4));
+        ++m_drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void GlDevice::EndFrame()
+{
+    Impl& d = *m_impl;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.hasFrame = true;
+    if (m_present)
+        m_present();
+}
+
+void GlDevice::Finish() { glFinish(); }
+
+Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height)
+{
+    Impl& d = *m_impl;
+    if (!d.hasFrame || d.finalFbo == 0)
+        return Status::Fail("no frame has been drawn yet");
+    width = d.width;
+    height = d.height;
+    rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // The picture is opaque whatever alpha the blending left behind.
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return Status::Ok();
+}
+
+void GlDevice::ReleaseTexture(Texture& texture)
+{
+    Impl& d = *m_impl;
+    if (texture.backendDevice != d.deviceId)
+        return;
+    if (texture.isRenderTarget())
+    {
+        auto& rt = static_cast<RenderTexture&>(texture);
+        glDeleteFramebuffers(1, &rt.backendFramebuffer);
+        glDeleteRenderbuffers(1, &rt.backendDepth);
+        rt.backendFramebuffer = rt.backendDepth = 0;
+    }
+    glDeleteTextures(1, &texture.backendHandle);
+    texture.backendHandle = 0;
+    texture.backendDevice = 0;
+}
+
+void GlDevice::ReleaseMesh(Mesh& mesh)
+{
+    Impl& d = *m_impl;
+    if (mesh.backendDevice != d.deviceId || mesh.backendHandle == 0 || mesh.backendHandle > d.meshes.size())
+        return;
+    MeshRecord& r = d.meshes[mesh.backendHandle - 1];
+    glDeleteVertexArrays(1, &r.vao);
+    glDeleteBuffers(1, &r.vbo);
+    glDeleteBuffers(1, &r.ebo);
+    r = MeshRecord{};
+    d.freeMeshes.push_back(mesh.backendHandle - 1);
+    mesh.backendHandle = 0;
+    mesh.backendDevice = 0;
+}
+
+}  // namespace kb

@@ -1,0 +1,227 @@
+#pragma once
+
+// GLSL 3.30 core sources of the renderer's programs.
+
+namespace kb::gl {
+
+inline constexpr const char* LIT_VS = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform vec4 u_texScaleOffset;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_color = a_color;
+    v_uv = a_uv * u_texScaleOffset.xy + u_texScaleOffset.zw;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+inline constexpr const char* LIT_FS = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform sampler2D u_texture;
+uniform int u_vertexColorMode;   // 0 multiply, 1 alpha only, 2 ignore
+uniform int u_lit;
+uniform int u_receiveShadows;
+uniform float u_smoothness;
+uniform float u_specular;
+uniform vec3 u_cameraPos;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform int u_shadows;           // 0 off, 1 hard, 2 soft
+uniform float u_shadowStrength;
+uniform mat4 u_shadowMatrix;
+uniform sampler2DShadow u_shadowMap;
+uniform float u_shadowTexel;
+uniform int u_pointCount;
+uniform vec3 u_pointPos[8];
+uniform vec3 u_pointColor[8];
+uniform float u_pointRange[8];
+uniform int u_fog;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+
+float Shadow(vec3 n, float ndl) {
+    // Normal offset plus a slope-scaled bias keeps lit faces free of acne.
+    vec3 p = v_world + n * (0.02 + 0.05 * (1.0 - ndl));
+    vec4 s = u_shadowMatrix * vec4(p, 1.0);
+    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float bias = 0.0008;
+    float lit = 0.0;
+    if (u_shadows == 2) {
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(u_shadowMap, vec3(c.xy + vec2(x, y) * u_shadowTexel * 1.2, c.z - bias));
+        lit /= 9.0;
+    } else {
+        lit = texture(u_shadowMap, vec3(c.xy, c.z - bias));
+    }
+    return mix(1.0, lit, u_shadowStrength);
+}
+
+void main() {
+    vec4 vc = u_vertexColorMode == 0 ? v_color : (u_vertexColorMode == 1 ? vec4(1.0, 1.0, 1.0, v_color.a) : vec4(1.0));
+    vec4 albedo = u_color * texture(u_texture, v_uv) * vc;
+    vec3 rgb;
+    if (u_lit == 1) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 hemi = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+        vec3 l = -u_sunDir;
+        float ndl = max(dot(n, l), 0.0);
+        float shadow = (u_shadows > 0 && u_receiveShadows == 1 && ndl > 0.0) ? Shadow(n, ndl) : 1.0;
+        vec3 v = normalize(u_cameraPos - v_world);
+        vec3 h = normalize(l + v);
+        float power = mix(8.0, 160.0, u_smoothness);
+        float spec = pow(max(dot(n, h), 0.0), power) * u_specular * ndl;
+        vec3 direct = u_sunColor * ndl * shadow;
+        vec3 points = vec3(0.0);
+        for (int i = 0; i < u_pointCount; ++i) {
+            vec3 d = u_pointPos[i] - v_world;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / u_pointRange[i], 0.0, 1.0);
+            att *= att;
+            vec3 pl = d / max(dist, 0.001);
+            float pd = max(dot(n, pl), 0.0) * 0.85 + 0.15;
+            points += u_pointColor[i] * pd * att;
+        }
+        rgb = albedo.rgb * (hemi + direct + points) + u_sunColor * spec * shadow;
+    } else {
+        rgb = albedo.rgb;
+    }
+    rgb += u_emission;
+    if (u_fog == 1) {
+        float dist = length(v_world - u_cameraPos);
+        float f = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+        rgb = mix(rgb, u_fogColor, f);
+    }
+    o_color = vec4(rgb, albedo.a);
+}
+)";
+
+inline constexpr const char* DEPTH_VS = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }
+)";
+
+inline constexpr const char* DEPTH_FS = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* SKY_VS = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* SKY_FS = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_cameraPos;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform int u_fog;
+uniform vec3 u_fogColor;
+out vec4 o_color;
+void main() {
+    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    float h = dir.y;
+    vec3 c = h > 0.0 ? mix(u_horizon, u_zenith, pow(h, 0.6)) : mix(u_horizon, u_ground, clamp(-h * 8.0, 0.0, 1.0));
+    float s = max(dot(dir, -u_sunDir), 0.0);
+    c += u_sunColor * (pow(s, 600.0) * 2.0 + pow(s, 12.0) * 0.15);
+    if (u_fog == 1) c = mix(c, u_fogColor, clamp(1.0 - abs(h) * 4.0, 0.0, 1.0) * 0.8);
+    o_color = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* PARTICLE_VS = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_world = a_position;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* PARTICLE_FS = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+uniform vec3 u_light;
+uniform vec3 u_cameraPos;
+uniform int u_fog;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * v_color * u_tint;
+    c.rgb *= u_light;
+    if (u_fog == 1) {
+        float dist = length(v_world - u_cameraPos);
+        float f = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+        c.rgb = mix(c.rgb, u_fogColor, f);
+    }
+    o_color = c;
+}
+)";
+
+inline constexpr const char* UI_VS = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* UI_FS = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+}  // namespace kb::gl

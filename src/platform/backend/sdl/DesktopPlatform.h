@@ -1,0 +1,58 @@
+#pragma once
+
+// The desktop platform: an SDL2 window with an OpenGL 3.3 core context, the renderer on it,
+// and the device input pump. The app calls, in order:
+//
+//   engine.AddSystem<InputFrameSystem>();                  // clears last frame's input
+//   Status s = InstallDesktopPlatform(engine, options);    // window, GL, pump, renderer
+//   if (!s) { print s.error(); exit 2; }                   // "no display ..." / "OpenGL 3.3 ..."
+//   ... engine.RunFrame(dt) until engine.isQuitRequested() (window closed) ...
+//   WriteScreenshot("out.png");                            // optional, last rendered frame
+//   (destroy the engine)  ShutdownDesktopPlatform();
+//
+// The pump system runs in PollInput: SDL events become kb::Input state through
+// InputEventTranslator (mouse = touch 0 and pointer axes, fingers = touches 1.., keys,
+// gamepad, accelerometer, back key), focus loss and minimising pause the application, closing
+// the window quits the engine, F11 toggles fullscreen. The render system draws in Render()
+// and swaps the window. Only this folder touches SDL.
+
+#include <string>
+
+#include "platform/core/Result.h"
+
+namespace kb {
+
+class Engine;
+class RenderSystem;
+
+struct DesktopOptions
+{
+    int width = 1280;          ///< window size in screen points
+    int height = 720;
+    bool fullscreen = false;   ///< desktop fullscreen; F11 toggles
+    bool vsync = true;
+    int quality = -1;          ///< QualitySettings level 0..5; -1 keeps the current one
+    bool resizable = true;
+    bool hidden = false;       ///< no visible window (benchmarks, tests)
+    std::string title = "Kerbside";
+};
+
+/// Opens the window and GL context (the first time; later calls reuse them, resized), adds
+/// the input pump system and the render system to `engine`. Fails with one clear message
+/// when there is no display or no OpenGL 3.3 core context.
+Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options);
+
+/// The render system added by the last InstallDesktopPlatform (null before).
+RenderSystem* DesktopRenderSystem();
+
+/// Writes the last rendered frame as a PNG file.
+Status WriteScreenshot(const std::string& pngPath);
+
+/// Fullscreen on or off at run time (F11 does the same).
+void SetDesktopFullscreen(bool fullscreen);
+bool isDesktopFullscreen();
+
+/// Closes the window and the GL context. Call after the engine that used them is gone.
+void ShutdownDesktopPlatform();
+
+}  // namespace kb

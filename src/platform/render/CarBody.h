@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Color.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace kb {
+
+class GameObject;
+class Transform;
+
+/// Shape and colours of a parametric car body (metres). The body stands on the ground at
+/// y = 0, centred on x and z, nose towards +z.
+struct CarBodyParams
+{
+    float length = 4.2f;
+    float width = 1.78f;
+    float height = 1.45f;            ///< ground to roof
+    float groundClearance = 0.2f;    ///< ground to the bottom of the body
+    float hoodShare = 0.28f;         ///< share of the length in front of the windscreen base
+    float cabinShare = 0.47f;        ///< share of the length of the cabin at its base
+    float trunkShare = 0.25f;        ///< share behind the cabin (the three are normalised)
+    float beltShare = 0.52f;         ///< share of the body height below the windows
+    float bevel = 0.14f;             ///< rounding of the lower body
+    float windshieldSlant = 0.9f;    ///< windscreen run per metre of rise
+    float rearSlant = 0.5f;          ///< rear window run per metre of rise
+    float cabinWidthShare = 0.86f;   ///< cabin width at its base over the body width
+    float hoodDrop = 0.06f;          ///< how much lower the nose is than the belt line
+    float wheelRadius = 0.32f;
+    float wheelWidth = 0.22f;
+    float wheelbase = 2.55f;         ///< front to rear axle
+    float trackInset = 0.12f;        ///< wheel centre inside the body side
+    Color bodyColor{0.75f, 0.1f, 0.08f, 1.0f};
+    Color windowColor{0.12f, 0.16f, 0.2f, 1.0f};
+    Color trimColor{0.12f, 0.12f, 0.13f, 1.0f};
+
+    /// One of 32 distinct cars (index wraps): hatchbacks, saloons, estates, coupés, SUVs,
+    /// vans, small city cars and sports cars in different sizes and colours.
+    static CarBodyParams Preset(int index);
+    /// Axle positions (car-local, wheel centre): front left, front right, rear left, rear right.
+    Vector3 WheelPosition(int wheel) const;
+};
+
+namespace Primitives {
+/// The body mesh. Sub-meshes: 0 paint, 1 glass, 2 trim (bumpers, grille, arches),
+/// 3 headlamps, 4 tail lamps.
+MeshPtr CarBody(const CarBodyParams& params);
+/// Materials for the five sub-meshes of CarBody (paint, glass, trim, headlamp, tail lamp).
+std::vector<MaterialPtr> CarBodyMaterials(const CarBodyParams& params);
+/// Builds a car model object: "Body" and four wheels "WheelFL", "WheelFR", "WheelRL",
+/// "WheelRR" (each a child with its own mesh renderer) under a root named `name`.
+GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent = nullptr, const char* name = "CarModel");
+}  // namespace Primitives
+
+}  // namespace kb

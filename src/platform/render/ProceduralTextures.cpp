@@ -1,0 +1,139 @@
+#include "platform/render/ProceduralTextures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kb::ProceduralTextures {
+namespace {
+
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
+{
+    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float Rand(std::uint32_t x, std::uint32_t y, std::uint32_t seed) { return float(Hash(x, y, seed) & 0xffffu) / 65535.0f; }
+
+// Value noise that wraps every `period` cells, so the picture tiles without seams.
+float Noise(float x, float y, int period, std::uint32_t seed)
+{
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - float(x0), fy = y - float(y0);
+    auto at = [&](int cx, int cy) {
+        return Rand(std::uint32_t(((cx % period) + period) % period), std::uint32_t(((cy % period) + period) % period), seed);
+    };
+    float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
+    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+float Fractal(float u, float v, int size, std::uint32_t seed, int baseCells, int octaves)
+{
+    float sum = 0.0f, amp = 0.5f, norm = 0.0f;
+    int cells = baseCells;
+    for (int o = 0; o < octaves; ++o)
+    {
+        sum += amp * Noise(u * float(cells) / float(size), v * float(cells) / float(size), cells, seed + std::uint32_t(o));
+        norm += amp;
+        amp *= 0.5f;
+        cells *= 2;
+    }
+    return sum / norm;
+}
+
+TexturePtr Make(int size, const std::vector<std::uint8_t>& pixels)
+{
+    return Texture::Create(size, size, pixels, Texture::Filter::Mipmapped, Texture::Wrap::Repeat).value();
+}
+
+void Put(std::vector<std::uint8_t>& px, int size, int x, int y, float r, float g, float b)
+{
+    std::uint8_t* o = &px[std::size_t((y * size + x) * 4)];
+    o[0] = std::uint8_t(std::clamp(r, 0.0f, 1.0f) * 255.0f);
+    o[1] = std::uint8_t(std::clamp(g, 0.0f, 1.0f) * 255.0f);
+    o[2] = std::uint8_t(std::clamp(b, 0.0f, 1.0f) * 255.0f);
+    o[3] = 255;
+}
+
+}  // namespace
+
+TexturePtr Asphalt(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    std::vector<std::uint8_t> px(std::size_t(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float blotch = Fractal(float(x), float(y), size, seed, 4, 4);
+            float grain = Rand(std::uint32_t(x), std::uint32_t(y), seed + 99);
+            float stone = grain > 0.93f ? 0.18f : (grain < 0.06f ? -0.15f : 0.0f);
+            float v = 0.78f + (blotch - 0.5f) * 0.22f + (grain - 0.5f) * 0.12f + stone;
+            Put(px, size, x, y, v, v, v * 1.01f);
+        }
+    return Make(size, px);
+}
+
+TexturePtr Concrete(int size, int slabs, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    slabs = std::max(slabs, 1);
+    std::vector<std::uint8_t> px(std::size_t(size * size * 4));
+    int joint = size / slabs;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float blotch = Fractal(float(x), float(y), size, seed, 8, 4);
+            float grain = Rand(std::uint32_t(x), std::uint32_t(y), seed + 5);
+            float v = 0.86f + (blotch - 0.5f) * 0.14f + (grain - 0.5f) * 0.06f;
+            if (x % joint < 2 || y % joint < 2)
+                v *= 0.72f;
+            Put(px, size, x, y, v, v * 0.99f, v * 0.97f);
+        }
+    return Make(size, px);
+}
+
+TexturePtr Bricks(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    std::vector<std::uint8_t> px(std::size_t(size * size * 4));
+    int rows = 8, cols = 4;
+    int bh = size / rows, bw = size / cols;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            int row = y / bh;
+            int xs = (x + (row % 2) * bw / 2) % size;
+            int col = xs / bw;
+            bool mortar = (y % bh) < 3 || (xs % bw) < 3;
+            float tone = Rand(std::uint32_t(col), std::uint32_t(row), seed);
+            float grain = Rand(std::uint32_t(x), std::uint32_t(y), seed + 3);
+            if (mortar)
+                Put(px, size, x, y, 0.78f, 0.76f, 0.72f);
+            else
+            {
+                float v = 0.8f + tone * 0.2f + (grain - 0.5f) * 0.08f;
+                Put(px, size, x, y, v, v * 0.9f, v * 0.85f);
+            }
+        }
+    return Make(size, px);
+}
+
+TexturePtr Grass(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    std::vector<std::uint8_t> px(std::size_t(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float blotch = Fractal(float(x), float(y), size, seed, 4, 5);
+            float grain = Rand(std::uint32_t(x), std::uint32_t(y), seed + 1);
+            float v = 0.75f + (blotch - 0.5f) * 0.35f + (grain - 0.5f) * 0.2f;
+            Put(px, size, x, y, v * 0.92f, v, v * 0.85f);
+        }
+    return Make(size, px);
+}
+
+}  // namespace kb::ProceduralTextures

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Objects.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderFixture.h"
+
+namespace kb::test {
+namespace {
+
+TEST_F(RenderSceneFixture, RenderTestSceneShowsShadedSceneAndMirror)
+{
+    RunFrames(8);
+    Picture shot = Shoot(QualitySettings::HIGH, "high");
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+
+    // Sky at the top right corner: light blue (blue above red).
+    Vector3 sky = shot.MeanAround(1240, 700, 3);
+    EXPECT_GT(sky.b, 0.6f);
+    EXPECT_GT(sky.b, sky.r + 0.05f);
+
+    // The player's car paint (red preset) where the body's centre projects.
+    GameObject* car = FindGameObject(RenderTestNames::PLAYER_CAR);
+    ASSERT_NE(car, nullptr);
+    Vector3 onScreen = camera->WorldToScreenPoint(car->transform().TransformPoint(Vector3(0.0f, 0.5f, -0.4f)));
+    Vector3 paint = shot.MeanAround(int(onScreen.x), int(onScreen.y), 2);
+    EXPECT_GT(paint.r, paint.g + 0.15f) << "car body is not red at " << onScreen.x << "," << onScreen.y;
+
+    // Asphalt below the car: a dark neutral grey, not sky, not black.
+    Vector3 ground = shot.MeanAround(640, 30, 4);
+    EXPECT_NEAR(ground.r, ground.b, 0.08f);
+    EXPECT_GT(ground.r, 0.12f);
+    EXPECT_LT(ground.r, 0.75f);
+
+    // The mirror picture at the top centre differs from the sky around it.
+    Vector3 mirror = shot.MeanAround(640, 720 - 22 - 40, 6);
+    Vector3 beside = shot.MeanAround(300, 720 - 22 - 40, 6);
+    EXPECT_GT(glm::length(mirror - beside), 0.1f);
+
+    // Not a uniform picture: many distinct colours.
+    int distinct = 0;
+    Vector4 first = shot.At(0, 0);
+    for (int y = 0; y < 720; y += 37)
+        for (int x = 0; x < 1280; x += 41)
+            if (glm::length(shot.At(x, y) - first) > 0.05f)
+                ++distinct;
+    EXPECT_GT(distinct, 300);
+}
+
+TEST_F(RenderSceneFixture, ShadowsDarkenTheGroundOnlyOnHighQuality)
+{
+    RunFrames(5);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    // The probe post's shadow falls away from the sun; sample the ground one metre along it.
+    GameObject* probe = FindGameObject(RenderTestNames::SHADOW_PROBE);
+    ASSERT_NE(probe, nullptr);
+    Vector3 base = probe->transform().position();
+    GameObject* sun = FindGameObject("Sun");
+    ASSERT_NE(sun, nullptr);
+    Vector3 away = Vec::Normalized(Vector3(sun->transform().forward().x, 0.0f, sun->transform().forward().z));
+    Vector3 shaded = camera->WorldToScreenPoint(Vector3(base.x, 0.0f, base.z) + away * 1.2f);
+    Vector3 lit = camera->WorldToScreenPoint(Vector3(base.x, 0.0f, base.z) - away * 1.5f);
+
+    Picture high = Shoot(QualitySettings::HIGH, "shadow_high");
+    Picture low = Shoot(QualitySettings::LOW, "shadow_low");
+    float highShade = glm::length(high.MeanAround(int(shaded.x), int(shaded.y), 2));
+    float lowShade = glm::length(low.MeanAround(int(shaded.x), int(shaded.y), 2));
+    float highLit = glm::length(high.MeanAround(int(lit.x), int(lit.y), 2));
+    // Tolerance: the asphalt grain varies by about 0.05 between neighbouring pixels.
+    EXPECT_LT(highShade, lowShade * 0.8f);
+    EXPECT_LT(highShade, highLit * 0.8f);
+}
+
+struct QualityCase
+{
+    const char* name;
+    int level;
+    bool shadows;
+};
+const QualityCase QUALITY_CASES[] = {
+    {"low", QualitySettings::LOW, false},
+    {"mid", QualitySettings::MID, false},
+    {"high", QualitySettings::HIGH, true},
+    {"fastest (half scale)", 0, false},
+};
+
+TEST_F(RenderSceneFixture, QualityLevelsSwitchAtRunTime)
+{
+    RenderSystem* render = DesktopRenderSystem();
+    ASSERT_NE(render, nullptr);
+    for (const QualityCase& c : QUALITY_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        Picture shot = Shoot(c.level, std::string("quality_") + c.name);
+        EXPECT_EQ(shot.width, 1280);
+        EXPECT_EQ(shot.height, 720);
+        EXPECT_EQ(render->stats().shadowCasters > 0, c.shadows);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+        EXPECT_GT(render->stats().drawn, 50);
+        EXPECT_GT(render->stats().culled, 0) << "objects behind the camera are culled";
+    }
+}
+
+}  // namespace
+}  // namespace kb::test
