@@ -9,6 +9,11 @@
 
 namespace kb {
 
+/// Marks a string literal as a key of the text tables where it is not passed straight to
+/// GetTextByKey or a label's Key (a challenge's title, say), so that the table check of the
+/// test suite finds it: `area.title = TextKey("blastTitle");`.
+constexpr const char* TextKey(const char* key) { return key; }
+
 /// The text tables of the six languages: loads the table of the current language, answers key
 /// look-ups and tells labels to refresh when the language changes. Created on first use
 /// (Instance()), survives scene loads. At creation it switches to the language stored under
