@@ -1,0 +1,930 @@
+#include "platform/backend/bullet/BulletWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+namespace kb::bullet {
+
+namespace {
+
+// Both worlds of a session use the same layer matrix; Bullet's shape-pair hooks are global.
+std::uint32_t g_layerCollides[32] = {
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+
+btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+// Both libraries use Hamilton quaternions on the same axes, so components map one to one.
+btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+bool IsFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+enum class ObjectKind { Static, Trigger, Body };
+
+// Stored in every collision object's user pointer.
+struct ObjectRecord
+{
+    ObjectKind kind = ObjectKind::Static;
+    Body* body = nullptr;  // the body itself, or the body a trigger moves with
+};
+
+float Combine(float a, float b, int modeA, int modeB)
+{
+    switch (std::max(modeA, modeB))
+    {
+    case 1: return std::min(a, b);
+    case 2: return a * b;
+    case 3: return std::max(a, b);
+    default: return 0.5f * (a + b);
+    }
+}
+
+}  // namespace
+
+struct Shape
+{
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::shared_ptr<const void> owner;
+    void* user = nullptr;
+    ShapeFilter filter;
+    Surface surface;
+    float volume = 0.0f;
+    Vector3 centre{0.0f};  // centre of the volume in the shape's frame
+};
+
+struct Object
+{
+    ObjectRecord record;
+    Shape* shape = nullptr;
+    btCollisionObject object;
+};
+
+namespace {
+
+// Kinematic bodies read their next pose from here at the start of each step.
+struct TargetMotionState : public btMotionState
+{
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& worldTrans) const override { worldTrans = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+const Shape* ShapeOf(const btCollisionShape* shape)
+{
+    return shape != nullptr ? static_cast<const Shape*>(shape->getUserPointer()) : nullptr;
+}
+
+const ObjectRecord* RecordOf(const btCollisionObject* object)
+{
+    return static_cast<const ObjectRecord*>(object->getUserPointer());
+}
+
+bool LayersCollide(const Shape* a, const Shape* b)
+{
+    if (a == nullptr || b == nullptr)
+        return true;
+    const int la = std::clamp(a->filter.layer, 0, 31);
+    const int lb = std::clamp(b->filter.layer, 0, 31);
+    return (g_layerCollides[la] & (1u << lb)) != 0;
+}
+
+bool CompoundChildPair(const btCollisionShape* a, const btCollisionShape* b)
+{
+    return LayersCollide(ShapeOf(a), ShapeOf(b));
+}
+
+// Triangles of a mesh arrive as temporary shapes: fall back to the object's own shape.
+const Shape* ShapeOfWrapper(const btCollisionObjectWrapper* wrap)
+{
+    if (const Shape* s = ShapeOf(wrap->getCollisionShape()))
+        return s;
+    return ShapeOf(wrap->getCollisionObject()->getCollisionShape());
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int,
+                  const btCollisionObjectWrapper* wrap1, int, int)
+{
+    const Shape* a = ShapeOfWrapper(wrap0);
+    const Shape* b = ShapeOfWrapper(wrap1);
+    if (a == nullptr || b == nullptr)
+        return true;
+    cp.m_combinedFriction = Combine(a->surface.friction, b->surface.friction,
+                                    a->surface.frictionCombine, b->surface.frictionCombine);
+    cp.m_combinedRestitution = Combine(a->surface.bounciness, b->surface.bounciness,
+                                       a->surface.bounceCombine, b->surface.bounceCombine);
+    return true;
+}
+
+}  // namespace
+
+struct Body
+{
+    ObjectRecord record;
+    std::unique_ptr<btCompoundShape> compound;
+    TargetMotionState motionState;
+    std::unique_ptr<btRigidBody> rigid;
+    Vector3 centerOfMass{0.0f};
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool isInWorld = false;
+};
+
+namespace {
+
+class Dispatcher : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
+    {
+        const ObjectRecord* ra = RecordOf(a);
+        const ObjectRecord* rb = RecordOf(b);
+        if (ra == nullptr || rb == nullptr)
+            return false;
+        if (ra->body != nullptr && ra->body == rb->body)
+            return false;
+        if (ra->body == nullptr && rb->body == nullptr)
+            return false;
+        // Compound children are filtered one by one in the compound hooks.
+        if (ra->kind != ObjectKind::Body && rb->kind != ObjectKind::Body &&
+            !LayersCollide(ShapeOf(a->getCollisionShape()), ShapeOf(b->getCollisionShape())))
+            return false;
+        // Trigger overlaps are tested even for sleeping bodies, so a body resting inside a
+        // trigger does not seem to leave it.
+        if (ra->kind == ObjectKind::Trigger || rb->kind == ObjectKind::Trigger)
+            return true;
+        const bool activeA = ra->kind == ObjectKind::Body && !ra->body->isKinematic && a->isActive();
+        const bool activeB = rb->kind == ObjectKind::Body && !rb->body->isKinematic && b->isActive();
+        return activeA || activeB;
+    }
+};
+
+void* ResolveUser(const btCollisionObject* object, int childOrTriangle)
+{
+    const ObjectRecord* record = RecordOf(object);
+    if (record != nullptr && record->kind == ObjectKind::Body)
+    {
+        const btCompoundShape* compound = record->body->compound.get();
+        if (childOrTriangle < 0 || childOrTriangle >= compound->getNumChildShapes())
+            return nullptr;
+        const Shape* s = ShapeOf(compound->getChildShape(childOrTriangle));
+        return s != nullptr ? s->user : nullptr;
+    }
+    const Shape* s = ShapeOf(object->getCollisionShape());
+    return s != nullptr ? s->user : nullptr;
+}
+
+btTransform MakeTransform(const Vector3& position, const Quaternion& rotation)
+{
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
+btTransform BodyFrame(const Vector3& position, const Quaternion& rotation, const Vector3& com)
+{
+    btTransform t = MakeTransform(position, rotation);
+    t.setOrigin(t(ToBt(com)));
+    return t;
+}
+
+}  // namespace
+
+struct World::Impl
+{
+    btDefaultCollisionConfiguration configuration;
+    Dispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::unique_ptr<Shape>> shapes;
+    btVector3 gravity{0.0f, -9.81f, 0.0f};
+
+    void AddBody(Body& body)
+    {
+        if (body.isInWorld)
+            return;
+        const int group = body.isKinematic ? int(btBroadphaseProxy::KinematicFilter)
+                                           : int(btBroadphaseProxy::DefaultFilter);
+        world.addRigidBody(body.rigid.get(), group, int(btBroadphaseProxy::AllFilter));
+        body.isInWorld = true;
+    }
+
+    void RemoveBody(Body& body)
+    {
+        if (!body.isInWorld)
+            return;
+        world.removeRigidBody(body.rigid.get());
+        body.isInWorld = false;
+    }
+
+    void ApplyMass(Body& body)
+    {
+        btRigidBody& rb = *body.rigid;
+        btVector3 inertia(0, 0, 0);
+        if (!body.isKinematic)
+        {
+            if (body.compound->getNumChildShapes() > 0)
+            {
+                body.compound->calculateLocalInertia(body.mass, inertia);
+            }
+            else
+            {
+                // No collider: inertia of a 1 m sphere of the same mass.
+                inertia = btVector3(1, 1, 1) * (0.4f * body.mass * 0.25f);
+            }
+        }
+        const btVector3 gravityAcceleration = rb.getGravity();
+        rb.setMassProps(body.isKinematic ? 0.0f : body.mass, inertia);
+        rb.updateInertiaTensor();
+        rb.setGravity(gravityAcceleration);
+        int flags = rb.getCollisionFlags();
+        if (body.isKinematic)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        else
+            flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        if (body.isKinematic)
+        {
+            rb.setActivationState(DISABLE_DEACTIVATION);
+        }
+        else if (rb.getActivationState() == DISABLE_DEACTIVATION)
+        {
+            rb.forceActivationState(ACTIVE_TAG);
+            rb.setDeactivationTime(0.0f);
+        }
+    }
+};
+
+World::World() : m_impl(std::make_unique<Impl>())
+{
+    gCompoundChildShapePairCallback = &CompoundChildPair;
+    gCompoundCompoundChildShapePairCallback = &CompoundChildPair;
+    gContactAddedCallback = &ContactAdded;
+    m_impl->world.setGravity(m_impl->gravity);
+    // Poses of static objects change only through SetObjectPose, which updates them itself.
+    m_impl->world.setForceUpdateAllAabbs(false);
+    btContactSolverInfo& info = m_impl->world.getSolverInfo();
+    info.m_numIterations = 10;
+    // Deep overlaps are pushed apart without adding velocity.
+    info.m_splitImpulse = 1;
+}
+
+World::~World()
+{
+    for (auto& o : m_impl->objects)
+        m_impl->world.removeCollisionObject(&o->object);
+    for (auto& b : m_impl->bodies)
+        m_impl->RemoveBody(*b);
+}
+
+void World::SetGravity(const Vector3& gravity)
+{
+    m_impl->gravity = ToBt(gravity);
+    m_impl->world.setGravity(m_impl->gravity);
+}
+
+void World::SetLayerMatrix(const std::uint32_t* collides32)
+{
+    std::copy(collides32, collides32 + 32, g_layerCollides);
+}
+
+Shape* World::CreateShape(const ShapeSpec& spec, void* user)
+{
+    auto shape = std::make_unique<Shape>();
+    shape->user = user;
+    shape->owner = spec.owner;
+    constexpr float PI = 3.14159265358979f;
+    switch (spec.type)
+    {
+    case ShapeSpec::Type::Box:
+    {
+        const Vector3 h = glm::max(glm::abs(spec.halfExtents), Vector3(1e-4f));
+        if (!IsFinite(h))
+            return nullptr;
+        auto box = std::make_unique<btBoxShape>(ToBt(h));
+        // Small boxes keep their edges: the margin never exceeds a fifth of the thinnest side.
+        box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+        shape->shape = std::move(box);
+        shape->volume = 8.0f * h.x * h.y * h.z;
+        break;
+    }
+    case ShapeSpec::Type::Sphere:
+    {
+        const float r = std::max(std::abs(spec.radius), 1e-4f);
+        if (!std::isfinite(r))
+            return nullptr;
+        shape->shape = std::make_unique<btSphereShape>(r);
+        shape->volume = 4.0f / 3.0f * PI * r * r * r;
+        break;
+    }
+    case ShapeSpec::Type::Capsule:
+    {
+        const float r = std::max(std::abs(spec.radius), 1e-4f);
+        const float h = std::max(spec.height, 0.0f);
+        if (!std::isfinite(r) || !std::isfinite(h))
+            return nullptr;
+        if (h <= 0.0f)
+        {
+            shape->shape = std::make_unique<btSphereShape>(r);
+        }
+        else if (spec.axis == 0)
+        {
+            shape->shape = std::make_unique<btCapsuleShapeX>(r, h);
+        }
+        else if (spec.axis == 2)
+        {
+            shape->shape = std::make_unique<btCapsuleShapeZ>(r, h);
+        }
+        else
+        {
+            shape->shape = std::make_unique<btCapsuleShape>(r, h);
+        }
+        shape->volume = PI * r * r * (h + 4.0f / 3.0f * r);
+        break;
+    }
+    case ShapeSpec::Type::ConvexHull:
+    {
+        if (spec.vertices == nullptr || spec.vertexCount < 4)
+            return nullptr;
+        auto hull = std::make_unique<btConvexHullShape>();
+        Vector3 min(1e30f), max(-1e30f);
+        for (int i = 0; i < spec.vertexCount; ++i)
+        {
+            const Vector3 p = spec.vertices[i] * spec.scale;
+            if (!IsFinite(p))
+                return nullptr;
+            hull->addPoint(ToBt(p), false);
+            min = glm::min(min, p);
+            max = glm::max(max, p);
+        }
+        hull->recalcLocalAabb();
+        hull->setMargin(0.01f);
+        const Vector3 size = max - min;
+        shape->volume = size.x * size.y * size.z;
+        shape->centre = 0.5f * (min + max);
+        shape->shape = std::move(hull);
+        break;
+    }
+    case ShapeSpec::Type::TriangleMesh:
+    {
+        if (spec.vertices == nullptr || spec.indices == nullptr || spec.indexCount < 3 ||
+            spec.vertexCount < 3)
+            return nullptr;
+        for (int i = 0; i < spec.indexCount; ++i)
+            if (spec.indices[i] >= std::uint32_t(spec.vertexCount))
+                return nullptr;
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = spec.indexCount / 3;
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(spec.indices);
+        mesh.m_triangleIndexStride = 3 * int(sizeof(std::uint32_t));
+        mesh.m_numVertices = spec.vertexCount;
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(spec.vertices);
+        mesh.m_vertexStride = int(sizeof(Vector3));
+        mesh.m_indexType = PHY_INTEGER;
+        mesh.m_vertexType = PHY_FLOAT;
+        shape->meshInterface = std::make_unique<btTriangleIndexVertexArray>();
+        shape->meshInterface->addIndexedMesh(mesh, PHY_INTEGER);
+        auto tri = std::make_unique<btBvhTriangleMeshShape>(shape->meshInterface.get(), true);
+        if (spec.scale != Vector3(1.0f))
+            tri->setLocalScaling(ToBt(spec.scale));
+        shape->shape = std::move(tri);
+        break;
+    }
+    }
+    shape->shape->setUserPointer(shape.get());
+    Shape* raw = shape.get();
+    m_impl->shapes.push_back(std::move(shape));
+    return raw;
+}
+
+void World::DestroyShape(Shape* shape)
+{
+    auto& shapes = m_impl->shapes;
+    auto it = std::find_if(shapes.begin(), shapes.end(),
+                           [shape](const std::unique_ptr<Shape>& s) { return s.get() == shape; });
+    if (it != shapes.end())
+        shapes.erase(it);
+}
+
+void World::SetShapeFilter(Shape* shape, const ShapeFilter& filter)
+{
+    shape->filter = filter;
+}
+
+void World::SetShapeSurface(Shape* shape, const Surface& surface)
+{
+    shape->surface = surface;
+}
+
+Object* World::CreateObject(Shape* shape, const Vector3& position, const Quaternion& rotation,
+                            bool isTrigger, Body* ownerBody)
+{
+    auto object = std::make_unique<Object>();
+    object->record.kind = isTrigger ? ObjectKind::Trigger : ObjectKind::Static;
+    object->record.body = ownerBody;
+    object->shape = shape;
+    btCollisionObject& co = object->object;
+    co.setCollisionShape(shape->shape.get());
+    co.setWorldTransform(MakeTransform(position, rotation));
+    co.setUserPointer(&object->record);
+    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (isTrigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    co.setCollisionFlags(flags);
+    co.setFriction(shape->surface.friction);
+    // Fixed objects and triggers without a body never pair with each other.
+    const bool isFixed = ownerBody == nullptr;
+    const int group = isFixed ? int(btBroadphaseProxy::StaticFilter)
+                              : int(btBroadphaseProxy::DefaultFilter);
+    const int mask = isFixed ? int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter)
+                             : int(btBroadphaseProxy::AllFilter);
+    m_impl->world.addCollisionObject(&co, group, mask);
+    Object* raw = object.get();
+    m_impl->objects.push_back(std::move(object));
+    return raw;
+}
+
+void World::DestroyObject(Object* object)
+{
+    auto& objects = m_impl->objects;
+    auto it = std::find_if(objects.begin(), objects.end(),
+                           [object](const std::unique_ptr<Object>& o) { return o.get() == object; });
+    if (it == objects.end())
+        return;
+    m_impl->world.removeCollisionObject(&object->object);
+    objects.erase(it);
+}
+
+void World::SetObjectPose(Object* object, const Vector3& position, const Quaternion& rotation)
+{
+    object->object.setWorldTransform(MakeTransform(position, rotation));
+    m_impl->world.updateSingleAabb(&object->object);
+}
+
+void World::GetObjectBounds(const Object* object, Vector3& min, Vector3& max) const
+{
+    btVector3 lo, hi;
+    object->object.getCollisionShape()->getAabb(object->object.getWorldTransform(), lo, hi);
+    min = FromBt(lo);
+    max = FromBt(hi);
+}
+
+Body* World::CreateBody(const Vector3& position, const Quaternion& rotation)
+{
+    auto body = std::make_unique<Body>();
+    body->record.kind = ObjectKind::Body;
+    body->record.body = body.get();
+    body->compound = std::make_unique<btCompoundShape>(true, 4);
+    body->motionState.target = MakeTransform(position, rotation);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, &body->motionState, body->compound.get(),
+                                                  btVector3(0.1f, 0.1f, 0.1f));
+    body->rigid = std::make_unique<btRigidBody>(info);
+    btRigidBody& rb = *body->rigid;
+    rb.setUserPointer(&body->record);
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(m_impl->gravity);
+    rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    // Rest when slower than 0.1 m/s and 0.1 rad/s for the deactivation time (2 s).
+    rb.setSleepingThresholds(0.1f, 0.1f);
+    m_impl->ApplyMass(*body);
+    m_impl->AddBody(*body);
+    Body* raw = body.get();
+    m_impl->bodies.push_back(std::move(body));
+    return raw;
+}
+
+void World::DestroyBody(Body* body)
+{
+    auto& bodies = m_impl->bodies;
+    auto it = std::find_if(bodies.begin(), bodies.end(),
+                           [body](const std::unique_ptr<Body>& b) { return b.get() == body; });
+    if (it == bodies.end())
+        return;
+    m_impl->RemoveBody(*body);
+    bodies.erase(it);
+}
+
+void World::SetBodyShape(Body* body, const BodyChild* children, int count,
+                         const Vector3& centerOfMass)
+{
+    Vector3 position;
+    Quaternion rotation;
+    GetBodyPose(body, position, rotation);
+    m_impl->RemoveBody(*body);
+    auto compound = std::make_unique<btCompoundShape>(true, std::max(count, 1));
+    for (int i = 0; i < count; ++i)
+    {
+        const BodyChild& c = children[i];
+        compound->addChildShape(MakeTransform(c.position - centerOfMass, c.rotation),
+                                c.shape->shape.get());
+    }
+    body->rigid->setCollisionShape(compound.get());
+    body->compound = std::move(compound);
+    body->centerOfMass = centerOfMass;
+    const btTransform frame = BodyFrame(position, rotation, centerOfMass);
+    body->rigid->setWorldTransform(frame);
+    body->rigid->setInterpolationWorldTransform(frame);
+    body->motionState.target = frame;
+    m_impl->ApplyMass(*body);
+    m_impl->AddBody(*body);
+}
+
+Vector3 World::AutomaticCenterOfMass(const BodyChild* children, int count)
+{
+    float total = 0.0f;
+    Vector3 sum(0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const BodyChild& c = children[i];
+        const float v = std::max(c.shape->volume, 1e-9f);
+        sum += v * (c.position + c.rotation * c.shape->centre);
+        total += v;
+    }
+    return total > 0.0f ? sum / total : Vector3(0.0f);
+}
+
+void World::SetBodyCenterOfMass(Body* body, const Vector3& centerOfMass)
+{
+    std::vector<BodyChild> children;
+    const int count = body->compound->getNumChildShapes();
+    children.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const btTransform& t = body->compound->getChildTransform(i);
+        BodyChild c;
+        c.shape = const_cast<Shape*>(ShapeOf(body->compound->getChildShape(i)));
+        c.position = FromBt(t.getOrigin()) + body->centerOfMass;
+        c.rotation = FromBt(t.getRotation());
+        children.push_back(c);
+    }
+    const Vector3 velocity = BodyVelocity(body);
+    const Vector3 angular = BodyAngularVelocity(body);
+    SetBodyShape(body, children.data(), count, centerOfMass);
+    body->rigid->setLinearVelocity(ToBt(velocity));
+    body->rigid->setAngularVelocity(ToBt(angular));
+}
+
+Vector3 World::BodyCenterOfMass(const Body* body) const
+{
+    return body->centerOfMass;
+}
+
+void World::SetBodyMass(Body* body, float mass, bool isKinematic)
+{
+    if (body->mass == mass && body->isKinematic == isKinematic)
+        return;
+    const bool kinematicChanged = body->isKinematic != isKinematic;
+    if (kinematicChanged)
+        m_impl->RemoveBody(*body);
+    body->mass = mass;
+    body->isKinematic = isKinematic;
+    m_impl->ApplyMass(*body);
+    if (kinematicChanged)
+    {
+        body->motionState.target = body->rigid->getWorldTransform();
+        body->rigid->setInterpolationWorldTransform(body->rigid->getWorldTransform());
+        m_impl->AddBody(*body);
+    }
+}
+
+void World::SetBodyDamping(Body* body, float linearFactor, float angularFactor)
+{
+    body->rigid->setDamping(linearFactor, angularFactor);
+}
+
+void World::SetBodyGravity(Body* body, const Vector3& gravity)
+{
+    body->rigid->setGravity(ToBt(gravity));
+}
+
+void World::GetBodyBounds(const Body* body, Vector3& min, Vector3& max) const
+{
+    btVector3 lo, hi;
+    body->rigid->getAabb(lo, hi);
+    min = FromBt(lo);
+    max = FromBt(hi);
+}
+
+void World::GetBodyPose(const Body* body, Vector3& position, Quaternion& rotation) const
+{
+    const btTransform& t = body->rigid->getWorldTransform();
+    rotation = FromBt(t.getRotation());
+    position = FromBt(t.getOrigin() - t.getBasis() * ToBt(body->centerOfMass));
+}
+
+void World::SetBodyPose(Body* body, const Vector3& position, const Quaternion& rotation)
+{
+    const btTransform frame = BodyFrame(position, rotation, body->centerOfMass);
+    btRigidBody& rb = *body->rigid;
+    rb.setWorldTransform(frame);
+    rb.setInterpolationWorldTransform(frame);
+    body->motionState.target = frame;
+    if (body->isKinematic)
+    {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        rb.activate(true);
+    }
+    if (body->isInWorld)
+        m_impl->world.updateSingleAabb(&rb);
+}
+
+void World::SetKinematicTarget(Body* body, const Vector3& position, const Quaternion& rotation)
+{
+    body->motionState.target = BodyFrame(position, rotation, body->centerOfMass);
+}
+
+Vector3 World::BodyWorldCenterOfMass(const Body* body) const
+{
+    return FromBt(body->rigid->getWorldTransform().getOrigin());
+}
+
+Vector3 World::BodyVelocity(const Body* body) const
+{
+    return FromBt(body->rigid->getLinearVelocity());
+}
+
+Vector3 World::BodyAngularVelocity(const Body* body) const
+{
+    return FromBt(body->rigid->getAngularVelocity());
+}
+
+void World::SetBodyVelocity(Body* body, const Vector3& velocity)
+{
+    if (body->isKinematic)
+        return;
+    body->rigid->setLinearVelocity(ToBt(velocity));
+    if (velocity != Vector3(0.0f))
+        body->rigid->activate(true);
+}
+
+void World::SetBodyAngularVelocity(Body* body, const Vector3& angularVelocity)
+{
+    if (body->isKinematic)
+        return;
+    body->rigid->setAngularVelocity(ToBt(angularVelocity));
+    if (angularVelocity != Vector3(0.0f))
+        body->rigid->activate(true);
+}
+
+Vector3 World::BodyPointVelocity(const Body* body, const Vector3& worldPoint) const
+{
+    const btRigidBody& rb = *body->rigid;
+    return FromBt(rb.getVelocityInLocalPoint(ToBt(worldPoint) - rb.getWorldTransform().getOrigin()));
+}
+
+void World::ClampBodyAngularSpeed(Body* body, float maxSpeed)
+{
+    btRigidBody& rb = *body->rigid;
+    const btVector3 w = rb.getAngularVelocity();
+    const float speed = w.length();
+    if (speed > maxSpeed && speed > 0.0f)
+        rb.setAngularVelocity(w * (maxSpeed / speed));
+}
+
+void World::AddBodyForce(Body* body, const Vector3& force, ForceKind kind)
+{
+    if (body->isKinematic || force == Vector3(0.0f))
+        return;
+    btRigidBody& rb = *body->rigid;
+    rb.activate(true);
+    switch (kind)
+    {
+    case ForceKind::Force: rb.applyCentralForce(ToBt(force)); break;
+    case ForceKind::Acceleration: rb.applyCentralForce(ToBt(force * body->mass)); break;
+    case ForceKind::Impulse: rb.applyCentralImpulse(ToBt(force)); break;
+    case ForceKind::VelocityChange: rb.applyCentralImpulse(ToBt(force * body->mass)); break;
+    }
+}
+
+void World::AddBodyForceAt(Body* body, const Vector3& force, const Vector3& worldPoint,
+                           ForceKind kind, bool wake)
+{
+    if (body->isKinematic || force == Vector3(0.0f))
+        return;
+    btRigidBody& rb = *body->rigid;
+    if (wake)
+        rb.activate(true);
+    // Bullet takes the offset from the centre of mass in world axes.
+    const btVector3 offset = ToBt(worldPoint) - rb.getWorldTransform().getOrigin();
+    switch (kind)
+    {
+    case ForceKind::Force: rb.applyForce(ToBt(force), offset); break;
+    case ForceKind::Acceleration: rb.applyForce(ToBt(force * body->mass), offset); break;
+    case ForceKind::Impulse: rb.applyImpulse(ToBt(force), offset); break;
+    case ForceKind::VelocityChange: rb.applyImpulse(ToBt(force * body->mass), offset); break;
+    }
+}
+
+void World::AddBodyTorque(Body* body, const Vector3& torque, ForceKind kind)
+{
+    if (body->isKinematic || torque == Vector3(0.0f))
+        return;
+    btRigidBody& rb = *body->rigid;
+    rb.activate(true);
+    const btVector3 t = ToBt(torque);
+    switch (kind)
+    {
+    case ForceKind::Force: rb.applyTorque(t); break;
+    case ForceKind::Acceleration:
+        rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t);
+        break;
+    case ForceKind::Impulse: rb.applyTorqueImpulse(t); break;
+    case ForceKind::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t); break;
+    }
+}
+
+bool World::IsBodySleeping(const Body* body) const
+{
+    return body->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void World::SleepBody(Body* body)
+{
+    if (body->isKinematic)
+        return;
+    btRigidBody& rb = *body->rigid;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setActivationState(ISLAND_SLEEPING);
+}
+
+void World::WakeBody(Body* body)
+{
+    if (!body->isKinematic)
+        body->rigid->activate(true);
+}
+
+void World::Step(float seconds)
+{
+    // maxSubSteps 0: exactly one step of `seconds`, no interpolation and no lost time.
+    m_impl->world.stepSimulation(seconds, 0);
+}
+
+void World::ReportContacts(float maxDistance, ContactSink& sink) const
+{
+    btCollisionDispatcher& dispatcher = m_impl->dispatcher;
+    const int manifolds = dispatcher.getNumManifolds();
+    ContactData data;
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* m = dispatcher.getInternalManifoldPointer()[i];
+        const int points = m->getNumContacts();
+        for (int j = 0; j < points; ++j)
+        {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > maxDistance)
+                continue;
+            data.userA = ResolveUser(m->getBody0(), p.m_index0);
+            data.userB = ResolveUser(m->getBody1(), p.m_index1);
+            if (data.userA == nullptr || data.userB == nullptr)
+                continue;
+            data.pointOnA = FromBt(p.getPositionWorldOnA());
+            data.pointOnB = FromBt(p.getPositionWorldOnB());
+            data.normalOnB = FromBt(p.m_normalWorldOnB);
+            data.distance = p.getDistance();
+            data.impulse = p.getAppliedImpulse();
+            sink.OnContact(data);
+        }
+    }
+}
+
+namespace {
+
+struct RayCallback : public btCollisionWorld::RayResultCallback
+{
+    RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to)
+        : filter(f), rayFrom(from), rayTo(to)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        void* user = ResolveUser(r.m_collisionObject, part);
+        // A ray that starts inside a shape reports it at 0: such shapes are not hit.
+        if (user == nullptr || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction ||
+            !filter.Accept(user))
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit.user = user;
+        hit.fraction = r.m_hitFraction;
+        const bool isBody = RecordOf(r.m_collisionObject)->kind == ObjectKind::Body;
+        hit.triangleIndex = isBody ? -1 : part;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n);
+        return r.m_hitFraction;
+    }
+
+    const QueryFilter& filter;
+    btVector3 rayFrom;
+    btVector3 rayTo;
+    QueryHit hit;
+};
+
+struct SweepCallback : public btCollisionWorld::ConvexResultCallback
+{
+    explicit SweepCallback(const QueryFilter& f) : filter(f) {}
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        void* user = ResolveUser(r.m_hitCollisionObject, part);
+        // Shapes the sphere overlaps where it starts report 0: they are not hit.
+        if (user == nullptr || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction ||
+            !filter.Accept(user))
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit.user = user;
+        hit.fraction = r.m_hitFraction;
+        const bool isBody = RecordOf(r.m_hitCollisionObject)->kind == ObjectKind::Body;
+        hit.triangleIndex = isBody ? -1 : part;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n);
+        hit.point = FromBt(r.m_hitPointLocal);
+        found = true;
+        return r.m_hitFraction;
+    }
+
+    const QueryFilter& filter;
+    QueryHit hit;
+    bool found = false;
+};
+
+}  // namespace
+
+bool World::RayCast(const Vector3& from, const Vector3& to, const QueryFilter& filter,
+                    QueryHit& hit) const
+{
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    RayCallback callback(filter, a, b);
+    m_impl->world.rayTest(a, b, callback);
+    if (!callback.hasHit())
+        return false;
+    hit = callback.hit;
+    hit.point = from + (to - from) * hit.fraction;
+    // Triangles are hit from both sides: report the side facing the ray.
+    if (glm::dot(hit.normal, to - from) > 0.0f)
+        hit.normal = -hit.normal;
+    hit.normal = glm::normalize(hit.normal);
+    return true;
+}
+
+bool World::SphereCast(const Vector3& from, const Vector3& to, float radius,
+                       const QueryFilter& filter, QueryHit& hit) const
+{
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    SweepCallback callback(filter);
+    const btTransform start(btQuaternion::getIdentity(), ToBt(from));
+    const btTransform end(btQuaternion::getIdentity(), ToBt(to));
+    m_impl->world.convexSweepTest(&sphere, start, end, callback, 0.0f);
+    if (!callback.found)
+        return false;
+    hit = callback.hit;
+    if (glm::dot(hit.normal, to - from) > 0.0f)
+        hit.normal = -hit.normal;
+    hit.normal = glm::normalize(hit.normal);
+    return true;
+}
+
+int World::objectCount() const
+{
+    return int(m_impl->objects.size());
+}
+
+int World::bodyCount() const
+{
+    return int(m_impl->bodies.size());
+}
+
+}  // namespace kb::bullet
