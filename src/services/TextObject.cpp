@@ -1,23 +1,28 @@
 #include "services/TextObject.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
 
 namespace kb {
+
+TextObject::TextObject(kb::Text& target) : textType(TextType::UiText), UiText(&target) {}
 
 TextObject::TextObject(TextSink& target) : textType(target.textSinkType())
 {
     switch (textType)
     {
-    case TextType::UiText: UiText = &target; break;
     case TextType::MeshText: MeshText = &target; break;
     case TextType::RichText: RichTextTarget = &target; break;
-    case TextType::None: break;
+    case TextType::UiText:
+    case TextType::None: textType = TextType::None; break;  // user-interface texts are Text
     }
 }
 
 TextObject TextObject::Find(const GameObject& object)
 {
-    for (TextType wanted : {TextType::UiText, TextType::MeshText, TextType::RichText})
+    if (kb::Text* text = object.GetComponent<kb::Text>())
+        return TextObject(*text);
+    for (TextType wanted : {TextType::MeshText, TextType::RichText})
         for (const auto& component : object.components())
             if (auto* sink = dynamic_cast<TextSink*>(component.get());
                 sink != nullptr && !component->isDestroyed() && sink->textSinkType() == wanted)
@@ -25,28 +30,41 @@ TextObject TextObject::Find(const GameObject& object)
     return {};
 }
 
-TextSink* TextObject::Target() const
+TextSink* TextObject::Sink() const
 {
     switch (textType)
     {
-    case TextType::UiText: return UiText;
     case TextType::MeshText: return MeshText;
     case TextType::RichText: return RichTextTarget;
+    case TextType::UiText:
     case TextType::None: break;
     }
     return nullptr;
 }
 
+bool TextObject::HasTarget() const
+{
+    return textType == TextType::UiText ? UiText != nullptr : Sink() != nullptr;
+}
+
 std::string TextObject::Text() const
 {
-    TextSink* target = Target();
-    return target != nullptr ? target->GetText() : std::string();
+    if (textType == TextType::UiText)
+        return UiText != nullptr ? UiText->text : std::string();
+    TextSink* sink = Sink();
+    return sink != nullptr ? sink->GetText() : std::string();
 }
 
 void TextObject::SetText(std::string_view text)
 {
-    if (TextSink* target = Target())
-        target->SetText(text);
+    if (textType == TextType::UiText)
+    {
+        if (UiText != nullptr)
+            UiText->text = std::string(text);
+        return;
+    }
+    if (TextSink* sink = Sink())
+        sink->SetText(text);
 }
 
 }  // namespace kb

@@ -7,13 +7,14 @@
 
 namespace kb {
 
-/// A text widget a label can fill: anything that shows a text and can be given a new one.
-/// Components implement it next to Component (the label finds it on its object).
+/// A text widget other than the user-interface Text that a label can fill: a 3D text mesh or a
+/// rich-text component. Components implement it next to Component (the label finds it on its
+/// object by the kind it reports).
 class TextSink
 {
 public:
     virtual ~TextSink() = default;
-    /// Which kind of text widget this is (decides the label's pick order).
+    /// MeshText or RichText (decides the label's pick order).
     virtual TextType textSinkType() const = 0;
     virtual std::string GetText() const = 0;
     virtual void SetText(std::string_view text) = 0;

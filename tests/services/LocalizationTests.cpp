@@ -13,6 +13,7 @@
 #include "platform/core/Objects.h"
 #include "platform/storage/AssetDirectory.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Text.h"
 #include "services/CSVReader.h"
 #include "services/DeviceLanguage.h"
 #include "services/LocalizationService.h"
@@ -25,11 +26,11 @@
 namespace kb {
 namespace {
 
-/// A text widget for the labels to fill.
+/// A 3D text mesh or rich-text widget for the labels to fill.
 class FakeText : public Component, public TextSink
 {
 public:
-    explicit FakeText(TextType type = TextType::UiText) : m_type(type) {}
+    explicit FakeText(TextType type) : m_type(type) {}
     std::string text = "authored";
     TextType textSinkType() const override { return m_type; }
     std::string GetText() const override { return text; }
@@ -227,10 +228,11 @@ protected:
         std::ofstream(m_root / "assets" / "Localization" / (name + ".csv"), std::ios::binary) << text;
     }
     template <class Label = UILocalization>
-    std::pair<Label*, FakeText*> MakeLabel(std::string key)
+    std::pair<Label*, Text*> MakeLabel(std::string key)
     {
         GameObject& object = GameObject::Create("Label");
-        FakeText& text = object.AddComponent<FakeText>();
+        Text& text = object.AddComponent<Text>();
+        text.text = "authored";
         Label& label = object.AddComponent<Label>();
         label.Key = std::move(key);
         return {&label, &text};
@@ -320,14 +322,20 @@ TEST_F(Localization, LabelsPickTheirWidgetAndSkipWhenTheServiceIsGone)
     FakeText& mesh = object.AddComponent<FakeText>(TextType::MeshText);
     UILocalization& label = object.AddComponent<UILocalization>();
     label.Key = "play";
-    auto [bare, unused] = MakeLabel("play");
-    (void)unused;
+    GameObject& both = GameObject::Create("Both");
+    FakeText& otherMesh = both.AddComponent<FakeText>(TextType::MeshText);
+    Text& uiText = both.AddComponent<Text>();
+    UILocalization& uiLabel = both.AddComponent<UILocalization>();
+    uiLabel.Key = "back";
     GameObject& noWidget = GameObject::Create("NoWidget");
     noWidget.AddComponent<UILocalization>().Key = "play";
     RunFrames(1);
     EXPECT_EQ(label.textObject.textType, TextType::MeshText);
     EXPECT_EQ(mesh.text, "Play");
     EXPECT_EQ(rich.text, "authored");
+    EXPECT_EQ(uiLabel.textObject.textType, TextType::UiText);  // a user-interface text comes first
+    EXPECT_EQ(uiText.text, "Back");
+    EXPECT_EQ(otherMesh.text, "authored");
 
     LocalizationService* service = LocalizationService::Instance();
     Destroy(service->gameObject());
