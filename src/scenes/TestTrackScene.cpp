@@ -1,5 +1,6 @@
 #include "scenes/TestTrackScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -97,20 +98,29 @@ MaterialPtr Paint(std::uint32_t rgb, const char* name)
     return m;
 }
 
-/// A static box whose top face is at `top` (y), spanning [x0, x1] × [z0, z1], drawn as a plane.
-GameObject& GroundPiece(Scene& scene, const char* name, float x0, float x1, float z0, float z1, float top,
-                        const std::shared_ptr<PhysicMaterial>& surface, const MaterialPtr& look)
+/// Static ground whose top face is at `top` (y), spanning [x0, x1] × [z0, z1], as tiles of at
+/// most 50 m: rays against one very large box come back centimetres off (the convex ray test
+/// loses precision with the box's size), which the suspension would feel as bumps.
+void GroundPiece(Scene& scene, const char* name, float x0, float x1, float z0, float z1, float top,
+                 const std::shared_ptr<PhysicMaterial>& surface, const MaterialPtr& look)
 {
-    GameObject& piece = scene.CreateObject(name);
-    const float w = x1 - x0, d = z1 - z0;
-    piece.transform().SetPosition(Vector3((x0 + x1) * 0.5f, top, (z0 + z1) * 0.5f));
-    BoxCollider& box = piece.AddComponent<BoxCollider>();
-    box.size = Vector3(w, 1.0f, d);
-    box.center = Vector3(0.0f, -0.5f, 0.0f);
-    box.sharedMaterial = surface;
-    piece.AddComponent<MeshFilter>(Primitives::Plane(w, d, Vector2(w / 4.0f, d / 4.0f)));
-    piece.AddComponent<MeshRenderer>(look);
-    return piece;
+    constexpr float TILE = 50.0f;
+    const int nx = std::max(1, int(std::ceil((x1 - x0) / TILE)));
+    const int nz = std::max(1, int(std::ceil((z1 - z0) / TILE)));
+    const float w = (x1 - x0) / float(nx), d = (z1 - z0) / float(nz);
+    MeshPtr plane = Primitives::Plane(w, d, Vector2(w / 4.0f, d / 4.0f));
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k)
+        {
+            GameObject& piece = scene.CreateObject(name);
+            piece.transform().SetPosition(Vector3(x0 + (float(i) + 0.5f) * w, top, z0 + (float(k) + 0.5f) * d));
+            BoxCollider& box = piece.AddComponent<BoxCollider>();
+            box.size = Vector3(w, 1.0f, d);
+            box.center = Vector3(0.0f, -0.5f, 0.0f);
+            box.sharedMaterial = surface;
+            piece.AddComponent<MeshFilter>(plane);
+            piece.AddComponent<MeshRenderer>(look);
+        }
 }
 
 /// A static box with a centre and size, drawn as a box.
