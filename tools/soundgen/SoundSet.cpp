@@ -1,4 +1,5 @@
-// The recipes of the game's sounds. Each clip is built from oscillators, filtered noise and
+// The recipes of the game's sounds (the clip list, seeds and tuning live in
+// assets/sounds/soundset.json). Each clip is built from oscillators, filtered noise and
 // envelopes with its own seed. Loops are made seamless in one of two ways: tonal parts use
 // frequencies that fit a whole number of cycles into the loop (and events whose tails wrap
 // round it), noise parts are cross-faded from their tail into their head.
@@ -7,8 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <set>
 #include <cmath>
 #include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "Synth.h"
 
@@ -28,6 +33,12 @@ void AddLoopSine(Samples& s, float hz, float amplitude, float phase = 0.0f)
     const float cycles = std::round(hz * loopSeconds);
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] += amplitude * std::sin(TWO_PI * cycles * float(i) / float(s.size()) + phase);
+}
+
+/// The frequency nearest `hz` that fits a whole number of cycles (at least one) into the loop.
+float LoopHz(float hz, float loopSeconds)
+{
+    return std::max(1.0f, std::round(hz * loopSeconds)) / loopSeconds;
 }
 
 /// One combustion pulse: a few damped resonances and a breath of noise. `stretch` > 1 slows it
@@ -67,13 +78,16 @@ GeneratedClip Mono(std::string name, bool isLoop, Samples s)
 // Engine note at pitch 1: 120 firings a second (a four-cylinder near 3,600 rpm). The game
 // plays it from pitch 0.25 (idle rumble, 30 Hz firing) to 1.5 (180 Hz). Each cylinder has its
 // own strength, so the half and quarter orders give the uneven beat of a real engine.
-GeneratedClip EngineLoop()
+GeneratedClip EngineLoop(const ClipRecipe& r)
 {
-    Rng rng(101);
-    const int n = Frames(1.0f);
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 1.0f);
+    const int n = Frames(seconds);
     Samples s(std::size_t(n), 0.0f);
     const float cylinder[4] = {1.0f, 0.86f, 0.95f, 0.80f};
-    const int firings = 120;
+    // Whole firings per loop (and a multiple of the four cylinders), so the beat repeats.
+    const float firingHz = r.Get("firingHz", 120.0f);
+    const int firings = std::max(4, 4 * int(std::lround(firingHz * seconds / 4.0f)));
     const int pulseFrames = Frames(0.03f);
     for (int k = 0; k < firings; ++k)
     {
@@ -82,18 +96,19 @@ GeneratedClip EngineLoop()
         for (int i = 0; i < pulseFrames; ++i)
             AddWrapped(s, start + i, gain * EnginePulse(float(i) / float(RATE), 1.0f, rng.Bipolar()));
     }
-    AddLoopSine(s, 60.0f, 0.10f);
-    AddLoopSine(s, 120.0f, 0.14f, 0.5f);
-    AddLoopSine(s, 240.0f, 0.08f, 1.1f);
-    AddLoopSine(s, 30.0f, 0.05f, 0.3f);
+    const float orderHz = float(firings) / seconds;
+    AddLoopSine(s, 0.5f * orderHz, 0.10f);
+    AddLoopSine(s, orderHz, 0.14f, 0.5f);
+    AddLoopSine(s, 2.0f * orderHz, 0.08f, 1.1f);
+    AddLoopSine(s, 0.25f * orderHz, 0.05f, 0.3f);
     // Soften the top so pitch 1.5 does not turn harsh; run twice round the loop so the
     // filter's state at the seam is the steady one.
-    Biquad lp = Biquad::LowPass(3500.0f, 0.7f);
+    Biquad lp = Biquad::LowPass(r.Get("lowpassHz", 3500.0f), 0.7f);
     Samples twice(s);
     twice.insert(twice.end(), s.begin(), s.end());
     Filter(twice, lp);
     std::copy(twice.begin() + n, twice.end(), s.begin());
-    return Mono("engine_loop", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
 Samples CrossfadedNoise(Rng& rng, float seconds, float fadeSeconds, const std::function<void(Samples&)>& shape)
@@ -104,48 +119,55 @@ Samples CrossfadedNoise(Rng& rng, float seconds, float fadeSeconds, const std::f
     return LoopCrossfade(x, n);
 }
 
-GeneratedClip TurboWhistle()
+GeneratedClip TurboWhistle(const ClipRecipe& r)
 {
-    Rng rng(102);
-    Samples s = CrossfadedNoise(rng, 1.0f, 0.25f, [](Samples& x) {
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 1.0f);
+    Samples s = CrossfadedNoise(rng, seconds, 0.25f, [](Samples& x) {
         Filter(x, Biquad::BandPass(3200.0f, 1.5f));
         for (float& v : x)
             v *= 0.35f;
     });
     const int n = int(s.size());
+    const float whistleHz = LoopHz(r.Get("whistleHz", 2400.0f), seconds);
+    const float wobbleHz = LoopHz(3.0f, seconds);
     for (int i = 0; i < n; ++i)
     {
         float t = float(i) / float(RATE);
-        float am = 0.85f + 0.15f * std::sin(TWO_PI * 3.0f * t);
-        s[std::size_t(i)] += am * (0.55f * std::sin(TWO_PI * 2400.0f * t) + 0.10f * std::sin(TWO_PI * 4800.0f * t));
+        float am = 0.85f + 0.15f * std::sin(TWO_PI * wobbleHz * t);
+        s[std::size_t(i)] +=
+            am * (0.55f * std::sin(TWO_PI * whistleHz * t) + 0.10f * std::sin(TWO_PI * 2.0f * whistleHz * t));
     }
-    return Mono("turbo_whistle", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
-GeneratedClip TransmissionWhine()
+GeneratedClip TransmissionWhine(const ClipRecipe& r)
 {
-    Rng rng(103);
-    Samples s = CrossfadedNoise(rng, 1.0f, 0.25f, [](Samples& x) {
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 1.0f);
+    Samples s = CrossfadedNoise(rng, seconds, 0.25f, [](Samples& x) {
         Filter(x, Biquad::BandPass(1400.0f, 2.0f));
         for (float& v : x)
             v *= 0.08f;
     });
     const int n = int(s.size());
+    const float whineHz = LoopHz(r.Get("whineHz", 700.0f), seconds);
+    const float wobbleHz = LoopHz(7.0f, seconds);
     for (int i = 0; i < n; ++i)
     {
         float t = float(i) / float(RATE);
-        // Gear-mesh tone with a slight wobble; 7 Hz and 700 Hz both fit the 1 s loop.
-        float phase = TWO_PI * 700.0f * t + 0.6f * std::sin(TWO_PI * 7.0f * t);
+        // Gear-mesh tone with a slight wobble, both whole cycles per loop.
+        float phase = TWO_PI * whineHz * t + 0.6f * std::sin(TWO_PI * wobbleHz * t);
         s[std::size_t(i)] += 0.50f * std::sin(phase) + 0.22f * std::sin(2.0f * phase + 0.4f) +
                              0.08f * std::sin(3.0f * phase + 1.3f);
     }
-    return Mono("transmission_whine", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
-GeneratedClip TireSkid()
+GeneratedClip TireSkid(const ClipRecipe& r)
 {
-    Rng rng(104);
-    const float seconds = 2.0f;
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 2.0f);
     Samples s = CrossfadedNoise(rng, seconds, 0.3f, [](Samples& x) {
         Filter(x, Biquad::BandPass(2600.0f, 1.2f));
         for (float& v : x)
@@ -154,29 +176,32 @@ GeneratedClip TireSkid()
     const int n = int(s.size());
     // A rubber squeal whose pitch wanders; every modulation rate fits the 2 s loop, and so does
     // the integral of the frequency, so the phase lines up at the seam.
-    const float f0 = 1100.0f;
-    const float mods[3][2] = {{0.5f, 40.0f}, {1.5f, 25.0f}, {3.0f, 12.0f}};  // Hz, depth Hz
+    const float f0 = LoopHz(r.Get("squealHz", 1100.0f), seconds);
+    const float mods[3][2] = {{LoopHz(0.5f, seconds), 40.0f}, {LoopHz(1.5f, seconds), 25.0f},
+                              {LoopHz(3.0f, seconds), 12.0f}};  // Hz, depth Hz
+    const float roughHz = LoopHz(31.0f, seconds);
     for (int i = 0; i < n; ++i)
     {
         float t = float(i) / float(RATE);
         float phase = TWO_PI * f0 * t;
         for (const auto& m : mods)
             phase += (m[1] / m[0]) * (1.0f - std::cos(TWO_PI * m[0] * t));
-        float rough = 0.75f + 0.25f * std::sin(TWO_PI * 31.0f * t);
+        float rough = 0.75f + 0.25f * std::sin(TWO_PI * roughHz * t);
         s[std::size_t(i)] += rough * (0.50f * std::sin(phase) + 0.18f * std::sin(2.0f * phase) +
                                       0.07f * std::sin(3.0f * phase));
     }
-    return Mono("tire_skid", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
-GeneratedClip ScrapeHard()
+GeneratedClip ScrapeHard(const ClipRecipe& r)
 {
-    Rng rng(105);
-    Samples grain = CrossfadedNoise(rng, 1.5f, 0.3f, [](Samples& x) {
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 1.5f);
+    Samples grain = CrossfadedNoise(rng, seconds, 0.3f, [](Samples& x) {
         Filter(x, Biquad::LowPass(12.0f, 0.7f));
     });
     Normalise(grain, 1.0f);
-    Samples s = CrossfadedNoise(rng, 1.5f, 0.3f, [](Samples& x) {
+    Samples s = CrossfadedNoise(rng, seconds, 0.3f, [](Samples& x) {
         Samples metal(x.size(), 0.0f);
         const float modes[4][2] = {{1250.0f, 1.0f}, {2330.0f, 0.8f}, {3710.0f, 0.6f}, {5120.0f, 0.4f}};
         for (const auto& m : modes)
@@ -193,27 +218,29 @@ GeneratedClip ScrapeHard()
     });
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] *= 0.6f + 0.4f * std::fabs(grain[i]);
-    return Mono("scrape_hard_loop", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
-GeneratedClip ScrapeSoft()
+GeneratedClip ScrapeSoft(const ClipRecipe& r)
 {
-    Rng rng(106);
-    Samples grain = CrossfadedNoise(rng, 1.5f, 0.3f, [](Samples& x) { Filter(x, Biquad::LowPass(8.0f, 0.7f)); });
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 1.5f);
+    Samples grain = CrossfadedNoise(rng, seconds, 0.3f, [](Samples& x) { Filter(x, Biquad::LowPass(8.0f, 0.7f)); });
     Normalise(grain, 1.0f);
-    Samples s = CrossfadedNoise(rng, 1.5f, 0.3f, [](Samples& x) {
+    Samples s = CrossfadedNoise(rng, seconds, 0.3f, [](Samples& x) {
         Filter(x, Biquad::BandPass(260.0f, 0.9f));
         Filter(x, Biquad::LowPass(700.0f, 0.7f));
     });
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] *= 0.5f + 0.5f * std::fabs(grain[i]);
-    return Mono("scrape_soft_loop", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
-GeneratedClip Wind()
+GeneratedClip Wind(const ClipRecipe& r)
 {
-    Rng rng(107);
-    const float seconds = 4.0f;
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 4.0f);
+    const float gustA = LoopHz(0.5f, seconds), gustB = LoopHz(1.25f, seconds);
     Samples s = CrossfadedNoise(rng, seconds, 0.5f, [](Samples& x) {
         Filter(x, Biquad::BandPass(420.0f, 0.6f));
         Filter(x, Biquad::LowPass(1600.0f, 0.7f));
@@ -221,16 +248,16 @@ GeneratedClip Wind()
     for (std::size_t i = 0; i < s.size(); ++i)
     {
         float t = float(i) / float(RATE);
-        // Gusts at 0.5 and 1.25 Hz: both repeat exactly over the 4 s loop.
-        s[i] *= 0.65f + 0.22f * std::sin(TWO_PI * 0.5f * t) + 0.13f * std::sin(TWO_PI * 1.25f * t + 1.0f);
+        // Gusts at about 0.5 and 1.25 Hz, both whole cycles per loop.
+        s[i] *= 0.65f + 0.22f * std::sin(TWO_PI * gustA * t) + 0.13f * std::sin(TWO_PI * gustB * t + 1.0f);
     }
-    return Mono("wind_loop", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
-GeneratedClip Scratch()
+GeneratedClip Scratch(const ClipRecipe& r)
 {
-    Rng rng(108);
-    const int n = Frames(0.35f);
+    Rng rng(r.seed);
+    const int n = Frames(r.Get("seconds", 0.35f));
     Samples s = Noise(rng, n);
     Filter(s, Biquad::HighPass(2200.0f, 0.8f));
     Filter(s, Biquad::BandPass(4200.0f, 1.5f));
@@ -241,7 +268,7 @@ GeneratedClip Scratch()
         float env = (1.0f - std::exp(-t / 0.004f)) * std::exp(-t / 0.09f);
         s[std::size_t(i)] *= env * stutter;
     }
-    return Mono("scratch", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
 /// Low thump with a falling pitch (a body hitting something).
@@ -286,43 +313,43 @@ void AddModes(Samples& s, Rng& rng, const std::vector<std::array<float, 3>>& mod
     }
 }
 
-GeneratedClip ImpactHard()
+GeneratedClip ImpactHard(const ClipRecipe& r)
 {
-    Rng rng(109);
-    Samples s(std::size_t(Frames(0.7f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.7f))), 0.0f);
     AddThump(s, 95.0f, 45.0f, 0.11f, 1.0f);
     AddModes(s, rng, {{{420.0f, 0.30f, 0.22f}}, {{1130.0f, 0.22f, 0.16f}}, {{2290.0f, 0.14f, 0.10f}}, {{3170.0f, 0.10f, 0.07f}}});
     AddBurst(s, rng, Biquad::LowPass(4500.0f, 0.7f), 0.025f, 0.8f);
-    return Mono("impact_hard", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
-GeneratedClip ImpactSoft()
+GeneratedClip ImpactSoft(const ClipRecipe& r)
 {
-    Rng rng(110);
-    Samples s(std::size_t(Frames(0.5f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.5f))), 0.0f);
     AddThump(s, 75.0f, 40.0f, 0.10f, 1.0f);
     AddModes(s, rng, {{{240.0f, 0.20f, 0.08f}}});
     AddBurst(s, rng, Biquad::LowPass(900.0f, 0.7f), 0.06f, 0.7f);
-    return Mono("impact_soft", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
-GeneratedClip WheelBump()
+GeneratedClip WheelBump(const ClipRecipe& r)
 {
-    Rng rng(111);
-    Samples s(std::size_t(Frames(0.3f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.3f))), 0.0f);
     AddThump(s, 80.0f, 55.0f, 0.06f, 1.0f);
     AddModes(s, rng, {{{180.0f, 0.25f, 0.05f}}, {{610.0f, 0.10f, 0.03f}}});
     AddBurst(s, rng, Biquad::LowPass(2500.0f, 0.7f), 0.008f, 0.5f);
-    return Mono("wheel_bump", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
-GeneratedClip ButtonClick()
+GeneratedClip ButtonClick(const ClipRecipe& r)
 {
-    Rng rng(112);
-    Samples s(std::size_t(Frames(0.08f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.08f))), 0.0f);
     AddModes(s, rng, {{{1800.0f, 1.0f, 0.008f}}, {{3600.0f, 0.4f, 0.004f}}, {{900.0f, 0.3f, 0.012f}}});
     AddBurst(s, rng, Biquad::HighPass(3000.0f, 0.7f), 0.0012f, 0.5f);
-    return Mono("button_click", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
 /// A bell-like note: a fundamental with a few inharmonic partials.
@@ -334,21 +361,21 @@ void AddBell(Samples& s, Rng& rng, float hz, float at, float amplitude, float de
              at);
 }
 
-GeneratedClip Purchase()
+GeneratedClip Purchase(const ClipRecipe& r)
 {
-    Rng rng(113);
-    Samples s(std::size_t(Frames(0.9f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.9f))), 0.0f);
     const float notes[4] = {84.0f, 88.0f, 91.0f, 96.0f};  // C6 E6 G6 C7
     for (int k = 0; k < 4; ++k)
         AddBell(s, rng, MidiHz(notes[k]), 0.075f * float(k), 0.5f, 0.30f);
     AddBurst(s, rng, Biquad::BandPass(6000.0f, 1.0f), 0.03f, 0.25f);
-    return Mono("purchase", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
-GeneratedClip GeneralEffect()
+GeneratedClip GeneralEffect(const ClipRecipe& r)
 {
-    Rng rng(114);
-    const int n = Frames(0.6f);
+    Rng rng(r.seed);
+    const int n = Frames(r.Get("seconds", 0.6f));
     Samples s(std::size_t(n), 0.0f);
     // A whoosh: noise through a band-pass that sweeps up and back, swelling and fading. A
     // state-variable filter keeps its state while its centre moves, so the sweep is smooth.
@@ -365,13 +392,13 @@ GeneratedClip GeneralEffect()
         s[std::size_t(i)] = std::sin(PI * t) * std::sin(PI * t) * band;
     }
     AddBell(s, rng, MidiHz(88.0f), 0.22f, 0.06f, 0.2f);
-    return Mono("general_effect", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
-GeneratedClip Coin()
+GeneratedClip Coin(const ClipRecipe& r)
 {
-    Rng rng(115);
-    Samples s(std::size_t(Frames(0.5f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.5f))), 0.0f);
     // Two quick tones a fourth apart, the second ringing on.
     const float first = MidiHz(83.0f), second = MidiHz(88.0f);  // B5, E6
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -385,39 +412,42 @@ GeneratedClip Coin()
         s[i] = 0.6f * tone;
     }
     Filter(s, Biquad::LowPass(7000.0f, 0.7f));
-    return Mono("coin", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
-GeneratedClip Punch()
+GeneratedClip Punch(const ClipRecipe& r)
 {
-    Rng rng(116);
-    Samples s(std::size_t(Frames(0.35f)), 0.0f);
+    Rng rng(r.seed);
+    Samples s(std::size_t(Frames(r.Get("seconds", 0.35f))), 0.0f);
     AddThump(s, 130.0f, 50.0f, 0.07f, 1.0f);
     AddBurst(s, rng, Biquad::LowPass(2000.0f, 0.7f), 0.035f, 0.7f);
     AddBurst(s, rng, Biquad::HighPass(3500.0f, 0.7f), 0.003f, 0.5f);
-    return Mono("punch", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
 // One blink period of the indicator relay: tick at 0, tock at 0.4 s; silent ends, so the loop
 // is seamless and the rhythm is 75 blinks a minute.
-GeneratedClip IndicatorTick()
+GeneratedClip IndicatorTick(const ClipRecipe& r)
 {
-    Rng rng(117);
-    Samples s(std::size_t(Frames(0.8f)), 0.0f);
+    Rng rng(r.seed);
+    const float period = r.Get("seconds", 0.8f);
+    const float tock = 0.5f * period + 0.002f;
+    Samples s(std::size_t(Frames(period)), 0.0f);
     AddModes(s, rng, {{{2100.0f, 0.6f, 0.003f}}, {{820.0f, 0.5f, 0.014f}}}, 0.002f);
     AddBurst(s, rng, Biquad::HighPass(2500.0f, 0.7f), 0.0015f, 0.4f, 0.002f);
-    AddModes(s, rng, {{{1700.0f, 0.5f, 0.003f}}, {{640.0f, 0.45f, 0.016f}}}, 0.402f);
-    AddBurst(s, rng, Biquad::HighPass(2000.0f, 0.7f), 0.0015f, 0.3f, 0.402f);
+    AddModes(s, rng, {{{1700.0f, 0.5f, 0.003f}}, {{640.0f, 0.45f, 0.016f}}}, tock);
+    AddBurst(s, rng, Biquad::HighPass(2000.0f, 0.7f), 0.0015f, 0.3f, tock);
     FadeEdges(s, 0.001f, 0.01f);
-    return Mono("indicator_tick", true, std::move(s));
+    return Mono(r.name, true, std::move(s));
 }
 
 // The starter cranks for 0.9 s, the engine catches, flares and settles to the idle the engine
 // loop plays at pitch 0.25 (30 firings a second), fading out by 2 s when that loop comes in.
-GeneratedClip EngineStart()
+GeneratedClip EngineStart(const ClipRecipe& r)
 {
-    Rng rng(118);
-    const int n = Frames(2.0f);
+    Rng rng(r.seed);
+    const float seconds = r.Get("seconds", 2.0f);
+    const int n = Frames(seconds);
     Samples s(std::size_t(n), 0.0f);
     // Starter motor: a buzzing whine, loudest on each compression stroke.
     float starterPhase = 0.0f;
@@ -435,11 +465,11 @@ GeneratedClip EngineStart()
     float t = 0.85f;
     const float cylinder[4] = {1.0f, 0.86f, 0.95f, 0.80f};
     int k = 0;
-    while (t < 2.0f)
+    while (t < seconds)
     {
         float since = t - 0.85f;
         float rate = 30.0f + 30.0f * (since / 0.2f) * std::exp(1.0f - since / 0.2f);
-        float level = std::min(1.0f, since / 0.05f) * (t > 1.6f ? std::max(0.0f, (2.0f - t) / 0.4f) : 1.0f);
+        float level = std::min(1.0f, since / 0.05f) * (t > seconds - 0.4f ? std::max(0.0f, (seconds - t) / 0.4f) : 1.0f);
         float gain = level * cylinder[k % 4] * (1.0f + 0.1f * rng.Bipolar());
         const float stretch = 120.0f / rate;
         const int start = Frames(t);
@@ -450,7 +480,7 @@ GeneratedClip EngineStart()
         ++k;
     }
     Filter(s, Biquad::LowPass(2800.0f, 0.7f));
-    return Mono("engine_start", false, std::move(s));
+    return Mono(r.name, false, std::move(s));
 }
 
 // --- Menu music -------------------------------------------------------------------------
@@ -476,9 +506,6 @@ float TailFade(int i, int len)
     return std::min(1.0f, float(len - 1 - i) / float(fade));
 }
 
-constexpr float BPM = 100.0f;
-constexpr float BEAT = 60.0f / BPM;
-constexpr float BAR = 4.0f * BEAT;
 constexpr int BARS = 16;
 
 void PadNote(Stereo& out, float note, float at, float seconds, float amplitude)
@@ -556,10 +583,12 @@ void Hat(Stereo& out, Rng& rng, float at, float amplitude, float pan)
     }
 }
 
-GeneratedClip MenuMusic()
+GeneratedClip MenuMusic(const ClipRecipe& r)
 {
-    Rng rng(119);
-    const int n = Frames(BAR * float(BARS));
+    Rng rng(r.seed);
+    const float beatSeconds = 60.0f / r.Get("bpm", 100.0f);
+    const float barSeconds = 4.0f * beatSeconds;
+    const int n = Frames(barSeconds * float(BARS));
     Stereo out{Samples(std::size_t(n), 0.0f), Samples(std::size_t(n), 0.0f)};
 
     // Chords as MIDI notes: C, Am, F, G (root position pads around middle C).
@@ -582,28 +611,28 @@ GeneratedClip MenuMusic()
     for (int bar = 0; bar < BARS; ++bar)
     {
         const int c = bar % 4;
-        const float at = BAR * float(bar);
+        const float at = barSeconds * float(bar);
         for (float note : chords[c])
-            PadNote(out, note, at, BAR, 0.05f);
+            PadNote(out, note, at, barSeconds, 0.05f);
         PluckNote(out, bass[c], at, 0.30f, 0.0f, 0.45f);
-        PluckNote(out, bass[c], at + 2.0f * BEAT, 0.26f, 0.0f, 0.40f);
-        PluckNote(out, bass[c] + 7.0f, at + 3.5f * BEAT, 0.16f, 0.0f, 0.25f);
+        PluckNote(out, bass[c], at + 2.0f * beatSeconds, 0.26f, 0.0f, 0.40f);
+        PluckNote(out, bass[c] + 7.0f, at + 3.5f * beatSeconds, 0.16f, 0.0f, 0.25f);
         if (bar >= 4)
         {
             for (int e = 0; e < 8; ++e)
-                PluckNote(out, chords[c][arp[e]] + 12.0f, at + 0.5f * BEAT * float(e), e % 2 == 0 ? 0.10f : 0.07f,
+                PluckNote(out, chords[c][arp[e]] + 12.0f, at + 0.5f * beatSeconds * float(e), e % 2 == 0 ? 0.10f : 0.07f,
                           e % 2 == 0 ? -0.45f : 0.45f, 0.35f);
             Kick(out, at, 0.35f);
-            Kick(out, at + 2.0f * BEAT, 0.30f);
+            Kick(out, at + 2.0f * beatSeconds, 0.30f);
             for (int b = 0; b < 4; ++b)
-                Hat(out, rng, at + (float(b) + 0.5f) * BEAT, 0.05f, 0.3f);
+                Hat(out, rng, at + (float(b) + 0.5f) * beatSeconds, 0.05f, 0.3f);
         }
     }
     for (const auto& m : melody)
-        LeadNote(out, m[1], BAR * 8.0f + BEAT * m[0], BEAT * m[2], 0.16f);
+        LeadNote(out, m[1], barSeconds * 8.0f + beatSeconds * m[0], beatSeconds * m[2], 0.16f);
 
     GeneratedClip clip;
-    clip.name = "menu_music";
+    clip.name = r.name;
     clip.channels = 2;
     clip.isLoop = true;
     clip.samples.resize(std::size_t(n) * 2);
@@ -617,29 +646,167 @@ GeneratedClip MenuMusic()
     return clip;
 }
 
-using Recipe = GeneratedClip (*)();
-const Recipe RECIPES[] = {
-    EngineLoop, TurboWhistle, TransmissionWhine, TireSkid, ScrapeHard, ScrapeSoft, Scratch,
-    ImpactHard, ImpactSoft, WheelBump, Wind, ButtonClick, Purchase, GeneralEffect,
-    Coin, Punch, IndicatorTick, EngineStart, MenuMusic,
+using RecipeFunction = GeneratedClip (*)(const ClipRecipe&);
+struct RecipeEntry
+{
+    const char* name;
+    RecipeFunction make;
 };
+const RecipeEntry RECIPES[] = {
+    {"engine_loop", EngineLoop},     {"turbo_whistle", TurboWhistle}, {"transmission_whine", TransmissionWhine},
+    {"tire_skid", TireSkid},         {"scrape_hard", ScrapeHard},     {"scrape_soft", ScrapeSoft},
+    {"scratch", Scratch},            {"impact_hard", ImpactHard},     {"impact_soft", ImpactSoft},
+    {"wheel_bump", WheelBump},       {"wind", Wind},                  {"button_click", ButtonClick},
+    {"purchase", Purchase},          {"general_effect", GeneralEffect}, {"coin", Coin},
+    {"punch", Punch},                {"indicator_tick", IndicatorTick}, {"engine_start", EngineStart},
+    {"menu_music", MenuMusic},
+};
+
+const RecipeEntry* FindRecipe(const std::string& name)
+{
+    for (const RecipeEntry& e : RECIPES)
+        if (name == e.name)
+            return &e;
+    return nullptr;
+}
+
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
 
 }  // namespace
 
-std::vector<GeneratedClip> SynthesiseSoundSet()
+float ClipRecipe::Get(const std::string& key, float defaultValue) const
 {
-    std::vector<GeneratedClip> clips;
-    for (Recipe r : RECIPES)
-        clips.push_back(r());
-    return clips;
+    read.insert(key);
+    auto it = params.find(key);
+    return it == params.end() ? defaultValue : it->second;
 }
 
-std::vector<std::string> SoundSetNames()
+std::vector<std::string> RecipeNames()
 {
-    return {"engine_loop", "turbo_whistle", "transmission_whine", "tire_skid", "scrape_hard_loop",
-            "scrape_soft_loop", "scratch", "impact_hard", "impact_soft", "wheel_bump", "wind_loop",
-            "button_click", "purchase", "general_effect", "coin", "punch", "indicator_tick",
-            "engine_start", "menu_music"};
+    std::vector<std::string> names;
+    for (const RecipeEntry& e : RECIPES)
+        names.emplace_back(e.name);
+    return names;
+}
+
+bool LoadSoundSetRecipe(const std::filesystem::path& path, SoundSetRecipe& out, std::string& error)
+{
+    const std::string file = path.string();
+    std::ifstream in(path);
+    if (!in)
+    {
+        error = file + ": cannot be read";
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded())
+    {
+        error = file + ": is not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array())
+    {
+        error = file + ": clips: missing or not a list";
+        return false;
+    }
+    out.clips.clear();
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < doc["clips"].size(); ++i)
+    {
+        const nlohmann::json& c = doc["clips"][i];
+        const std::string at = file + ": clips[" + std::to_string(i) + "]";
+        if (!c.is_object())
+        {
+            error = at + ": not an object";
+            return false;
+        }
+        ClipRecipe r;
+        if (!c.contains("name") || !c["name"].is_string() || !IsPlainName(c["name"].get<std::string>()))
+        {
+            error = at + ".name: missing, or not made of a-z, 0-9 and _";
+            return false;
+        }
+        r.name = c["name"].get<std::string>();
+        if (!names.insert(r.name).second)
+        {
+            error = at + ".name: '" + r.name + "' appears twice";
+            return false;
+        }
+        if (!c.contains("recipe") || !c["recipe"].is_string() || FindRecipe(c["recipe"].get<std::string>()) == nullptr)
+        {
+            std::string known;
+            for (const RecipeEntry& e : RECIPES)
+                known += (known.empty() ? "" : ", ") + std::string(e.name);
+            error = at + ".recipe: missing or unknown (known: " + known + ")";
+            return false;
+        }
+        r.recipe = c["recipe"].get<std::string>();
+        if (!c.contains("seed") || !c["seed"].is_number_unsigned())
+        {
+            error = at + ".seed: missing or not a whole number >= 0";
+            return false;
+        }
+        r.seed = c["seed"].get<std::uint64_t>();
+        if (c.contains("params"))
+        {
+            if (!c["params"].is_object())
+            {
+                error = at + ".params: not an object";
+                return false;
+            }
+            for (const auto& [key, value] : c["params"].items())
+            {
+                const float v = value.is_number() ? value.get<float>() : 0.0f;
+                // Every parameter is a length, a rate or a frequency: positive and bounded.
+                const float top = key == "seconds" ? 120.0f : 20000.0f;
+                if (!value.is_number() || !std::isfinite(v) || v <= 0.0f || v > top)
+                {
+                    error = at + ".params." + key + ": must be a number above 0 and at most " +
+                            std::to_string(int(top));
+                    return false;
+                }
+                r.params[key] = v;
+            }
+        }
+        out.clips.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>& out, std::string& error)
+{
+    out.clear();
+    for (std::size_t i = 0; i < recipe.clips.size(); ++i)
+    {
+        const ClipRecipe& r = recipe.clips[i];
+        const RecipeEntry* entry = FindRecipe(r.recipe);
+        if (entry == nullptr)
+        {
+            error = "clips[" + std::to_string(i) + "].recipe: unknown recipe '" + r.recipe + "'";
+            return false;
+        }
+        r.read.clear();
+        out.push_back(entry->make(r));
+        for (const auto& [key, value] : r.params)
+            if (r.read.count(key) == 0)
+            {
+                std::string reads;
+                for (const std::string& k : r.read)
+                    reads += (reads.empty() ? "" : ", ") + k;
+                error = "clips[" + std::to_string(i) + "].params." + key + ": recipe '" + r.recipe +
+                        "' has no such parameter (it reads: " + reads + ")";
+                return false;
+            }
+    }
+    return true;
 }
 
 }  // namespace kb::soundgen

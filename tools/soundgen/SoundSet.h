@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +19,32 @@ struct GeneratedClip
     std::vector<float> samples;
 };
 
-/// Every clip of the game, in a fixed order, made from the recipes in SoundSet.cpp.
-std::vector<GeneratedClip> SynthesiseSoundSet();
-/// The clip names, in the same order.
-std::vector<std::string> SoundSetNames();
+/// One entry of the recipe file: which recipe makes the clip, its seed, and the parameters
+/// that differ from the recipe's defaults (all positive numbers: seconds, Hz, bpm).
+struct ClipRecipe
+{
+    std::string name;
+    std::string recipe;
+    std::uint64_t seed = 0;
+    std::map<std::string, float> params;
+    /// A parameter's value, or `defaultValue` when the file does not set it.
+    float Get(const std::string& key, float defaultValue) const;
+    /// Parameters the recipe asked for (a file key it never asks for is a mistake).
+    mutable std::set<std::string> read;
+};
+
+/// The whole sound set as the recipe file describes it.
+struct SoundSetRecipe
+{
+    std::vector<ClipRecipe> clips;
+};
+
+/// Reads and checks assets/sounds/soundset.json; false with `error` naming the file and field.
+bool LoadSoundSetRecipe(const std::filesystem::path& path, SoundSetRecipe& out, std::string& error);
+/// Makes every clip, in file order; false with `error` when a clip sets a parameter its recipe
+/// does not have (a misspelt key would otherwise be ignored).
+bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>& out, std::string& error);
+/// The recipe names a clip may use.
+std::vector<std::string> RecipeNames();
 
 }  // namespace kb::soundgen

@@ -1,6 +1,6 @@
-// kb_soundgen OUT_DIR [--report]: writes every clip of the game as a 16-bit WAV file into
-// OUT_DIR, and manifest.txt listing them, last (the build's stamp). --report prints the level
-// and spectrum figures of each clip as written.
+// kb_soundgen RECIPES.json OUT_DIR [--report]: writes every clip of the recipe file as a
+// 16-bit WAV file into OUT_DIR, and manifest.txt listing them, last (the build's stamp).
+// --report prints the level and spectrum figures of each clip as written.
 
 #include <cmath>
 #include <cstdio>
@@ -63,13 +63,22 @@ double Db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: kb_soundgen OUT_DIR [--report]\n");
+        std::fprintf(stderr, "usage: kb_soundgen RECIPES.json OUT_DIR [--report]\n");
         return 2;
     }
-    const fs::path out = argv[1];
-    const bool report = argc > 2 && std::string(argv[2]) == "--report";
+    const fs::path out = argv[2];
+    const bool report = argc > 3 && std::string(argv[3]) == "--report";
+    kb::soundgen::SoundSetRecipe recipe;
+    std::vector<GeneratedClip> clips;
+    std::string error;
+    if (!kb::soundgen::LoadSoundSetRecipe(argv[1], recipe, error) ||
+        !kb::soundgen::SynthesiseSoundSet(recipe, clips, error))
+    {
+        std::fprintf(stderr, "soundgen: %s\n", error.c_str());
+        return 1;
+    }
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec)
@@ -81,7 +90,7 @@ int main(int argc, char** argv)
     if (report)
         std::printf("%-20s %5s %6s %7s %7s %9s %9s %9s %8s %8s\n", "clip", "ch", "sec", "peakdB", "rmsdB", "dc",
                     "seam", "maxstep", "centroid", "dominant");
-    for (const GeneratedClip& clip : kb::soundgen::SynthesiseSoundSet())
+    for (const GeneratedClip& clip : clips)
     {
         std::vector<std::int16_t> pcm = ToPcm(clip.samples);
         if (!WriteWav(out / (clip.name + ".wav"), clip, pcm))

@@ -46,7 +46,15 @@ std::vector<std::int16_t> ToPcm(const std::vector<float>& samples)
 class SoundSetTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_synthesised = new std::vector<GeneratedClip>(soundgen::SynthesiseSoundSet()); }
+    static void SetUpTestSuite()
+    {
+        s_synthesised = new std::vector<GeneratedClip>();
+        soundgen::SoundSetRecipe recipe;
+        std::string error;
+        if (!soundgen::LoadSoundSetRecipe(KB_SOUNDSET_JSON, recipe, error) ||
+            !soundgen::SynthesiseSoundSet(recipe, *s_synthesised, error))
+            ADD_FAILURE() << error;
+    }
     static void TearDownTestSuite()
     {
         delete s_synthesised;
@@ -55,22 +63,6 @@ protected:
     static std::vector<GeneratedClip>* s_synthesised;
 };
 std::vector<GeneratedClip>* SoundSetTest::s_synthesised = nullptr;
-
-TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
-{
-    ASSERT_FALSE(SoundLibrary::Directory().empty()) << "the build makes <build>/sounds before the tests";
-    ASSERT_EQ(s_synthesised->size(), soundgen::SoundSetNames().size());
-    for (const GeneratedClip& made : *s_synthesised)
-    {
-        SCOPED_TRACE(made.name);
-        AudioClip* file = SoundLibrary::Get(made.name);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(file->channels(), made.channels);
-        EXPECT_EQ(file->frequency(), made.frequency);
-        // The build's run of the generator and this one agree sample for sample.
-        EXPECT_TRUE(file->data() == ToPcm(made.samples)) << "the generator is not deterministic";
-    }
-}
 
 struct Expectation
 {
@@ -99,6 +91,22 @@ const std::map<std::string, Expectation> EXPECTATIONS = {
     {"engine_start", {1.5f, 2.5f, 60.0f, 1500.0f, 0.0f}},
     {"menu_music", {30.0f, 60.0f, 150.0f, 2000.0f, 0.0f}},
 };
+
+TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
+{
+    ASSERT_FALSE(SoundLibrary::Directory().empty()) << "the build makes <build>/sounds before the tests";
+    ASSERT_EQ(s_synthesised->size(), EXPECTATIONS.size()) << "every clip the game names is in the recipe file";
+    for (const GeneratedClip& made : *s_synthesised)
+    {
+        SCOPED_TRACE(made.name);
+        AudioClip* file = SoundLibrary::Get(made.name);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->channels(), made.channels);
+        EXPECT_EQ(file->frequency(), made.frequency);
+        // The build's run of the generator and this one agree sample for sample.
+        EXPECT_TRUE(file->data() == ToPcm(made.samples)) << "the generator is not deterministic";
+    }
+}
 
 TEST_F(SoundSetTest, LevelsSpectraAndLoopSeamsAreSane)
 {
@@ -164,6 +172,67 @@ TEST_F(SoundSetTest, EngineLoopKeepsItsHarmonicsAcrossThePitchRange)
     EXPECT_LT(band(6000.0f, 20000.0f) / total, 0.02) << "little top to turn harsh at pitch 1.5";
     // Firing order and its multiples stand out: 120 Hz against its neighbourhood.
     EXPECT_GT(band(115.0f, 125.0f), 4.0 * band(125.0f, 135.0f));
+}
+
+struct RecipeErrorCase
+{
+    const char* name;
+    const char* json;
+    const char* field;  // what the message must name
+};
+const RecipeErrorCase RECIPE_ERROR_CASES[] = {
+    {"not JSON", "{ clips: [", "not valid JSON"},
+    {"no clip list", R"({"clips": 3})", "clips"},
+    {"unknown recipe", R"({"clips": [{"name": "a", "recipe": "banjo", "seed": 1}]})", "clips[0].recipe"},
+    {"unsafe name", R"({"clips": [{"name": "../a", "recipe": "coin", "seed": 1}]})", "clips[0].name"},
+    {"name twice", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1}, {"name": "a", "recipe": "coin", "seed": 2}]})",
+     "clips[1].name"},
+    {"negative seed", R"({"clips": [{"name": "a", "recipe": "coin", "seed": -4}]})", "clips[0].seed"},
+    {"zero length", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": {"seconds": 0}}]})",
+     "clips[0].params.seconds"},
+    {"text for a number", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": {"seconds": "long"}}]})",
+     "clips[0].params.seconds"},
+    {"misspelt parameter", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": {"secnods": 1}}]})",
+     "clips[0].params.secnods"},
+};
+
+TEST(SoundSetRecipe, BadRecipeFilesNameTheFileAndField)
+{
+    const fs::path file = fs::temp_directory_path() / "kb_soundset_bad.json";
+    for (const RecipeErrorCase& c : RECIPE_ERROR_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << c.json;
+        soundgen::SoundSetRecipe recipe;
+        std::vector<GeneratedClip> clips;
+        std::string error;
+        const bool ok = soundgen::LoadSoundSetRecipe(file, recipe, error) &&
+                        soundgen::SynthesiseSoundSet(recipe, clips, error);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+    fs::remove(file);
+}
+
+TEST(SoundSetRecipe, LoopsStaySeamlessAtAnyLength)
+{
+    // Tonal parts are rounded to whole cycles per loop, so a designer may pick any length.
+    const fs::path file = fs::temp_directory_path() / "kb_soundset_lengths.json";
+    std::ofstream(file) << R"({"clips": [
+        {"name": "e", "recipe": "engine_loop", "seed": 1, "params": {"seconds": 0.77, "firingHz": 97}},
+        {"name": "t", "recipe": "turbo_whistle", "seed": 2, "params": {"seconds": 1.3}},
+        {"name": "w", "recipe": "transmission_whine", "seed": 3, "params": {"seconds": 0.61}}]})";
+    soundgen::SoundSetRecipe recipe;
+    std::vector<GeneratedClip> clips;
+    std::string error;
+    ASSERT_TRUE(soundgen::LoadSoundSetRecipe(file, recipe, error) && soundgen::SynthesiseSoundSet(recipe, clips, error))
+        << error;
+    for (const GeneratedClip& c : clips)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(SeamRank(ToPcm(c.samples), 1, 0), 0.999);
+    }
+    fs::remove(file);
 }
 
 TEST(AudioClipLoad, BadFilesFailWithTheFileNamed)
