@@ -145,8 +145,9 @@ public:
                          std::uint8_t channelMask, float duration);
 
     // Plain values.
-    /// A number from `from` to `to`, handed to `onUpdate` every frame. `owner` (may be null)
-    /// is the object whose cancellation or destruction ends the tween.
+    /// A number from `from` to `to`, handed to `onUpdate` every frame. `owner` is the object
+    /// whose cancellation or destruction ends the tween; scene code should pass one, because a
+    /// tween without an owner (null) outlives scene loads together with its callbacks.
     TweenHandle Value(GameObject* owner, float from, float to, float duration,
                       std::function<void(float)> onUpdate);
     /// Calls `action` once after `seconds` (scaled clock unless set otherwise).
