@@ -102,6 +102,16 @@ int Physics::GetLayerCollisionMask(int layer)
     return int(PhysicsSettings::CollisionMask(layer));
 }
 
+void Physics::SyncTransforms()
+{
+    if (!Engine::HasCurrent())
+        return;
+    Engine& engine = Engine::Current();
+    for (Scene* scene : {&engine.persistentScene(), &engine.activeScene()})
+        if (PhysicsWorld* world = scene->findExtension<PhysicsWorld>())
+            world->SyncTransforms();
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance, int layerMask, QueryTriggerInteraction triggers)
 {

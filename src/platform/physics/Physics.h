@@ -18,8 +18,10 @@ enum class QueryTriggerInteraction
 };
 
 /// World-wide physics settings and queries. Queries search the worlds of the active scene
-/// and of the scene of surviving objects, and see every change made so far in the frame
-/// (moved objects, changed layers, new colliders).
+/// and of the scene of surviving objects. They see at once: added and removed colliders,
+/// layer changes, trigger flags, and bodies placed with Rigidbody::SetPosition/SetRotation.
+/// Transforms moved directly by game code are picked up at the next step, or at once after
+/// SyncTransforms().
 class Physics
 {
 public:
@@ -35,6 +37,9 @@ public:
     /// Default for QueryTriggerInteraction::UseGlobal (true).
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
+
+    /// Brings every world in line with the transforms now (otherwise done before each step).
+    static void SyncTransforms();
 
     /// Layer collision matrix: colliders on two ignored layers pass through each other (and
     /// a wheel ignores ground on a layer ignored with its own). Symmetric; all collide by default.

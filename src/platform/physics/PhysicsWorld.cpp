@@ -250,6 +250,11 @@ void PhysicsWorld::Sync()
     m_impl->SyncStructure();
 }
 
+void PhysicsWorld::SyncTransforms()
+{
+    m_impl->SyncAll(m_impl->lastStepSeconds);
+}
+
 void PhysicsWorld::Step(float seconds)
 {
     Impl& impl = *m_impl;
@@ -259,6 +264,7 @@ void PhysicsWorld::Step(float seconds)
         matrix[i] = PhysicsSettings::CollisionMask(i);
     impl.backend.SetLayerMatrix(matrix);
 
+    impl.lastStepSeconds = seconds;
     impl.SyncAll(seconds);
     for (std::size_t b = 0; b < impl.bodies.size(); ++b)
         if (impl.bodies[b].rigidbody != nullptr)

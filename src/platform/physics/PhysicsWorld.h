@@ -28,8 +28,10 @@ public:
     /// moved transforms), runs the wheels, steps `seconds`, writes the poses back and
     /// delivers the notifications of the step.
     void Step(float seconds);
-    /// Brings the simulation in line with the scene without stepping (queries do this).
+    /// Takes in new and removed colliders and bodies without stepping (queries do this).
     void Sync();
+    /// Sync() plus moved transforms and changed collider values.
+    void SyncTransforms();
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggerInteraction triggers);

@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::uint32_t nextSerial = 1;
     bool reresolveAll = false;
     int dispatchDepth = 0;
+    float lastStepSeconds = 0.02f;
 
     // Contacts of the last step and the touching pairs (sorted by key).
     std::vector<PairContact> rawContacts;
