@@ -14,6 +14,7 @@
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/LongLivedServices.h"
 #include "services/AdsConfig.h"
 
@@ -52,6 +53,7 @@ Status BootEngine(Engine& engine, const AppOptions& options)
             return opened;
     }
     engine.AddSystem<InputScriptPlayer>();
+    engine.AddSystem<UiSystem>();
     engine.AddSystem<PhysicsSystem>();
     engine.AddSystem<TweenSystem>();
     InstallAudio(engine, options.headless);

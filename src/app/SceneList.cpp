@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "scenes/CoreTestScene.h"
+#include "scenes/DriveScene.h"
 #include "scenes/TestTrackScene.h"
 
 namespace kb {
@@ -10,6 +11,7 @@ void RegisterScenes(Engine& engine)
 {
     engine.AddScene("CoreTest", BuildCoreTestScene);
     engine.AddScene("TestTrack", BuildTestTrackScene);
+    engine.AddScene("Drive", BuildDriveScene);
 }
 
 }  // namespace kb

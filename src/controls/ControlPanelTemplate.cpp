@@ -39,6 +39,26 @@ const Vector2 TOP_RIGHT{1.0f, 1.0f};
 const Vector2 TOP_CENTER{0.5f, 1.0f};
 const Vector2 CENTER{0.5f, 0.5f};
 
+/// What the builders below hand to the panel, which is added last (see Build).
+struct PanelParts
+{
+    UIController* gasButton = nullptr;
+    UIController* brakeButton = nullptr;
+    UIController* leftButton = nullptr;
+    UIController* rightButton = nullptr;
+    UISteering* steeringWheel = nullptr;
+    Button* mirrorButton = nullptr;
+    Button* signalRightButton = nullptr;
+    Button* signalLeftButton = nullptr;
+    Button* signalAllButton = nullptr;
+    GameObject* mirrorCam = nullptr;
+    GameObject* mirrorTexture = nullptr;
+    GameObject* arrowObject = nullptr;
+    GameObject* steeringObject = nullptr;
+    RectTransform* signalObject = nullptr;
+    GameObject* tiltObject = nullptr;
+};
+
 GameObject& Node(GameObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size)
 {
     GameObject& object = GameObject::Create(name, &parent.transform());
@@ -116,7 +136,7 @@ Text& Label(GameObject& object, const char* text, int size, Color color)
     return label;
 }
 
-void BuildGearSelector(GameObject& canvas, ControlButtons& panel)
+void BuildGearSelector(GameObject& canvas, PanelParts& panel)
 {
     (void)panel;
     GameObject& selector =
@@ -159,7 +179,7 @@ void BuildGearSelector(GameObject& canvas, ControlButtons& panel)
     hint.SetActive(false);
 }
 
-void BuildSignals(GameObject& canvas, ControlButtons& panel)
+void BuildSignals(GameObject& canvas, PanelParts& panel)
 {
     GameObject& group = Node(canvas, "signals", BOTTOM_LEFT, BOTTOM_LEFT, Vector2(0.0f, 120.0f), Vector2(230.0f, 46.0f));
     panel.signalObject = group.GetComponent<RectTransform>();
@@ -170,11 +190,10 @@ void BuildSignals(GameObject& canvas, ControlButtons& panel)
         &IconButton(group, "rightSignal", "signal_right", BOTTOM_LEFT, BOTTOM_LEFT, Vector2(152.0f, 0.0f), size);
 }
 
-void BuildSteering(GameObject& canvas, ControlButtons& panel, SetControlButtons& groups)
+void BuildSteering(GameObject& canvas, PanelParts& panel)
 {
     GameObject& arrows = Stretched(canvas, "arrows");
     panel.arrowObject = &arrows;
-    groups.arrow = &arrows;
     GameObject& left = Node(arrows, "leftArrow", BOTTOM_LEFT, BOTTOM_LEFT, Vector2(18.0f, 8.0f), Vector2(112.0f, 104.0f));
     panel.leftButton = &HoldControl(left, "arrow_left", PLATE);
     GameObject& right = Node(arrows, "rightArrow", BOTTOM_LEFT, BOTTOM_LEFT, Vector2(140.0f, 8.0f), Vector2(112.0f, 104.0f));
@@ -182,16 +201,18 @@ void BuildSteering(GameObject& canvas, ControlButtons& panel, SetControlButtons&
 
     GameObject& steering = Stretched(canvas, "steering");
     panel.steeringObject = &steering;
-    groups.steering = &steering;
     GameObject& wheel = Node(steering, "steeringWheel", BOTTOM_LEFT, CENTER, Vector2(100.0f, 82.0f), Vector2(156.0f, 156.0f));
     Image& wheelImage = Picture(wheel, "steering_wheel", Color(0.15f, 0.16f, 0.18f, 0.85f));
+    // A point on the rim at 12 o'clock (no picture of its own): input scripts press here to
+    // turn the wheel, since a press on the hub itself cannot tell which way it turns.
+    Node(wheel, "steeringWheelRim", TOP_CENTER, CENTER, Vector2(0.0f, -18.0f), Vector2(8.0f, 8.0f));
     UISteering& uiSteering = wheel.AddComponent<UISteering>();
     uiSteering.UI_Element = &wheelImage;
     panel.steeringWheel = &uiSteering;
 
     // Tilt scheme: a small wheel picture that shows the tilt (it takes no pointer).
     GameObject& tilt = Stretched(canvas, "tilt");
-    groups.tilt = &tilt;
+    panel.tiltObject = &tilt;
     GameObject& tiltWheel = Node(tilt, "tiltWheel", BOTTOM_LEFT, CENTER, Vector2(300.0f, 62.0f), Vector2(100.0f, 100.0f));
     Image& tiltImage = Picture(tiltWheel, "steering_wheel", Color(0.15f, 0.16f, 0.18f, 0.6f), false);
     tiltImage.color.a = 0.7f;
@@ -200,7 +221,7 @@ void BuildSteering(GameObject& canvas, ControlButtons& panel, SetControlButtons&
     tiltWheel.AddComponent<Tilt>();
 }
 
-void BuildMirror(GameObject& root, GameObject& canvas, ControlButtons& panel)
+void BuildMirror(GameObject& root, GameObject& canvas, PanelParts& panel)
 {
     GameObject& cameraObject = GameObject::Create("MirrorCamera", &root.transform());
     Camera& mirrorCamera = cameraObject.AddComponent<Camera>();
@@ -229,6 +250,24 @@ void BuildMirror(GameObject& root, GameObject& canvas, ControlButtons& panel)
     panel.mirrorButton = &IconButton(canvas, "mirror", "mirror", TOP_RIGHT, TOP_RIGHT, Vector2(-92.0f, -14.0f), size);
 }
 
+void CopyReferences(const PanelParts& from, ControlButtons& to)
+{
+    to.gasButton = from.gasButton;
+    to.brakeButton = from.brakeButton;
+    to.leftButton = from.leftButton;
+    to.rightButton = from.rightButton;
+    to.steeringWheel = from.steeringWheel;
+    to.mirrorButton = from.mirrorButton;
+    to.signalRightButton = from.signalRightButton;
+    to.signalLeftButton = from.signalLeftButton;
+    to.signalAllButton = from.signalAllButton;
+    to.mirrorCam = from.mirrorCam;
+    to.mirrorTexture = from.mirrorTexture;
+    to.arrowObject = from.arrowObject;
+    to.steeringObject = from.steeringObject;
+    to.signalObject = from.signalObject;
+}
+
 }  // namespace
 
 ObjectTemplate ControlPanelTemplate::Make() { return ObjectTemplate{ROOT_NAME, &ControlPanelTemplate::Build}; }
@@ -248,8 +287,11 @@ void ControlPanelTemplate::Build(GameObject& root)
     padImage.color = Colors::clear;
     MobileDrag& drag = pad.AddComponent<MobileDrag>();
 
-    ControlButtons& panel = root.AddComponent<ControlButtons>();
-    SetControlButtons& groups = root.AddComponent<SetControlButtons>();
+    // Components run in the order they were added: the key mapping first (it presses the
+    // controls), then the controls themselves (built below), then the panel that reads them in
+    // the same frame. So the panel is filled in here and added to the root last.
+    DesktopControls& desktop = root.AddComponent<DesktopControls>();
+    PanelParts panel;
 
     GameObject& gas = Node(root, "gas", BOTTOM_RIGHT, BOTTOM_RIGHT, Vector2(-8.0f, 0.0f), Vector2(92.0f, 176.0f));
     panel.gasButton = &HoldControl(gas, "pedal_gas", GAS_FALLBACK);
@@ -257,7 +299,7 @@ void ControlPanelTemplate::Build(GameObject& root)
     panel.brakeButton = &HoldControl(brake, "pedal_brake", BRAKE_FALLBACK);
 
     BuildGearSelector(root, panel);
-    BuildSteering(root, panel, groups);
+    BuildSteering(root, panel);
     BuildSignals(root, panel);
     BuildMirror(root, root, panel);
 
@@ -268,8 +310,14 @@ void ControlPanelTemplate::Build(GameObject& root)
 
     cameraButton.onClick.Add<&MobileDrag::NextCam>(&drag);
 
-    DesktopControls& desktop = root.AddComponent<DesktopControls>();
-    desktop.panel = &panel;
+    ControlButtons& livePanel = root.AddComponent<ControlButtons>();
+    CopyReferences(panel, livePanel);
+    SetControlButtons& liveGroups = root.AddComponent<SetControlButtons>();
+    liveGroups.arrow = panel.arrowObject;
+    liveGroups.steering = panel.steeringObject;
+    liveGroups.tilt = panel.tiltObject;
+
+    desktop.panel = &livePanel;
     desktop.cameraButton = &cameraButton;
     desktop.pauseButton = FindButton(root, "pause");
     desktop.resetButton = FindButton(root, "reset");

@@ -14,7 +14,8 @@ class GameObject;
 /// the car's mirror mount when the panel starts). Object names, used by input scripts, tests
 /// and the tutorial: "gas", "brake", "gearSelector", "leftArrow", "rightArrow",
 /// "steeringWheel", "rightSignal", "leftSignal", "allSignal", "mirror", "camera", "pause",
-/// "reset", "dragPad"; also "gearHint" (the hint arrow, hidden), "mirrorPicture",
+/// "reset", "dragPad"; also "steeringWheelRim" (a point on the wheel's rim at 12 o'clock for
+/// scripted drags), "gearHint" (the hint arrow, hidden), "mirrorPicture",
 /// "MirrorCamera", and the groups "arrows", "steering", "tilt", "signals".
 struct ControlPanelTemplate
 {

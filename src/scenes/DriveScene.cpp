@@ -1,0 +1,86 @@
+#include "scenes/DriveScene.h"
+
+#include "cameras/DrivingCameraRig.h"
+#include "controls/ControlPanelTemplate.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "scenes/TestTrackScene.h"
+#include "vehicle/RaveltController.h"
+#include "vehicle/RaveltView.h"
+
+namespace kb {
+
+void DriveSceneHud::Start()
+{
+    if (pauseButton != nullptr)
+        pauseButton->onClick.Add<&DriveSceneHud::TogglePause>(this);
+    if (resetButton != nullptr)
+        resetButton->onClick.Add<&DriveSceneHud::ResetCar>(this);
+}
+
+void DriveSceneHud::Update()
+{
+    if (Input::backPressed())
+        TogglePause();
+}
+
+void DriveSceneHud::OnDestroy()
+{
+    if (m_isPaused)
+    {
+        Time::SetTimeScale(1.0f);
+        AudioListener::SetPause(false);
+    }
+}
+
+void DriveSceneHud::TogglePause()
+{
+    m_isPaused = !m_isPaused;
+    Time::SetTimeScale(m_isPaused ? 0.0f : 1.0f);
+    AudioListener::SetPause(m_isPaused);
+}
+
+void DriveSceneHud::ResetCar()
+{
+    if (car != nullptr)
+        car->ResetVehicle();
+}
+
+void BuildDriveScene(Scene& scene)
+{
+    BuildTestTrackSceneWithCar(scene, TestTrack::DEFAULT_CAR);
+
+    // The track's own key driver and follow camera give way to the panel and the chase camera.
+    if (auto* driver = scene.FindObjectOfType<TestTrackKeyDriver>(true))
+    {
+        driver->enabledKeys = false;
+        scene.Destroy(*driver);
+    }
+    if (GameObject* trackCamera = scene.FindIncludingInactive("MainCamera"))
+    {
+        trackCamera->SetActive(false);
+        scene.Destroy(*trackCamera);
+    }
+
+    auto* car = scene.FindObjectOfType<RaveltPhysics::RaveltController>(true);
+    if (car == nullptr)
+        Log::Error("drive", "the test track has no car; the panel has nothing to drive");
+    else if (auto* view = car->GetComponent<RaveltPhysics::RaveltView>(); view != nullptr && view->mirrorView != nullptr)
+        view->mirrorView->SetLocalRotation(Quat::AngleAxis(180.0f, Vec::up));  // the mirror looks back
+
+    GameObject& panel = Instantiate(ControlPanelTemplate::Make());
+    DrivingCameraRig::Create();
+
+    DriveSceneHud& hud = panel.AddComponent<DriveSceneHud>();
+    hud.pauseButton = ControlPanelTemplate::FindButton(panel, "pause");
+    hud.resetButton = ControlPanelTemplate::FindButton(panel, "reset");
+    hud.car = car;
+}
+
+}  // namespace kb
