@@ -114,7 +114,7 @@ public:
     TweenHandle MovePath(Transform& transform, const TweenPath& path, float duration);
     /// Local scale to `to`.
     TweenHandle Scale(Transform& transform, const Vector3& to, float duration);
-    /// Local rotation to `to` (normalised interpolation along the shorter arc).
+    /// Local rotation to `to`, at an even angular speed along the shorter arc.
     TweenHandle Rotate(Transform& transform, const Quaternion& to, float duration);
     /// Turns by `degrees` about a world axis from the rotation at the start; 360 and more work.
     TweenHandle RotateAround(Transform& transform, const Vector3& axis, float degrees, float duration);

@@ -132,6 +132,9 @@ TEST_F(TweenTest, EachKindReachesItsEndValueAndKeepsOtherAxes)
         {"full turn about forward ends where it began",
          [&] { t.SetRotation(Quat::identity); return tweens->RotateAroundLocal(t, Vec::forward, 360.0f, 0.5f); },
          [&] { return Vec::Distance(t.up(), Vec::up) < EPS; }},
+        {"gate arm turns to -80 degrees about x",
+         [&] { t.SetLocalRotation(Quat::identity); return tweens->Rotate(t, Quat::Euler(-80.0f, 0.0f, 0.0f), 0.5f); },
+         [&] { return Vec::Distance(t.forward(), Quat::Euler(-80.0f, 0.0f, 0.0f) * Vec::forward) < EPS; }},
         {"path ends on its last point",
          [&] { return tweens->MovePath(t, TweenPath{{Vector3{0, 0, 0}, {0, 5, 0}, {5, 5, 0}, {5, 0, 1}}}, 0.4f)
                    .SetEase(Ease::InOutSine); },
