@@ -1,0 +1,54 @@
+#include "menus/LogoSpecularityAnimator.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/RectTransform.h"
+
+namespace kb {
+
+float LogoSpecularityAnimator::X() const
+{
+    if (auto* rect = GetComponent<RectTransform>())
+        return rect->position().x;
+    return transform().position().x;
+}
+
+void LogoSpecularityAnimator::SetX(float x)
+{
+    if (auto* rect = GetComponent<RectTransform>())
+    {
+        rect->SetPosition(Vector2(x, rect->position().y));
+        return;
+    }
+    Vector3 p = transform().position();
+    transform().SetPosition(Vector3(x, p.y, p.z));
+}
+
+void LogoSpecularityAnimator::Start()
+{
+    SetX(startX);
+    m_isWaiting = false;
+}
+
+void LogoSpecularityAnimator::Update()
+{
+    if (m_isWaiting)
+    {
+        m_waitLeft -= Time::deltaTime();
+        if (m_waitLeft > 0.0f)
+            return;
+        m_isWaiting = false;
+        SetX(startX);
+        return;
+    }
+    float x = X();
+    if (x < endX)
+    {
+        SetX(x + speed * Time::deltaTime());
+        return;
+    }
+    m_isWaiting = true;
+    m_waitLeft = delay;
+}
+
+}  // namespace kb

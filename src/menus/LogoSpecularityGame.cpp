@@ -1,0 +1,40 @@
+#include "menus/LogoSpecularityGame.h"
+
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace kb {
+
+void LogoSpecularityGame::OnEnable()
+{
+    if (rect == nullptr)
+        rect = GetComponent<RectTransform>();
+    if (rect == nullptr)
+        return;
+    rect->anchoredPosition = Vector2(start, y);
+    m_sequence = StartSequence(Sweep());
+}
+
+void LogoSpecularityGame::OnDisable()
+{
+    StopSequence(m_sequence);
+    if (TweenSystem* tweens = TweenSystem::Current())
+    {
+        tweens->CancelAll(gameObject());
+        if (rect != nullptr)
+            tweens->CancelAll(*rect);
+    }
+}
+
+Sequence LogoSpecularityGame::Sweep()
+{
+    co_await Wait(FIRST_DELAY);
+    for (;;)
+    {
+        if (TweenSystem* tweens = TweenSystem::Current(); tweens != nullptr && rect != nullptr)
+            tweens->MoveX(*rect, end, SWEEP_SECONDS).SetLoopPingPong(1);
+        co_await Wait(REPEAT_SECONDS);
+    }
+}
+
+}  // namespace kb
