@@ -406,6 +406,18 @@ TEST_F(ControlPanel, HiddenWheelContributesNothing)
     EXPECT_EQ(record->steer, 0.0f);
 }
 
+TEST_F(ControlPanel, TiltSteersWithTheLowPassedAccelerometer)
+{
+    Build(ControlButtons::SCHEME_TILT);
+    Input::InjectAcceleration(Vector3(0.4f, -1.0f, 0.0f));
+    RunFrames(1);
+    EXPECT_NEAR(record->steer, 0.4f * 5.0f * FRAME_DT, 1e-5f);
+    RunSeconds(2.0f);
+    EXPECT_NEAR(record->steer, 0.4f, 1e-3f);
+    // Arrows are hidden in this scheme: held or not, only the tilt reaches the car.
+    EXPECT_FALSE(Find("leftArrow")->activeInHierarchy());
+}
+
 TEST_F(ControlPanel, StateReportShowsGearPedalsSignalsAndScheme)
 {
     Build(ControlButtons::SCHEME_TILT);
