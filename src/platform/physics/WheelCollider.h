@@ -40,7 +40,8 @@ struct WheelHit
 /// A suspension-only wheel. Every step it casts a ray from its centre (the wheel centre with
 /// the suspension fully compressed) down its object's local -y axis over
 /// `suspensionDistance + radius`, and on a hit applies spring × compression + damper ×
-/// compression speed along the suspension axis at the contact point to its body, and the
+/// compression speed (measured along the suspension axis) along the ground normal at the
+/// contact point to its body, and the
 /// opposite force to a dynamic ground body. It applies no tire friction, drive or brake at
 /// all: the game computes every tire force itself. The ray skips triggers, the wheel's own
 /// body, and layers set not to collide with the wheel's layer.
