@@ -282,8 +282,16 @@ World::World() : m_impl(std::make_unique<Impl>())
     m_impl->world.setForceUpdateAllAabbs(false);
     btContactSolverInfo& info = m_impl->world.getSolverInfo();
     info.m_numIterations = 10;
-    // Deep overlaps are pushed apart without adding velocity.
+    // Overlaps are pushed apart without adding velocity: a car that hits a wall stays at it
+    // instead of being kicked back by the overlap correction.
     info.m_splitImpulse = 1;
+    info.m_splitImpulsePenetrationThreshold = 0.0f;
+    // Box pairs use the general convex algorithm: it keeps contact points a few millimetres
+    // apart (the box-only one forgets a contact the moment the boxes stop overlapping).
+    m_impl->dispatcher.registerCollisionCreateFunc(
+        BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+        m_impl->configuration.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
+                                                              CONVEX_HULL_SHAPE_PROXYTYPE));
 }
 
 World::~World()
