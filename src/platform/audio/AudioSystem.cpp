@@ -17,9 +17,19 @@ namespace {
 constexpr float MAX_PITCH = 3.0f;
 // The device needs a positive rate; a source at pitch 0 holds still in our own clock.
 constexpr float MIN_DEVICE_PITCH = 0.001f;
-// Relative speeds are kept below half the speed of sound: a teleported object would
-// otherwise give an absurd or negative shift for one frame.
+// Motion faster than half the speed of sound is taken as a jump; speeds scaled by a doppler
+// level are clamped there too, so the shift stays finite and positive.
 constexpr float MAX_DOPPLER_SPEED = 0.5f * AudioSystem::SPEED_OF_SOUND;
+
+/// Metres per second from a frame's displacement; a jump faster than the doppler limit is a
+/// teleport (a reset car, a cut of the camera), not a motion, and counts as standing still.
+Vector3 VelocityOf(const Vector3& displacement, float dt)
+{
+    if (dt <= 0.0f)
+        return Vector3(0.0f);
+    const Vector3 velocity = displacement / dt;
+    return glm::length(velocity) > MAX_DOPPLER_SPEED ? Vector3(0.0f) : velocity;
+}
 
 float Sanitized(float value, float fallback, float lo, float hi)
 {
@@ -230,14 +240,18 @@ void AudioSystem::EndOfFrame()
 
     Vector3 listenerPosition(0.0f);
     Quaternion listenerRotation(1.0f, 0.0f, 0.0f, 0.0f);
-    if (AudioListener* listener = currentListener())
+    AudioListener* listener = currentListener();
+    if (listener != nullptr)
     {
         listenerPosition = listener->transform().position();
         listenerRotation = listener->transform().rotation();
     }
-    m_listenerVelocity = m_hasListenerPosition && dt > 0.0f ? (listenerPosition - m_listenerPosition) / dt : Vector3(0.0f);
+    // A switch to another listener is a jump, not a motion.
+    const bool listenerMoved = m_hasListenerPosition && listener == m_lastListener;
+    m_listenerVelocity = listenerMoved ? VelocityOf(listenerPosition - m_listenerPosition, dt) : Vector3(0.0f);
     m_listenerPosition = listenerPosition;
     m_listenerRotation = listenerRotation;
+    m_lastListener = listener;
     m_hasListenerPosition = true;
 
     if (state.volume != m_appliedGain)
@@ -258,14 +272,18 @@ void AudioSystem::EndOfFrame()
         if (!v.isActive)
             continue;
         AudioSource& s = *v.owner;
-        // One velocity estimate per source per frame, whichever of its voices comes first.
-        if (s.m_velocityFrame != Time::frameCount())
+        // One velocity estimate per source per frame, whichever of its voices comes first;
+        // only from a position seen in the frame before (a source silent for a while may
+        // have moved anywhere meanwhile).
+        const int frame = Time::frameCount();
+        if (s.m_velocityFrame != frame)
         {
-            s.m_velocityFrame = Time::frameCount();
             const Vector3 position = s.transform().position();
-            s.m_velocity = s.m_hasLastPosition && dt > 0.0f ? (position - s.m_lastPosition) / dt : Vector3(0.0f);
+            const bool hasHistory = s.m_hasLastPosition && s.m_velocityFrame == frame - 1;
+            s.m_velocity = hasHistory ? VelocityOf(position - s.m_lastPosition, dt) : Vector3(0.0f);
             s.m_lastPosition = position;
             s.m_hasLastPosition = true;
+            s.m_velocityFrame = frame;
         }
         const VoiceParams params = ParamsFor(v);
         if (!v.isStarted)

@@ -82,6 +82,7 @@ private:
     Vector3 m_listenerPosition{0.0f};
     Quaternion m_listenerRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_listenerVelocity{0.0f};
+    const AudioListener* m_lastListener = nullptr;
     bool m_hasListenerPosition = false;
     float m_appliedGain = -1.0f;
     bool m_appliedPause = false;

@@ -342,5 +342,42 @@ TEST_F(AudioSourceTest, VolumeMuteAndDopplerShapeTheVoice)
     EXPECT_FLOAT_EQ(backend->OnlyPlaying()->pitch, 1.0f);
 }
 
+TEST_F(AudioSourceTest, JumpsAreNoMotionForTheDopplerShift)
+{
+    AudioSource& source = MakeSource();
+    source.clip = MakeClip(5.0f);
+    source.loop = true;
+    source.spatialBlend = 1.0f;
+    source.transform().SetPosition({0, 0, 50});
+    source.Play();
+    RunFrames(2);
+    // A reset car jumps 40 m in one frame.
+    source.transform().SetPosition({0, 0, 10});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(backend->OnlyPlaying()->pitch, 1.0f);
+
+    // Silent for a second while carried 2 m (120 m/s if taken as one frame's motion), then
+    // played again: no motion from the gap.
+    source.Stop();
+    RunFrames(2);
+    source.transform().SetPosition({0, 0, 12});
+    RunSeconds(1.0f);
+    source.Play();
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(backend->OnlyPlaying()->pitch, 1.0f);
+
+    // Switching to another listener far away is no motion of the listener either.
+    GameObject& a = GameObject::Create("CameraA");
+    a.AddComponent<AudioListener>();
+    RunFrames(2);
+    a.SetActive(false);
+    GameObject& b = GameObject::Create("CameraB");
+    b.transform().SetPosition({0, 0, 30});
+    b.AddComponent<AudioListener>();
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(backend->OnlyPlaying()->pitch, 1.0f);
+    EXPECT_NEAR(backend->OnlyPlaying()->position.z, -18.0f, 1e-4f) << "heard from the new listener";
+}
+
 }  // namespace
 }  // namespace kb
