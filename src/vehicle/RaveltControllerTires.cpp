@@ -294,6 +294,10 @@ void RaveltController::ApplyTireForces(WheelData& wd)
         return;
     if (!disallowRuntimeChanges)
         wd.forceDistance = ComputeForceDistance(*wd.collider);
+    // A sleeping body would ignore the forces, and applying them would wake it: the wheels'
+    // sleep switch (UpdateWheelSleep) is what wakes the car when it has to move again.
+    if (m_rigidbody->IsSleeping())
+        return;
 
     const float longitudinal = wd.tireForce.y + wd.dragForce.y;
     const float lateral = wd.tireForce.x + wd.dragForce.x;

@@ -731,7 +731,10 @@ void World::AddBodyForceAt(Body* body, const Vector3& force, const Vector3& worl
     if (body->isKinematic || force == Vector3(0.0f))
         return;
     btRigidBody& rb = *body->rigid;
-    if (wake)
+    // A continuous force wakes a sleeping body but does not restart the rest timer of an awake
+    // one: a parked car held by small tire forces must still be able to fall asleep.
+    const bool continuous = kind == ForceKind::Force || kind == ForceKind::Acceleration;
+    if (wake && (!continuous || !rb.isActive()))
         rb.activate(true);
     // Bullet takes the offset from the centre of mass in world axes.
     const btVector3 offset = ToBt(worldPoint) - rb.getWorldTransform().getOrigin();
@@ -819,6 +822,80 @@ void World::ReportContacts(float maxDistance, ContactSink& sink) const
 
 namespace {
 
+// Bullet casts rays against convex shapes iteratively, which misses the surface of a large box
+// by up to a centimetre. Boxes and spheres are intersected exactly instead; false when the ray
+// misses or starts inside.
+bool ExactRay(const btCollisionShape* shape, const btTransform& world, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normal)
+{
+    const btVector3 a = world.invXform(from);
+    const btVector3 d = world.invXform(to) - a;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar enter = 0.0f, exit = 1.0f;
+        int axis = -1;
+        btScalar side = 0.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (std::abs(d[i]) < 1e-12f)
+            {
+                if (a[i] < -h[i] || a[i] > h[i])
+                    return false;
+                continue;
+            }
+            btScalar t0 = (-h[i] - a[i]) / d[i];
+            btScalar t1 = (h[i] - a[i]) / d[i];
+            btScalar s = -1.0f;
+            if (t0 > t1)
+            {
+                std::swap(t0, t1);
+                s = 1.0f;
+            }
+            if (t0 > enter)
+            {
+                enter = t0;
+                axis = i;
+                side = s;
+            }
+            exit = std::min(exit, t1);
+            if (enter > exit)
+                return false;
+        }
+        if (axis < 0)
+            return false;  // starts inside
+        btVector3 n(0, 0, 0);
+        n[axis] = side;
+        fraction = enter;
+        normal = world.getBasis() * n;
+        return true;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btScalar aa = d.dot(d);
+        const btScalar b = a.dot(d);
+        const btScalar c = a.dot(a) - r * r;
+        if (c <= 0.0f || aa <= 0.0f)
+            return false;  // starts inside, or no direction
+        const btScalar disc = b * b - aa * c;
+        if (disc < 0.0f)
+            return false;
+        const btScalar t = (-b - std::sqrt(disc)) / aa;
+        if (t < 0.0f || t > 1.0f)
+            return false;
+        fraction = t;
+        normal = world.getBasis() * (a + d * t).normalized();
+        return true;
+    }
+    return false;
+}
+
+bool IsExactShape(const btCollisionShape* shape)
+{
+    return shape->getShapeType() == BOX_SHAPE_PROXYTYPE || shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
 struct RayCallback : public btCollisionWorld::RayResultCallback
 {
     RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to)
@@ -831,22 +908,34 @@ struct RayCallback : public btCollisionWorld::RayResultCallback
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
     {
         const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
-        void* user = ResolveUser(r.m_collisionObject, part);
-        // A ray that starts inside a shape reports it at 0: such shapes are not hit.
-        if (user == nullptr || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction ||
-            !filter.Accept(user))
+        const btCollisionObject* object = r.m_collisionObject;
+        const bool isBody = RecordOf(object)->kind == ObjectKind::Body;
+        void* user = ResolveUser(object, part);
+        if (user == nullptr || !filter.Accept(user))
             return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
+        btScalar fraction = r.m_hitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btCollisionShape* shape = object->getCollisionShape();
+        btTransform world = object->getWorldTransform();
+        if (isBody)
+        {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            shape = compound->getChildShape(part);
+            world = world * compound->getChildTransform(part);
+        }
+        if (IsExactShape(shape) && !ExactRay(shape, world, rayFrom, rayTo, fraction, n))
+            return m_closestHitFraction;
+        // A ray that starts inside a shape reports it at 0: such shapes are not hit.
+        if (fraction <= 0.0f || fraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
         hit.user = user;
-        hit.fraction = r.m_hitFraction;
-        const bool isBody = RecordOf(r.m_collisionObject)->kind == ObjectKind::Body;
+        hit.fraction = fraction;
         hit.triangleIndex = isBody ? -1 : part;
-        btVector3 n = normalInWorldSpace
-                          ? r.m_hitNormalLocal
-                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hit.normal = FromBt(n);
-        return r.m_hitFraction;
+        return fraction;
     }
 
     const QueryFilter& filter;
