@@ -7,6 +7,7 @@
 namespace kb {
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_runNumber = 0;
 // The accumulator is summed from float frame deltas; a step that is due must not be lost
 // to rounding (60 fps must give exactly 5 steps in 6 frames).
 constexpr double FIXED_STEP_TOLERANCE = 1e-6;
@@ -16,6 +17,7 @@ Engine::Engine()
 {
     KB_ASSERT(g_current == nullptr, "only one Engine may exist at a time");
     g_current = this;
+    ++g_runNumber;
     Time::Reset();
     m_persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_activeScene = std::make_unique<Scene>(*this, "", -1);
@@ -38,6 +40,7 @@ Engine& Engine::Current()
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+std::uint64_t Engine::runNumber() { return g_runNumber; }
 
 int Engine::AddScene(std::string name, SceneBuilder builder)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
 
     static Engine& Current();
     static bool HasCurrent();
+    /// Counts engines made in this process (1 for the first); lets run-wide state tell one
+    /// run from the next (tests boot many).
+    static std::uint64_t runNumber();
 
     // Build list.
     /// Appends a scene to the build list; returns its build index.

@@ -831,13 +831,19 @@ void PhysicsWorld::Impl::ComputeSprungMasses(int index)
             }
         }
     }
+    // With the centre of mass outside the wheels some shares come out negative: those wheels
+    // carry nothing and the others share the whole mass in proportion.
+    double shares[16];
+    double total = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        shares[i] = std::max(0.0, solved ? even + lambda[0] + lambda[1] * x[i] + lambda[2] * z[i] : even);
+        total += shares[i];
+    }
     for (int i = 0; i < n; ++i)
     {
         auto& w = static_cast<WheelCollider&>(*colliders[std::size_t(b.wheels[std::size_t(i)])].collider);
-        double m = even;
-        if (solved && i < count)
-            m = even + lambda[0] + lambda[1] * x[i] + lambda[2] * z[i];
-        w.m_sprungMass = float(std::max(0.0, i < count ? m : 0.0));
+        w.m_sprungMass = i < count && total > 0.0 ? float(shares[i] * mass / total) : 0.0f;
     }
 }
 
@@ -852,9 +858,7 @@ void PhysicsWorld::Impl::SimulateWheels(int index)
         keepAwake |= static_cast<const WheelCollider&>(*colliders[std::size_t(w)].collider).motorTorque != 0.0f;
     if (keepAwake)
         backend.WakeBody(b.body);
-    // A sleeping body keeps its last ground hits; forces would be ignored anyway.
-    if (backend.IsBodySleeping(b.body))
-        return;
+    bool isSleeping = backend.IsBodySleeping(b.body);
     for (int w : b.wheels)
     {
         auto& wheel = static_cast<WheelCollider&>(*colliders[std::size_t(w)].collider);
@@ -867,14 +871,24 @@ void PhysicsWorld::Impl::SimulateWheels(int index)
         const int layer = wheel.gameObject().layer();
         MaskFilter filter(*this, PhysicsSettings::CollisionMask(layer), false, index);
         bullet::QueryHit q;
-        if (!(reach > 0.0f) || !backend.RayCast(centre, centre - up * reach, filter, q))
+        const bool grounded = reach > 0.0f && backend.RayCast(centre, centre - up * reach, filter, q);
+        auto* ground = grounded ? static_cast<Collider*>(q.user) : nullptr;
+        if (isSleeping)
+        {
+            // A sleeping body keeps its ground hits; if what is under a wheel changed (the
+            // ground went away, or another collider came), the body wakes and carries on.
+            if (grounded == wheel.m_isGrounded && ground == wheel.m_hit.collider)
+                continue;
+            backend.WakeBody(b.body);
+            isSleeping = false;
+        }
+        if (!grounded)
         {
             wheel.m_isGrounded = false;
             wheel.m_compression = 0.0f;
             wheel.m_hit = WheelHit{};
             continue;
         }
-        auto* ground = static_cast<Collider*>(q.user);
         const float distance = q.fraction * reach;
         const float compression = std::clamp(reach - distance, 0.0f, travel);
         const int groundBody = BodyOf(ground);
@@ -887,15 +901,10 @@ void PhysicsWorld::Impl::SimulateWheels(int index)
         const float force = std::max(0.0f, spring.spring * compression + spring.damper * compressionSpeed);
         if (force > 0.0f)
         {
-            // The force acts along the ground normal, as a tyre's contact pushes: along the
-            // tilted strut of a pitched or rolled body it would have a part in the ground plane
-            // that pushes a parked car along (a 0.5 degree pitch gives ~100 N on a 1,150 kg car),
-            // which only the game's tire forces could hold, and only while the car creeps.
-            const Vector3 push = q.normal * force;
             // No wake-up: a car standing on its springs must still be able to fall asleep.
-            backend.AddBodyForceAt(b.body, push, q.point, bullet::ForceKind::Force, false);
+            backend.AddBodyForceAt(b.body, up * force, q.point, bullet::ForceKind::Force, false);
             if (groundBody >= 0 && !bodies[std::size_t(groundBody)].builtKinematic)
-                backend.AddBodyForceAt(bodies[std::size_t(groundBody)].body, -push, q.point,
+                backend.AddBodyForceAt(bodies[std::size_t(groundBody)].body, -up * force, q.point,
                                        bullet::ForceKind::Force, false);
         }
         const Vector3 steered = Quat::AngleAxis(wheel.steerAngle, up) * t.forward();

@@ -14,7 +14,7 @@ namespace kb {
 ///   2      Simple    off          off   1
 ///   3      Low       off          off   1
 ///   4      Mid       off          2x    1
-///   5      High      2048 map     4x    1
+///   5      High      1024 map     4x    1
 class QualitySettings
 {
 public:

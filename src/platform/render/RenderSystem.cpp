@@ -222,11 +222,9 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
                 m_opaque.push_back(item);
         }
     }
-    std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material)
-            return a.material < b.material;
-        return a.viewDepth < b.viewDepth;
-    });
+    // Front to back, so hidden surfaces fail the depth test before they are shaded.
+    std::sort(m_opaque.begin(), m_opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
     std::sort(m_transparent.begin(), m_transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->renderQueueOffset != b.material->renderQueueOffset)
             return a.material->renderQueueOffset < b.material->renderQueueOffset;

@@ -266,14 +266,12 @@ struct GlDevice::Impl
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         GLint mag = t->filter() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
-        GLint min = t->filter() == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : mag;
+        GLint min = t->filter() == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_NEAREST : mag;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         if (t->filter() == Texture::Filter::Mipmapped)
         {
             glGenerateMipmap(GL_TEXTURE_2D);
-            if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
         }
         t->backendVersion = t->version();
         return t->backendHandle;

@@ -68,10 +68,13 @@ float Shadow(vec3 n, float ndl) {
     float bias = 0.0008;
     float lit = 0.0;
     if (u_shadows == 2) {
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x)
-                lit += texture(u_shadowMap, vec3(c.xy + vec2(x, y) * u_shadowTexel * 1.2, c.z - bias));
-        lit /= 9.0;
+        // Four bilinear compares half a texel apart: a soft 3x3 texel edge for four taps.
+        vec2 o = vec2(u_shadowTexel * 0.75);
+        lit = texture(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z - bias))
+            + texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z - bias))
+            + texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z - bias))
+            + texture(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z - bias));
+        lit *= 0.25;
     } else {
         lit = texture(u_shadowMap, vec3(c.xy, c.z - bias));
     }
