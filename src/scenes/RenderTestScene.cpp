@@ -66,7 +66,7 @@ private:
 class SmokePuffs : public Component
 {
 public:
-    float rate = 40.0f;  ///< particles per second
+    float rate = 18.0f;  ///< particles per second
 
 protected:
     void Start() override { m_system = GetComponent<ParticleSystem>(); }
@@ -83,8 +83,8 @@ protected:
             p.velocity = Vector3((Next() - 0.5f) * 0.6f, 0.5f + Next() * 0.6f, -1.2f - Next());
             p.rotation = Next() * 360.0f;
             p.angularVelocity = (Next() - 0.5f) * 60.0f;
-            p.startLifetime = 1.8f + Next() * 1.2f;
-            p.startSize = 0.5f + Next() * 0.4f;
+            p.startLifetime = 1.2f + Next() * 0.8f;
+            p.startSize = 0.35f + Next() * 0.3f;
             p.startColor = Color32{225, 225, 222, 110};
             p.randomSeed = m_state;
             m_system->Emit(p);
@@ -113,6 +113,13 @@ GameObject& Place(const char* name, const MeshPtr& mesh, std::vector<MaterialPtr
     r.materials = std::move(materials);
     r.castShadows = castShadows;
     return o;
+}
+
+void SetLayerRecursively(GameObject& object, int layer)
+{
+    object.SetLayer(layer);
+    for (Transform* child : object.transform().children())
+        SetLayerRecursively(child->gameObject(), layer);
 }
 
 MaterialPtr Lit(Color c, float smoothness = 0.3f, float specular = 0.2f)
@@ -184,7 +191,7 @@ void BuildRenderTestScene(Scene& scene)
     smoke.transform().SetLocalPosition(carParams.WheelPosition(2) + Vector3(-0.1f, -0.25f, 0.0f));
     auto& particles = smoke.AddComponent<ParticleSystem>();
     particles.maxParticles = 400;
-    particles.sizeOverLifetime = 3.0f;
+    particles.sizeOverLifetime = 2.5f;
     particles.gravityModifier = -0.02f;
     smoke.AddComponent<SmokePuffs>();
 
@@ -286,9 +293,9 @@ void BuildRenderTestScene(Scene& scene)
 
     auto mirrorTexture = RenderTexture::Create(512, 192);
     GameObject& mirror = GameObject::Create(RenderTestNames::MIRROR_CAMERA, &car.transform());
-    // Behind the tail, so the car's own body stays out of the picture.
-    mirror.transform().SetLocalPosition(Vector3(0.0f, carParams.height - 0.2f, -carParams.length * 0.5f - 0.15f));
-    mirror.transform().SetLocalRotation(Quat::Euler(6.0f, 180.0f, 0.0f));
+    // At the top of the windscreen; the car's own layer is left out of the picture.
+    mirror.transform().SetLocalPosition(Vector3(0.0f, carParams.height - 0.1f, 0.3f));
+    mirror.transform().SetLocalRotation(Quat::Euler(5.0f, 180.0f, 0.0f));
     auto& mirrorCamera = mirror.AddComponent<Camera>();
     mirrorCamera.fieldOfView = 38.0f;
     mirrorCamera.nearClipPlane = 0.3f;
@@ -296,6 +303,8 @@ void BuildRenderTestScene(Scene& scene)
     mirrorCamera.targetTexture = mirrorTexture;
     mirrorCamera.mirrorHorizontally = true;
     mirrorCamera.depth = -1.0f;
+    mirrorCamera.cullingMask = ~(1u << RenderTestNames::PLAYER_LAYER);
+    SetLayerRecursively(car, RenderTestNames::PLAYER_LAYER);
 
     GameObject& picture = GameObject::Create("MirrorPicture");
     picture.AddComponent<MirrorPicture>(mirrorTexture);

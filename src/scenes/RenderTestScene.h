@@ -17,6 +17,8 @@ inline constexpr const char* MAIN_CAMERA = "MainCamera";
 inline constexpr const char* MIRROR_CAMERA = "MirrorCamera";
 inline constexpr const char* TARGET_BAY = "TargetBay";
 inline constexpr const char* SHADOW_PROBE = "ShadowProbe";
+/// Layer of the player's car, which the mirror camera does not draw.
+inline constexpr int PLAYER_LAYER = 8;
 }  // namespace RenderTestNames
 
 }  // namespace kb
