@@ -901,10 +901,15 @@ void PhysicsWorld::Impl::SimulateWheels(int index)
         const float force = std::max(0.0f, spring.spring * compression + spring.damper * compressionSpeed);
         if (force > 0.0f)
         {
+            // The force acts along the ground normal, as a tyre's contact pushes: along the
+            // tilted strut of a pitched or rolled body it would have a part in the ground plane
+            // that pushes a parked car along (a 0.5 degree pitch gives ~100 N on a 1,150 kg car),
+            // which only the game's tire forces could hold, and only while the car creeps.
+            const Vector3 push = q.normal * force;
             // No wake-up: a car standing on its springs must still be able to fall asleep.
-            backend.AddBodyForceAt(b.body, up * force, q.point, bullet::ForceKind::Force, false);
+            backend.AddBodyForceAt(b.body, push, q.point, bullet::ForceKind::Force, false);
             if (groundBody >= 0 && !bodies[std::size_t(groundBody)].builtKinematic)
-                backend.AddBodyForceAt(bodies[std::size_t(groundBody)].body, -up * force, q.point,
+                backend.AddBodyForceAt(bodies[std::size_t(groundBody)].body, -push, q.point,
                                        bullet::ForceKind::Force, false);
         }
         const Vector3 steered = Quat::AngleAxis(wheel.steerAngle, up) * t.forward();
