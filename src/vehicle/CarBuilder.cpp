@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/CarEffects.h"
 #include "vehicle/CarVisuals.h"
 #include "vehicle/RaveltController.h"
 #include "vehicle/RaveltStandardInput.h"
@@ -109,6 +110,8 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     visual.stopObject = &LampGroup(lamps, "Stop", car.stopLamps);
     visual.signalLeft = &LampGroup(lamps, "SignalLeft", car.signalLeft);
     visual.signalRight = &LampGroup(lamps, "SignalRight", car.signalRight);
+
+    CarEffects::Add(root, car);
 
     if (buildVisuals)
         AddCarVisuals(root, car);

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "platform/storage/AssetDirectory.h"
+#include "vehicle/CarEffects.h"
+#include "vehicle/RaveltAudio.h"
 #include "vehicle/RaveltController.h"
 
 namespace kb::RaveltPhysics {
@@ -415,6 +417,18 @@ Result<CarTemplate> ParseCarTemplate(const json& document, const std::string& so
             if (!s)
                 error = s.error();
             car.tuning = *tuning;
+        }
+    }
+
+    if (const json* audio = top.Find("audio", false))
+    {
+        if (error.empty())
+        {
+            RaveltAudio probe;
+            Status s = CarEffects::ApplyAudioTuning(probe, *audio, sourceFile);
+            if (!s)
+                error = s.error();
+            car.audio = *audio;
         }
     }
 

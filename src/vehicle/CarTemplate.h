@@ -79,6 +79,7 @@ struct CarTemplate
     Suspension suspension;
     std::vector<WheelSpec> wheels;
     nlohmann::json tuning = nlohmann::json::object();  ///< controller fields that differ from the defaults
+    nlohmann::json audio = nlohmann::json::object();   ///< sound settings that differ from the defaults (CarEffects)
 
     float viewDistance = 10.0f;      ///< m
     float viewHeight = 3.5f;         ///< m
