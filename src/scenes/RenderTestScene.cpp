@@ -130,25 +130,18 @@ MaterialPtr Lit(Color c, float smoothness = 0.3f, float specular = 0.2f)
     return m;
 }
 
-}  // namespace
-
-void BuildRenderTestScene(Scene& scene)
+void BuildYard(RenderSettings::Look lookName)
 {
-    (void)scene;
-    RenderSettings::Reset();
-    RenderSettings::Values& look = RenderSettings::current();
-    look.skyZenith = Color(0.22f, 0.45f, 0.80f);
-    look.skyHorizon = Color(0.75f, 0.85f, 0.94f);
-    look.ambientSky = Color(0.46f, 0.52f, 0.62f);
-    look.ambientGround = Color(0.28f, 0.26f, 0.24f);
-    look.shadowDistance = 45.0f;
+    const bool isNight = lookName == RenderSettings::Look::NightCity;
+    RenderSettings::current() = RenderSettings::Preset(lookName);
+    RenderSettings::current().shadowDistance = 45.0f;
 
     GameObject& sun = GameObject::Create("Sun");
-    sun.transform().SetRotation(Quat::Euler(50.0f, -35.0f, 0.0f));
+    sun.transform().SetRotation(Quat::Euler(isNight ? 35.0f : 50.0f, -35.0f, 0.0f));
     auto& light = sun.AddComponent<Light>();
-    light.color = Color(1.0f, 0.95f, 0.86f);
-    light.intensity = 1.05f;
-    light.shadowStrength = 0.75f;
+    light.color = RenderSettings::SunColor(lookName);
+    light.intensity = RenderSettings::SunIntensity(lookName);
+    light.shadowStrength = isNight ? 0.5f : 0.75f;
 
     // Ground: asphalt yard, concrete walk along the back with kerbs.
     auto asphalt = Lit(Color(0.40f, 0.40f, 0.42f), 0.1f, 0.05f);
@@ -248,10 +241,33 @@ void BuildRenderTestScene(Scene& scene)
         Place("Cone", cone, {white}, Vector3(-4.0f + float(i) * 1.6f, 0.0f, 8.8f));
     auto metal = Lit(Color(0.45f, 0.47f, 0.5f), 0.6f, 0.4f);
     auto lampGlass = Material::Make(Color(1.0f, 0.95f, 0.8f), "LampGlass");
-    lampGlass->emission = Color(0.6f, 0.55f, 0.4f);
+    lampGlass->emission = Color(0.1f, 0.1f, 0.08f);
     MeshPtr lamp = Primitives::LampPost();
     for (int i = 0; i < 4; ++i)
-        Place("LampPost", lamp, {metal, lampGlass}, Vector3(-15.0f + float(i) * 10.0f, 0.15f, 18.0f), 180.0f);
+    {
+        GameObject& post = Place("LampPost", lamp, {metal, lampGlass}, Vector3(-15.0f + float(i) * 10.0f, 0.15f, 18.0f), 180.0f);
+        if (isNight)
+        {
+            GameObject& bulb = GameObject::Create("LampLight", &post.transform());
+            bulb.transform().SetLocalPosition(Vector3(0.0f, 5.0f, 1.2f));
+            auto& glowLight = bulb.AddComponent<Light>();
+            glowLight.type = Light::Type::Point;
+            glowLight.color = Color(1.0f, 0.78f, 0.45f);
+            glowLight.intensity = 2.6f;
+            glowLight.range = 15.0f;
+        }
+    }
+    if (isNight)
+    {
+        lampGlass->emission = Color(1.0f, 0.85f, 0.55f);
+        GameObject& beams = GameObject::Create("Headlights", &car.transform());
+        beams.transform().SetLocalPosition(Vector3(0.0f, 0.7f, carParams.length * 0.5f + 2.5f));
+        auto& beam = beams.AddComponent<Light>();
+        beam.type = Light::Type::Point;
+        beam.color = Color(0.95f, 0.95f, 1.0f);
+        beam.intensity = 1.3f;
+        beam.range = 9.0f;
+    }
     Place("Barrier", Primitives::BarrierBoom(4.5f), {Lit(Color(0.9f, 0.75f, 0.1f)), Lit(Colors::white)},
           Vector3(-20.0f, 0.0f, 3.0f));
     auto fenceMat = Lit(Color(0.35f, 0.38f, 0.36f), 0.4f, 0.3f);
@@ -266,6 +282,8 @@ void BuildRenderTestScene(Scene& scene)
     brick->texture = ProceduralTextures::Bricks();
     brick->textureScale = Vector2(0.6f);
     auto cladding = Lit(Color(0.62f, 0.66f, 0.7f), 0.3f, 0.15f);
+    cladding->texture = ProceduralTextures::Cladding();
+    cladding->textureScale = Vector2(0.25f);
     auto roofMat = Lit(Color(0.35f, 0.37f, 0.4f), 0.3f, 0.1f);
     struct Building { Vector3 position; Vector3 size; bool isBrick; };
     const Building buildings[] = {
@@ -308,6 +326,20 @@ void BuildRenderTestScene(Scene& scene)
 
     GameObject& picture = GameObject::Create("MirrorPicture");
     picture.AddComponent<MirrorPicture>(mirrorTexture);
+}
+
+}  // namespace
+
+void BuildRenderTestScene(Scene& scene)
+{
+    (void)scene;
+    BuildYard(RenderSettings::Look::DayYard);
+}
+
+void BuildRenderTestNightScene(Scene& scene)
+{
+    (void)scene;
+    BuildYard(RenderSettings::Look::NightCity);
 }
 
 }  // namespace kb

@@ -9,6 +9,8 @@ class Scene;
 /// with shadows, tyre smoke and the rear-mirror picture at the top of the screen. Used by
 /// the render tests, the render benchmark and scripts/screenshot.
 void BuildRenderTestScene(Scene& scene);
+/// "RenderTestNight": the same yard at night, with fog, lit street lamps and headlights.
+void BuildRenderTestNightScene(Scene& scene);
 
 /// Object names the render tests look up.
 namespace RenderTestNames {

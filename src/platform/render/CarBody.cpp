@@ -9,6 +9,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ProceduralTextures.h"
 
 namespace kb {
 namespace {
@@ -214,6 +215,21 @@ GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent, const
     body.AddComponent<MeshFilter>(CarBody(params));
     auto& bodyRenderer = body.AddComponent<MeshRenderer>();
     bodyRenderer.materials = CarBodyMaterials(params);
+
+    // A soft dark patch under the body grounds the car where the shadow map does not reach
+    // (and on quality levels without shadows).
+    static TexturePtr blob = ProceduralTextures::ShadowBlob();
+    auto contact = Material::Make(Color(0.0f, 0.0f, 0.0f, 0.6f), "ContactShadow");
+    contact->texture = blob;
+    contact->renderMode = Material::RenderMode::Transparent;
+    contact->lit = false;
+    contact->renderQueueOffset = -10;
+    GameObject& shadow = GameObject::Create("ContactShadow", &root.transform());
+    shadow.transform().SetLocalPosition(Vector3(0.0f, 0.012f, 0.0f));
+    shadow.AddComponent<MeshFilter>(Plane(params.width * 1.12f, params.length * 1.06f));
+    auto& shadowRenderer = shadow.AddComponent<MeshRenderer>(contact);
+    shadowRenderer.castShadows = false;
+    shadowRenderer.receiveShadows = false;
 
     MeshPtr wheel = Wheel(params.wheelRadius, params.wheelWidth);
     auto tyre = Material::Make(Color(0.08f, 0.08f, 0.085f), "Tyre");

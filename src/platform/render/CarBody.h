@@ -50,8 +50,9 @@ namespace Primitives {
 MeshPtr CarBody(const CarBodyParams& params);
 /// Materials for the five sub-meshes of CarBody (paint, glass, trim, headlamp, tail lamp).
 std::vector<MaterialPtr> CarBodyMaterials(const CarBodyParams& params);
-/// Builds a car model object: "Body" and four wheels "WheelFL", "WheelFR", "WheelRL",
-/// "WheelRR" (each a child with its own mesh renderer) under a root named `name`.
+/// Builds a car model object: "Body", four wheels "WheelFL", "WheelFR", "WheelRL",
+/// "WheelRR" and a soft "ContactShadow" on the ground (each a child with its own mesh
+/// renderer) under a root named `name`.
 GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent = nullptr, const char* name = "CarModel");
 }  // namespace Primitives
 

@@ -121,6 +121,42 @@ TexturePtr Bricks(int size, std::uint32_t seed)
     return Make(size, px);
 }
 
+TexturePtr Cladding(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    std::vector<std::uint8_t> px(std::size_t(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float rib = 0.5f + 0.5f * std::cos(float(x) / float(size) * 16.0f * Mathf::PI);
+            float grime = Fractal(float(x), float(y), size, seed, 4, 3);
+            float v = 0.78f + rib * 0.18f - (grime - 0.5f) * 0.12f - (float(y) < float(size) * 0.08f ? 0.1f : 0.0f);
+            Put(px, size, x, y, v, v, v * 1.02f);
+        }
+    return Make(size, px);
+}
+
+TexturePtr ShadowBlob(int size)
+{
+    size = std::clamp(size, 8, 512);
+    std::vector<std::uint8_t> px(std::size_t(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float u = std::abs((float(x) + 0.5f) / float(size) * 2.0f - 1.0f);
+            float v = std::abs((float(y) + 0.5f) / float(size) * 2.0f - 1.0f);
+            // Rounded-rectangle distance: flat middle, soft edge over the outer 40 %.
+            float du = std::max(u - 0.55f, 0.0f) / 0.45f;
+            float dv = std::max(v - 0.55f, 0.0f) / 0.45f;
+            float d = std::min(std::sqrt(du * du + dv * dv), 1.0f);
+            float a = 1.0f - d * d * (3.0f - 2.0f * d);
+            std::uint8_t* o = &px[std::size_t((y * size + x) * 4)];
+            o[0] = o[1] = o[2] = 0;
+            o[3] = std::uint8_t(a * 255.0f);
+        }
+    return Texture::Create(size, size, px, Texture::Filter::Linear, Texture::Wrap::Clamp).value();
+}
+
 TexturePtr Grass(int size, std::uint32_t seed)
 {
     size = std::clamp(size, 16, 2048);

@@ -25,6 +25,14 @@ public:
 
     static Values& current();
     static void Reset();
+
+    /// Looks of the game's maps.
+    enum class Look { DayYard, NightCity, BackStreet };
+    /// Ambient, sky and fog of a look (the sun or moon is the scene's Light).
+    static Values Preset(Look look);
+    /// Light colour and intensity that go with a look's sky.
+    static Color SunColor(Look look);
+    static float SunIntensity(Look look);
 };
 
 }  // namespace kb

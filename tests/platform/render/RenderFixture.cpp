@@ -52,7 +52,7 @@ void RenderSceneFixture::SetUp()
     options.hidden = true;
     Status opened = InstallDesktopPlatform(*engine, options);
     ASSERT_TRUE(opened.ok()) << opened.error();
-    engine->AddScene("RenderTest", BuildRenderTestScene);
+    engine->AddScene("RenderTest", Builder());
     engine->LoadSceneImmediate(0);
 }
 

@@ -36,6 +36,8 @@ protected:
     static void TearDownTestSuite() { ShutdownDesktopPlatform(); }
 
     void SetUp() override;
+    /// The scene the fixture loads.
+    virtual Engine::SceneBuilder Builder() const { return BuildRenderTestScene; }
     void TearDown() override;
     /// Runs frames of 1/60 s.
     void RunFrames(int frames);

@@ -104,5 +104,35 @@ TEST_F(RenderSceneFixture, QualityLevelsSwitchAtRunTime)
     }
 }
 
+class NightSceneFixture : public RenderSceneFixture
+{
+protected:
+    Engine::SceneBuilder Builder() const override { return BuildRenderTestNightScene; }
+};
+
+TEST_F(NightSceneFixture, NightYardIsDarkButLitUnderTheLamps)
+{
+    RunFrames(4);
+    Picture shot = Shoot(QualitySettings::MID, "night");
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    Vector3 sky = shot.MeanAround(1240, 700, 3);
+    EXPECT_LT(glm::length(sky), 0.35f) << "night sky";
+    // Ground under a street lamp is brighter (and warmer) than open ground between lamps.
+    // The third lamp stands over an empty bay.
+    const GameObject* lamp = nullptr;
+    for (const GameObject* root : engine->activeScene().rootObjects())
+        if (root->name == "LampPost" && std::abs(root->transform().position().x - 5.0f) < 0.1f)
+            lamp = root;
+    ASSERT_NE(lamp, nullptr);
+    Vector3 under = lamp->transform().GetChild(0).position();
+    Vector3 below = camera->WorldToScreenPoint(Vector3(under.x, 0.0f, under.z - 1.0f));
+    Vector3 dark = camera->WorldToScreenPoint(Vector3(under.x + 0.5f, 0.0f, under.z - 10.0f));
+    Vector3 lit = shot.MeanAround(int(below.x), int(below.y), 2);
+    Vector3 unlit = shot.MeanAround(int(dark.x), int(dark.y), 2);
+    EXPECT_GT(glm::length(lit), glm::length(unlit) * 1.5f);
+    EXPECT_GT(lit.r, lit.b) << "lamp light is warm";
+}
+
 }  // namespace
 }  // namespace kb::test
