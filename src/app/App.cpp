@@ -10,6 +10,7 @@
 #include "app/Boot.h"
 #include "app/CommandLine.h"
 #include "app/StateJson.h"
+#include "platform/backend/sdl/DesktopPlatform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -136,6 +137,15 @@ int RunApp(int argc, char** argv)
     int status = 0;
     if (!options.stateJson.empty() && !WriteState(engine, options.stateJson))
         status = 1;
+    if (!options.screenshot.empty())
+    {
+        Status written = WriteScreenshot(options.screenshot);
+        if (!written)
+        {
+            Log::Error("app", written.error());
+            status = 1;
+        }
+    }
     return status;
 }
 

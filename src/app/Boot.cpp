@@ -14,6 +14,7 @@
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/LongLivedServices.h"
 #include "services/AdsConfig.h"
@@ -51,6 +52,7 @@ Status BootEngine(Engine& engine, const AppOptions& options)
         Status opened = InstallDesktopPlatform(engine, desktop);
         if (!opened)
             return opened;
+        engine.AddSystem<UiRenderer>(*DesktopRenderSystem());
     }
     engine.AddSystem<InputScriptPlayer>();
     engine.AddSystem<UiSystem>();

@@ -228,7 +228,8 @@ void BuildMirror(GameObject& root, GameObject& canvas, PanelParts& panel)
     RenderTexturePtr target = RenderTexture::Create(ControlPanelTemplate::MIRROR_WIDTH, ControlPanelTemplate::MIRROR_HEIGHT);
     mirrorCamera.targetTexture = target;
     mirrorCamera.fieldOfView = 30.0f;
-    mirrorCamera.nearClipPlane = 0.1f;
+    // Far enough to look past the car's own cabin and boot from the mirror mount.
+    mirrorCamera.nearClipPlane = 0.9f;
     mirrorCamera.farClipPlane = 300.0f;
     mirrorCamera.mirrorHorizontally = true;
     mirrorCamera.depth = -1.0f;
@@ -295,7 +296,7 @@ void ControlPanelTemplate::Build(GameObject& root)
 
     GameObject& gas = Node(root, "gas", BOTTOM_RIGHT, BOTTOM_RIGHT, Vector2(-8.0f, 0.0f), Vector2(92.0f, 176.0f));
     panel.gasButton = &HoldControl(gas, "pedal_gas", GAS_FALLBACK);
-    GameObject& brake = Node(root, "brake", BOTTOM_RIGHT, BOTTOM_RIGHT, Vector2(-105.0f, 0.0f), Vector2(100.0f, 126.0f));
+    GameObject& brake = Node(root, "brake", BOTTOM_RIGHT, BOTTOM_RIGHT, Vector2(-105.0f, 0.0f), Vector2(100.0f, 114.0f));
     panel.brakeButton = &HoldControl(brake, "pedal_brake", BRAKE_FALLBACK);
 
     BuildGearSelector(root, panel);
