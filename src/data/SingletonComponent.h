@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
@@ -13,7 +14,8 @@ namespace kb {
 /// A lazily created, scene-surviving single component of type T (CRTP: `class X : public
 /// SingletonComponent<X>`). Instance() finds an existing T or creates an object named after T
 /// that survives loads; once the instance was destroyed, Instance() returns null for the rest
-/// of the run (IsLive() is then false), so late callers during shutdown do not resurrect it.
+/// of the engine's run (IsLive() is then false), so late callers during shutdown do not
+/// resurrect it. A new engine (the next run in the same process) starts afresh.
 /// A T that overrides OnDestroy must call SingletonComponent<T>::OnDestroy().
 template <class T>
 class SingletonComponent : public Component
@@ -21,7 +23,10 @@ class SingletonComponent : public Component
 public:
     static T* Instance()
     {
-        if (s_IsDestroyed || !Engine::HasCurrent())
+        if (!Engine::HasCurrent())
+            return nullptr;
+        ForgetEarlierRun();
+        if (s_IsDestroyed)
             return nullptr;
         if (s_Instance == nullptr)
         {
@@ -36,7 +41,11 @@ public:
         return s_Instance;
     }
 
-    static bool IsLive() { return !s_IsDestroyed; }
+    static bool IsLive()
+    {
+        ForgetEarlierRun();
+        return !s_IsDestroyed;
+    }
 
     /// Forgets the destroyed state (a new engine run, or a test).
     static void ResetForNewRun()
@@ -52,10 +61,17 @@ protected:
         {
             s_Instance = nullptr;
             s_IsDestroyed = true;
+            s_run = Engine::runNumber();
         }
     }
 
 private:
+    static void ForgetEarlierRun()
+    {
+        if (s_IsDestroyed && s_run != Engine::runNumber())
+            ResetForNewRun();
+    }
+
     static std::string TypeName()
     {
         int status = 0;
@@ -68,6 +84,7 @@ private:
 
     static inline T* s_Instance = nullptr;
     static inline bool s_IsDestroyed = false;
+    static inline std::uint64_t s_run = 0;  // engine run in which it was destroyed
 };
 
 }  // namespace kb
