@@ -98,7 +98,18 @@ struct TouchPair
 
 struct PhysicsWorld::Impl : public bullet::ContactSink
 {
-    explicit Impl(PhysicsWorld& owner) : world(owner) {}
+    explicit Impl(PhysicsWorld& owner) : world(owner)
+    {
+        // Room for a busy level from the start, so the first contacts of a run allocate nothing.
+        rawContacts.reserve(512);
+        contacts.reserve(512);
+        pairs.reserve(128);
+        previousPairs.reserve(128);
+        for (auto& list : eventPairs)
+            list.reserve(64);
+        contactScratch.reserve(64);
+        childScratch.reserve(16);
+    }
 
     void OnContact(const bullet::ContactData& contact) override;
 
