@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cameras/MobileDrag.h"
 #include "controls/GearScroll.h"
 #include "controls/UISteering.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/StoredSettings.h"
 #include "support/HeadlessGame.h"
@@ -154,6 +156,31 @@ TEST_F(DriveScene, KeysPressTheSameControls)
     game->KeyTap(Key::E);
     game->StepFrames(2);
     EXPECT_EQ(game->State()["controls"]["signals"]["right"], true);
+}
+
+TEST_F(DriveScene, PauseCameraAndResetButtons)
+{
+    Boot();
+    game->Tap("camera");
+    game->StepFrames(2);
+    EXPECT_EQ(FindObjectOfType<MobileDrag>()->nextCamIndex, 1);
+
+    game->Tap("pause");
+    game->StepFrames(2);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    game->Press("gas");
+    game->StepSeconds(1.0f);
+    EXPECT_LT(Vec::Distance(car->transform().position(), start), 0.01f);  // frozen
+    game->Release("gas");
+    game->KeyTap(Key::Escape);  // the back key resumes too
+    game->StepFrames(2);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    car->transform().SetRotation(Quat::Euler(0.0f, 0.0f, 90.0f));  // on its side
+    game->StepSeconds(1.0f);
+    game->Tap("reset");
+    game->StepSeconds(1.0f);
+    EXPECT_GT(glm::dot(car->transform().up(), Vec::up), 0.9f);
 }
 
 }  // namespace
