@@ -158,6 +158,21 @@ TEST_F(DriveScene, KeysPressTheSameControls)
     EXPECT_EQ(game->State()["controls"]["signals"]["right"], true);
 }
 
+TEST_F(DriveScene, TiltSchemeSteersFromTheEmulatedAccelerometer)
+{
+    Boot(2);
+    game->Press("gas");
+    game->StepSeconds(1.5f);
+    const float yawBefore = Yaw();
+    game->KeyDown(Key::D);  // tilts the emulated device to the right
+    game->StepSeconds(1.5f);
+    EXPECT_GT(game->State()["controls"]["gyro"].get<float>(), 0.6f);
+    EXPECT_GT(Yaw() - yawBefore, 10.0f);
+    game->KeyUp(Key::D);
+    game->StepSeconds(1.5f);
+    EXPECT_LT(std::fabs(game->State()["controls"]["gyro"].get<float>()), 0.01f);
+}
+
 TEST_F(DriveScene, PauseCameraAndResetButtons)
 {
     Boot();
