@@ -162,8 +162,9 @@ MeshPtr CarBody(const CarBodyParams& pIn)
     // Bumpers, grille, sills and arches.
     b.SetSubMesh(2);
     float bumperY = p.groundClearance + 0.13f;
-    b.AddRoundedBox(Vector3(0.0f, bumperY, front - 0.06f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
-    b.AddRoundedBox(Vector3(0.0f, bumperY, -front + 0.06f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
+    // Bumpers end flush with the body so the stated length is the real one.
+    b.AddRoundedBox(Vector3(0.0f, bumperY, front - 0.1f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
+    b.AddRoundedBox(Vector3(0.0f, bumperY, -front + 0.1f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
     b.AddBox(Vector3(0.0f, p.groundClearance + bodyH * 0.55f, front + 0.002f), Vector3(W * 0.42f, bodyH * 0.22f, 0.02f));
     for (int side = -1; side <= 1; side += 2)
         b.AddBox(Vector3(float(side) * (W * 0.5f + 0.005f), p.groundClearance + 0.05f, 0.0f), Vector3(0.03f, 0.1f, L * 0.55f));

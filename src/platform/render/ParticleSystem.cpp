@@ -19,7 +19,8 @@ const std::vector<ParticleSystem*>& ParticleSystem::all() { return Registry<Part
 
 void ParticleSystem::Emit(const EmitParams& params)
 {
-    if (m_particles.empty())
+    // A changed capacity takes effect once the buffer is empty (allocates only then).
+    if (m_count == 0 && int(m_particles.size()) != std::max(maxParticles, 1))
         m_particles.assign(std::size_t(std::max(maxParticles, 1)), Particle{});
     if (!(params.startLifetime > 0.0f))
         return;

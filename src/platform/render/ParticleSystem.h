@@ -42,7 +42,7 @@ public:
         std::uint32_t seed = 0;
     };
 
-    int maxParticles = 1000;             ///< buffer size, set before the object is active
+    int maxParticles = 1000;             ///< buffer size; a change applies when no particle is live
     float gravityModifier = 0.0f;        ///< share of 9.81 m/s^2 pulling down (negative rises)
     float drag = 0.5f;                   ///< per second, slows particles down
     float sizeOverLifetime = 2.0f;       ///< size multiplier reached at the end of life

@@ -205,10 +205,12 @@ MeshPtr Container(float length, float width, float height)
     // Corner posts and top and bottom rails.
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sz = -1; sz <= 1; sz += 2)
-            b.AddBox(Vector3(float(sx) * width * 0.5f, height * 0.5f, float(sz) * length * 0.5f), Vector3(0.16f, height, 0.16f));
+            b.AddBox(Vector3(float(sx) * (width * 0.5f - 0.06f), height * 0.5f, float(sz) * (length * 0.5f - 0.06f)),
+                     Vector3(0.16f, height, 0.16f));
     for (int sx = -1; sx <= 1; sx += 2)
         for (int y = 0; y <= 1; ++y)
-            b.AddBox(Vector3(float(sx) * width * 0.5f, y == 0 ? 0.08f : height - 0.08f, 0.0f), Vector3(0.14f, 0.16f, length));
+            b.AddBox(Vector3(float(sx) * (width * 0.5f - 0.05f), y == 0 ? 0.08f : height - 0.08f, 0.0f),
+                     Vector3(0.14f, 0.16f, length));
     return b.Build("Container");
 }
 
