@@ -21,6 +21,7 @@
 #include "platform/render/Primitives.h"
 #include "vehicle/CarBuilder.h"
 #include "vehicle/GroundMaterialManager.h"
+#include "vehicle/StandardGroundMaterials.h"
 #include "vehicle/RaveltController.h"
 #include "vehicle/RaveltStandardInput.h"
 #include "vehicle/RaveltView.h"
@@ -88,6 +89,8 @@ struct Surfaces
     std::shared_ptr<PhysicMaterial> wet = std::make_shared<PhysicMaterial>("wet asphalt");
     std::shared_ptr<PhysicMaterial> concrete = std::make_shared<PhysicMaterial>("concrete");
     std::shared_ptr<PhysicMaterial> hay = std::make_shared<PhysicMaterial>("hay");
+    std::shared_ptr<PhysicMaterial> gravel = std::make_shared<PhysicMaterial>("gravel");
+    std::shared_ptr<PhysicMaterial> verge = std::make_shared<PhysicMaterial>("verge");
 };
 
 MaterialPtr Paint(std::uint32_t rgb, const char* name)
@@ -144,10 +147,16 @@ void BuildTrack(Scene& scene, const Surfaces& s)
     GroundMaterialManager& table = scene.CreateObject("GroundMaterials").AddComponent<GroundMaterialManager>();
     // Asphalt has no rolling drag so the stock car can reach its top speed, which the
     // drive-force curve alone sets; the wet patch and the hay are what grip and drag are for.
-    table.groundMaterials.push_back({s.asphalt.get(), 1.0f, 0.0f, nullptr, nullptr, GroundMaterial::SurfaceType::Hard});
-    table.groundMaterials.push_back({s.wet.get(), 0.5f, 0.02f, nullptr, nullptr, GroundMaterial::SurfaceType::Hard});
-    table.groundMaterials.push_back({s.concrete.get(), 1.0f, 0.0f, nullptr, nullptr, GroundMaterial::SurfaceType::Hard});
+    // Asphalt, concrete and the wet patch take skid marks; the wet patch makes no smoke.
+    const StandardGroundMaterials standard =
+        StandardGroundMaterials::Create(scene, s.asphalt.get(), s.gravel.get(), s.verge.get());
+    table.groundMaterials.push_back(standard.asphalt);
+    table.groundMaterials.push_back({s.wet.get(), 0.5f, 0.02f, standard.skidMarks, nullptr, GroundMaterial::SurfaceType::Hard});
+    table.groundMaterials.push_back(
+        {s.concrete.get(), 1.0f, 0.0f, standard.skidMarks, standard.smoke, GroundMaterial::SurfaceType::Hard});
     table.groundMaterials.push_back({s.hay.get(), 0.6f, 0.5f, nullptr, nullptr, GroundMaterial::SurfaceType::Soft});
+    table.groundMaterials.push_back(standard.gravel);
+    table.groundMaterials.push_back(standard.verge);
 
     const MaterialPtr asphaltLook = Paint(0x3a3d42, "Asphalt");
     const MaterialPtr wetLook = Paint(0x23303d, "WetAsphalt");
@@ -158,6 +167,8 @@ void BuildTrack(Scene& scene, const Surfaces& s)
     const MaterialPtr kerbLook = Paint(0xd0d0d0, "Kerb");
     const MaterialPtr platformLook = Paint(0x2e6fb0, "Platform");
     const MaterialPtr lineLook = Paint(0xf2f2f2, "Line");
+    const MaterialPtr gravelLook = Paint(0x8a7a62, "Gravel");
+    const MaterialPtr vergeLook = Paint(0x4f7a3a, "Verge");
 
     const float far = STRAIGHT_LENGTH;
     GroundPiece(scene, "Ground", -130.0f, 60.0f, -100.0f, far, 0.0f, s.asphalt, asphaltLook);
@@ -167,6 +178,9 @@ void BuildTrack(Scene& scene, const Surfaces& s)
     GroundPiece(scene, "WetPatch", wx0, wx1, wz0, wz1, 0.0f, s.wet, wetLook);
     GroundPiece(scene, "GroundEastFar", wx0, wx1, wz1, far, 0.0f, s.asphalt, asphaltLook);
     GroundPiece(scene, "GroundEdge", wx1, 130.0f, -100.0f, far, 0.0f, s.asphalt, asphaltLook);
+    // Beyond the east edge: a gravel strip and a grass verge.
+    GroundPiece(scene, "GravelStrip", GRAVEL_X0, GRAVEL_X1, -100.0f, 400.0f, 0.0f, s.gravel, gravelLook);
+    GroundPiece(scene, "Verge", GRAVEL_X1, VERGE_X1, -100.0f, 400.0f, 0.0f, s.verge, vergeLook);
 
     // Lane lines along the straight, every 10 m, so speed shows on screen.
     MeshPtr dash = Primitives::PaintedLine(4.0f, 0.15f);

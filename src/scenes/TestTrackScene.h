@@ -29,6 +29,9 @@ inline constexpr float PLATFORM_TRAVEL = 12.0f;         ///< m each way along +z
 inline constexpr float PLATFORM_SPEED = 1.5f;           ///< m/s
 inline const Vector3 LOW_GRIP_CENTRE{80.0f, 0.0f, 100.0f};  ///< wet patch (grip 0.5), 40 x 80 m
 inline const Vector3 KERB_START{12.0f, 0.0f, 10.0f};    ///< kerb line along +z
+inline constexpr float GRAVEL_X0 = 130.0f;              ///< gravel strip x 130..150, z -100..400 (brown dust, no marks)
+inline constexpr float GRAVEL_X1 = 150.0f;              ///< grass verge x 150..160 beyond it (soft)
+inline constexpr float VERGE_X1 = 160.0f;
 inline const char* const DEFAULT_CAR = "car17";        ///< the stock-tuned car
 }  // namespace TestTrack
 
@@ -72,7 +75,8 @@ protected:
 };
 
 /// "TestTrack": flat asphalt, a 10 % slope, kerbs, a concrete and a soft wall, a moving
-/// platform and a low-grip patch, with the stock car at the start driven from the keyboard.
+/// platform, a low-grip patch, a gravel strip and a grass verge, with the stock car at the
+/// start driven from the keyboard. Asphalt and concrete take skid marks and smoke.
 void BuildTestTrackScene(Scene& scene);
 /// The same track with the named car template at the start.
 void BuildTestTrackSceneWithCar(Scene& scene, const std::string& carId);
