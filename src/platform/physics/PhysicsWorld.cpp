@@ -630,7 +630,13 @@ void PhysicsWorld::Impl::SyncCollider(int index)
         SetColliderBody(index, ResolveBody(c));
     }
     if (c.kind() == Collider::Kind::Wheel)
+    {
+        if (slot.body < 0 && !slot.hasWarned)
+            Log::Warning("physics", "wheel collider on \"" + c.gameObject().name +
+                                        "\" has no Rigidbody on its object or above it; it does nothing");
+        slot.hasWarned = slot.body < 0;
         return;
+    }
     if (slot.needsBuild || !(MakeKey(c, slot.body >= 0) == slot.key))
     {
         BuildCollider(index);
@@ -769,8 +775,11 @@ void PhysicsWorld::Impl::ComputeSprungMasses(int index)
     // The masses m_i sum to the body's mass and balance about the centre of mass in the
     // body's ground plane (x, z): A·m = (M, 0, 0) with rows 1, x_i, z_i. With more wheels
     // than constraints, the solution closest to an even share is taken (least norm).
-    double x[16], z[16];
-    const int count = std::min(n, 16);
+    sprungScratch.resize(std::size_t(3 * n));
+    double* x = sprungScratch.data();
+    double* z = x + n;
+    double* shares = z + n;
+    const int count = n;
     for (int i = 0; i < count; ++i)
     {
         const WheelCollider& w = static_cast<const WheelCollider&>(*colliders[std::size_t(b.wheels[std::size_t(i)])].collider);
@@ -833,7 +842,6 @@ void PhysicsWorld::Impl::ComputeSprungMasses(int index)
     }
     // With the centre of mass outside the wheels some shares come out negative: those wheels
     // carry nothing and the others share the whole mass in proportion.
-    double shares[16];
     double total = 0.0;
     for (int i = 0; i < count; ++i)
     {
@@ -843,7 +851,7 @@ void PhysicsWorld::Impl::ComputeSprungMasses(int index)
     for (int i = 0; i < n; ++i)
     {
         auto& w = static_cast<WheelCollider&>(*colliders[std::size_t(b.wheels[std::size_t(i)])].collider);
-        w.m_sprungMass = i < count && total > 0.0 ? float(shares[i] * mass / total) : 0.0f;
+        w.m_sprungMass = total > 0.0 ? float(shares[i] * mass / total) : 0.0f;
     }
 }
 

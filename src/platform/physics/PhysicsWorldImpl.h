@@ -109,6 +109,7 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
             list.reserve(64);
         contactScratch.reserve(64);
         childScratch.reserve(16);
+        sprungScratch.reserve(48);
     }
 
     void OnContact(const bullet::ContactData& contact) override;
@@ -161,7 +162,7 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::vector<int> eventPairs[5];
     std::vector<ContactPoint> contactScratch;
     std::vector<bullet::BodyChild> childScratch;
-    std::vector<int> wheelScratch;
+    std::vector<double> sprungScratch;
 };
 
 }  // namespace kb

@@ -66,11 +66,12 @@ void Rigidbody::OnDisable()
 
 void Rigidbody::SetMass(float kg)
 {
-    if (!(kg > 1e-7f) || !std::isfinite(kg))
+    if (!std::isfinite(kg) || kg < 1e-7f)
     {
+        const float used = std::isfinite(kg) ? 1e-7f : 1.0f;
         Log::Warning("physics", "mass of \"" + gameObject().name + "\" must be positive and finite (got " +
-                                    std::to_string(kg) + "); using 1e-7 kg");
-        kg = std::isfinite(kg) && kg > 0.0f ? 1e-7f : (std::isfinite(kg) ? 1e-7f : 1.0f);
+                                    std::to_string(kg) + "); using " + std::to_string(used) + " kg");
+        kg = used;
     }
     m_mass = kg;
     if (m_world != nullptr)

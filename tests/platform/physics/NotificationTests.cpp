@@ -246,6 +246,23 @@ TEST_F(NotificationTest, CollisionEnterOnceStayWhilePushingExitOnSeparating)
     EXPECT_EQ(Count("Car.CollisionEnter(Wall)"), 1);
 }
 
+TEST_F(NotificationTest, DeactivatingABodyAgainstAWallEndsTheCollisionAtOnce)
+{
+    GameObject& wall = StaticBox("Wall", {0.0f, 1.0f, 3.0f}, {10.0f, 4.0f, 1.0f});
+    wall.AddComponent<Recorder>().log = &log;
+    GameObject& car = Car({0.0f, 1.0f, 1.505f}, {0.0f, 0.0f, 0.0f});  // 5 mm into the wall
+    Steps(2);
+    ASSERT_EQ(Count("Wall.CollisionEnter(Car)"), 1);
+    car.SetActive(false);
+    EXPECT_EQ(Count("Wall.CollisionExit(Car)"), 1);
+    EXPECT_EQ(Count("Car.CollisionExit(Wall)"), 1);
+    Steps(3);
+    EXPECT_EQ(Count("Wall.CollisionExit(Car)"), 1);
+    car.SetActive(true);
+    Steps(1);
+    EXPECT_EQ(Count("Wall.CollisionEnter(Car)"), 2);
+}
+
 TEST_F(NotificationTest, BodyResolvesTheNotificationsOfItsChildColliders)
 {
     StaticBox("Wall", {0.0f, 1.0f, 3.0f}, {10.0f, 4.0f, 1.0f});
