@@ -172,7 +172,10 @@ void BuildGearSelector(GameObject& canvas, PanelParts& panel)
     gear.gearText = &Label(labelObject, "D", 40, gear.clrGreen);
 
     // The hint arrow, shown by the level scripts while the car waits in the place but not in P.
-    GameObject& hint = Node(selector, "gearHint", CENTER, CENTER, Vector2(PGearAnim::START_X, PGearAnim::START_Y),
+    // Its slide is fixed relative to its parent, so the parent point sits left of the letters
+    // at the height of P: the arrow then points at P without covering the letters.
+    GameObject& hintAnchor = Node(selector, "gearHintAnchor", CENTER, CENTER, Vector2(-40.0f, 32.0f), Vector2(0.0f));
+    GameObject& hint = Node(hintAnchor, "gearHint", CENTER, CENTER, Vector2(PGearAnim::START_X, PGearAnim::START_Y),
                             Vector2(56.0f, 44.0f));
     Picture(hint, "hint_arrow", Color(1.0f, 0.85f, 0.1f, 1.0f), false);
     hint.AddComponent<PGearAnim>();
