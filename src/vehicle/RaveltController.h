@@ -53,6 +53,7 @@ struct WheelData
     Vector2 localVelocity{0.0f};          ///< m/s, x sideways, y forward
     Vector2 localRigForce{0.0f};          ///< N, force that would cancel the contact's motion
     bool isBraking = false;               ///< the longitudinal force is a brake force this step
+    float demandedForce = 0.0f;           ///< N, drive force (signed) or brake force (magnitude) asked this step
     Vector2 tireSlip{0.0f};               ///< m/s, x sideways, y longitudinal
     Vector2 tireForce{0.0f};              ///< N, tire force applied this step
     Vector2 dragForce{0.0f};              ///< N, rolling drag

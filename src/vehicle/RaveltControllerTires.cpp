@@ -171,6 +171,7 @@ void RaveltController::ComputeTireForces(WheelData& wd)
         wd.isBraking = true;
         force = GetRampBalancedValue(maxBrakeForce, brakeBalance, p) * -demand;
     }
+    wd.demandedForce = force;
 
     if (wd.grounded)
     {
@@ -331,8 +332,19 @@ void RaveltController::UpdateWheelSleep(WheelData& wd)
 {
     const bool slow = glm::length(wd.localVelocity) < sleepVelocity;
     const bool calm = Time::time() - m_lastStrongImpactTime > 0.2f;
-    const bool held = (wd.isBraking && wd.rawTireForce.y >= std::fabs(wd.localRigForce.y) &&
-                       wd.rawTireForce.x >= std::fabs(wd.localRigForce.x)) ||
+    // A tire with no measurable slip has no slip direction, so its split friction limit reads
+    // zero although the whole limit is there to hold the contact: with that reading, the rig
+    // force of a stopped wheel (a fraction of a newton from velocity noise) would keep the car
+    // awake forever. Such a wheel holds what its brake and the friction limit allow.
+    Vector2 capacity = wd.rawTireForce;
+    if (wd.grounded && wd.isBraking && glm::length(wd.tireSlip) <= 0.00001f)
+    {
+        const float grip = wd.groundMaterial != nullptr ? wd.groundMaterial->grip : defaultGroundGrip;
+        const float limit = grip * GetBalancedValue(tireFriction, tireFrictionBalance, wd.positionRatio) * wd.downforce;
+        capacity = Vector2(limit, std::min(limit, wd.demandedForce));
+    }
+    const bool held = (wd.isBraking && capacity.y >= std::fabs(wd.localRigForce.y) &&
+                       capacity.x >= std::fabs(wd.localRigForce.x)) ||
                       (m_usesHandbrake && handbrakeInput > 0.1f);
     wd.collider->motorTorque = slow && calm && held ? 0.0f : AWAKE_MOTOR_TORQUE;
 }
