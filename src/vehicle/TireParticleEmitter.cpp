@@ -29,7 +29,9 @@ float TireParticleEmitter::EmitParticle(const Vector3& position, const Vector3& 
     if (last < 0.0f)
         last = now - 1.0f / emissionRate;
 
-    const float due = std::trunc((now - last) * emissionRate);
+    // The small allowance keeps float rounding of `now - last` from dropping a particle that
+    // is due (a fresh emission starts one period back so that one particle comes at once).
+    const float due = std::trunc((now - last) * emissionRate + 1e-4f);
     if (due < 1.0f)
         return last;
 
