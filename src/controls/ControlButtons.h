@@ -30,15 +30,15 @@ public:
     static constexpr int SCHEME_TILT = 2;
 
     // Scene references.
-    UIController* gasButton = nullptr;
-    UIController* brakeButton = nullptr;
-    UIController* leftButton = nullptr;
-    UIController* rightButton = nullptr;
-    UISteering* steeringWheel = nullptr;
-    Button* mirrorButton = nullptr;
-    Button* signalRightButton = nullptr;
-    Button* signalLeftButton = nullptr;
-    Button* signalAllButton = nullptr;
+    UIController* gasButton = nullptr;    ///< "gas"; a missing control reads 0
+    UIController* brakeButton = nullptr;  ///< "brake"; moved by the scheme layout
+    UIController* leftButton = nullptr;   ///< "leftArrow"
+    UIController* rightButton = nullptr;  ///< "rightArrow"
+    UISteering* steeringWheel = nullptr;  ///< "steeringWheel"; null leaves steeringWheelInput as it is
+    Button* mirrorButton = nullptr;       ///< "mirror"
+    Button* signalRightButton = nullptr;  ///< "rightSignal"
+    Button* signalLeftButton = nullptr;   ///< "leftSignal"
+    Button* signalAllButton = nullptr;    ///< "allSignal" (hazards)
     GameObject* mirrorCam = nullptr;       ///< the mirror camera's object
     GameObject* mirrorTexture = nullptr;   ///< the on-screen picture of the mirror camera
     GameObject* arrowObject = nullptr;     ///< group of the two arrow buttons
@@ -46,18 +46,18 @@ public:
     RectTransform* signalObject = nullptr; ///< rectangle of the three signal buttons
 
     // Run-time state.
-    RaveltPhysics::RaveltStandardInput* vehicleInput = nullptr;
-    float gasInput = 0.0f;
-    float gasBackInput = 0.0f;
-    float brakeInput = 0.0f;
-    float leftInput = 0.0f;
-    float rightInput = 0.0f;
-    float steeringWheelInput = 0.0f;
+    RaveltPhysics::RaveltStandardInput* vehicleInput = nullptr;  ///< the car's input record, found at start
+    float gasInput = 0.0f;            ///< 0..1, gas control in D
+    float gasBackInput = 0.0f;        ///< 0..1, gas control in R
+    float brakeInput = 0.0f;          ///< 0..1
+    float leftInput = 0.0f;           ///< 0..1, left arrow
+    float rightInput = 0.0f;          ///< 0..1, right arrow
+    float steeringWheelInput = 0.0f;  ///< -1..1, the wheel's input
     float handbrakeInput = 0.0f;  ///< no control sets it: the panel always feeds 0
     float gyroInput = 0.0f;       ///< g, low-passed device x acceleration
-    bool isControllerGyro = false;
+    bool isControllerGyro = false;    ///< tilt steering on (tilt scheme)
     GameObject* stopObject = nullptr;  ///< the car's brake lamp
-    bool mirrorOn = false;
+    bool mirrorOn = false;             ///< the mirror camera and picture are shown
     TurnSignals signals{*this};        ///< toggles, lamps and icons of the three signal buttons
 
     // Scheme layouts.
