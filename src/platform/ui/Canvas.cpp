@@ -1,6 +1,5 @@
 #include "platform/ui/Canvas.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -46,8 +45,16 @@ const std::vector<Canvas*>& Canvas::all()
 {
     Registry& r = R();
     r.sorted.assign(r.canvases.begin(), r.canvases.end());
-    std::stable_sort(r.sorted.begin(), r.sorted.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer (this
+    // runs for every pointer hit and every drawn frame). There are only a few canvases.
+    for (std::size_t i = 1; i < r.sorted.size(); ++i)
+    {
+        Canvas* c = r.sorted[i];
+        std::size_t j = i;
+        for (; j > 0 && r.sorted[j - 1]->sortingOrder > c->sortingOrder; --j)
+            r.sorted[j] = r.sorted[j - 1];
+        r.sorted[j] = c;
+    }
     return r.sorted;
 }
 
