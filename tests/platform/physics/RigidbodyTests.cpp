@@ -280,3 +280,77 @@ TEST_F(RigidbodyTest, ValuesSetBeforeTheBodyIsEnabledAreKept)
 
 }  // namespace
 }  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+class SurfaceTest : public PhysicsFixture {};
+
+struct SlideCase
+{
+    const char* name;
+    float groundFriction;
+    PhysicMaterial::Combine combine;
+    float minDistance;  // metres slid in 2 s
+    float maxDistance;
+};
+
+// A box launched at 5 m/s: frictionless it slides 10 m in 2 s; with μ = 0.6 it stops after
+// v² / (2 μ g) = 2.1 m.
+const SlideCase SLIDE_CASES[] = {
+    {"ice: minimum of 0 and 0.6", 0.0f, PhysicMaterial::Combine::Minimum, 9.5f, 10.5f},
+    {"default surfaces", 0.6f, PhysicMaterial::Combine::Average, 1.8f, 2.4f},
+    {"average of 0 and 0.6 is 0.3", 0.0f, PhysicMaterial::Combine::Average, 3.8f, 4.6f},
+};
+
+TEST_F(SurfaceTest, FrictionOfTheTwoSurfacesSlowsASlidingBox)
+{
+    for (const SlideCase& c : SLIDE_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        engine->LoadSceneImmediate(0);
+        GameObject& ground = Ground();
+        auto surface = std::make_shared<PhysicMaterial>("Ground");
+        surface->dynamicFriction = c.groundFriction;
+        surface->frictionCombine = c.combine;
+        ground.GetComponent<Collider>()->sharedMaterial = surface;
+        GameObject& box = DynamicBox("Box", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 10.0f);
+        Steps(5);
+        box.GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 5.0f});
+        Steps(100);
+        const float slid = box.transform().position().z;
+        EXPECT_GT(slid, c.minDistance);
+        EXPECT_LT(slid, c.maxDistance);
+    }
+}
+
+TEST_F(SurfaceTest, BouncinessMakesABallRebound)
+{
+    struct Case { const char* name; float bounciness; float minPeak; float maxPeak; };
+    const Case cases[] = {{"dead ball", 0.0f, 0.0f, 0.6f}, {"bouncy ball", 0.9f, 1.8f, 3.3f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine->LoadSceneImmediate(0);
+        Ground();
+        GameObject& ball = scene().CreateObject("Ball");
+        ball.transform().SetPosition({0.0f, 3.5f, 0.0f});
+        auto& sphere = ball.AddComponent<SphereCollider>();
+        sphere.sharedMaterial = std::make_shared<PhysicMaterial>("Rubber");
+        sphere.sharedMaterial->bounciness = c.bounciness;
+        sphere.sharedMaterial->bounceCombine = PhysicMaterial::Combine::Maximum;
+        ball.AddComponent<Rigidbody>();
+        Steps(45);  // falls 3 m and lands
+        float peak = 0.0f;
+        for (int i = 0; i < 75; ++i)
+        {
+            Steps(1);
+            peak = std::max(peak, ball.transform().position().y);
+        }
+        EXPECT_GT(peak, c.minPeak);
+        EXPECT_LT(peak, c.maxPeak);
+    }
+}
+
+}  // namespace
+}  // namespace kb::test
