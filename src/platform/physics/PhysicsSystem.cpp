@@ -8,8 +8,14 @@ namespace kb {
 void PhysicsSystem::FixedStep(float stepSeconds)
 {
     Engine& engine = Engine::Current();
+    Scene* scenes[2] = {&engine.persistentScene(), &engine.activeScene()};
+    // Objects kept across a load join the surviving world before either world steps, so
+    // they lose no step.
+    for (Scene* scene : scenes)
+        if (PhysicsWorld* world = scene->findExtension<PhysicsWorld>())
+            world->MigrateMovedObjects();
     // Same order as the frame passes: surviving objects first, then the active scene.
-    for (Scene* scene : {&engine.persistentScene(), &engine.activeScene()})
+    for (Scene* scene : scenes)
         if (PhysicsWorld* world = scene->findExtension<PhysicsWorld>())
             world->Step(stepSeconds);
     ++m_stepCount;

@@ -250,6 +250,29 @@ void PhysicsWorld::Sync()
     m_impl->SyncStructure();
 }
 
+void PhysicsWorld::MigrateMovedObjects()
+{
+    Impl& impl = *m_impl;
+    for (std::size_t i = 0; i < impl.colliders.size(); ++i)
+    {
+        Collider* c = impl.colliders[i].collider;
+        if (c != nullptr && &c->gameObject().scene() != m_scene)
+        {
+            Unregister(*c);
+            c->gameObject().scene().extension<PhysicsWorld>().Register(*c);
+        }
+    }
+    for (std::size_t i = 0; i < impl.bodies.size(); ++i)
+    {
+        Rigidbody* rb = impl.bodies[i].rigidbody;
+        if (rb != nullptr && &rb->gameObject().scene() != m_scene)
+        {
+            Unregister(*rb);
+            rb->gameObject().scene().extension<PhysicsWorld>().Register(*rb);
+        }
+    }
+}
+
 void PhysicsWorld::SyncTransforms()
 {
     m_impl->SyncAll(m_impl->lastStepSeconds);
@@ -729,25 +752,7 @@ void PhysicsWorld::Impl::SyncBody(int index, float stepSeconds)
 void PhysicsWorld::Impl::SyncAll(float stepSeconds)
 {
     SyncStructure();
-    // Objects moved to another scene (kept across loads) move to that scene's world.
-    for (std::size_t i = 0; i < colliders.size(); ++i)
-    {
-        Collider* c = colliders[i].collider;
-        if (c != nullptr && &c->gameObject().scene() != &world.scene())
-        {
-            world.Unregister(*c);
-            c->gameObject().scene().extension<PhysicsWorld>().Register(*c);
-        }
-    }
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-    {
-        Rigidbody* rb = bodies[i].rigidbody;
-        if (rb != nullptr && &rb->gameObject().scene() != &world.scene())
-        {
-            world.Unregister(*rb);
-            rb->gameObject().scene().extension<PhysicsWorld>().Register(*rb);
-        }
-    }
+    world.MigrateMovedObjects();
     for (std::size_t i = 0; i < colliders.size(); ++i)
         if (colliders[i].collider != nullptr)
             SyncCollider(int(i));

@@ -32,6 +32,9 @@ public:
     void Sync();
     /// Sync() plus moved transforms and changed collider values.
     void SyncTransforms();
+    /// Hands colliders and bodies whose objects moved to another scene (kept across loads)
+    /// to that scene's world, velocities included.
+    void MigrateMovedObjects();
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggerInteraction triggers);

@@ -354,3 +354,26 @@ TEST_F(SurfaceTest, BouncinessMakesABallRebound)
 
 }  // namespace
 }  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+class SceneWorldTest : public PhysicsFixture {};
+
+TEST_F(SceneWorldTest, BodiesKeptAcrossLoadsMoveToTheSurvivingWorld)
+{
+    GameObject& keeper = DynamicBox("Keeper", {0.0f, 10.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    engine->DontDestroyOnLoad(keeper);
+    Steps(2);
+    engine->LoadSceneImmediate(0);  // a fresh active scene; the keeper survives
+    Steps(48);
+    auto& rb = *keeper.GetComponent<Rigidbody>();
+    EXPECT_NEAR(rb.velocity().y, -9.81f, 0.01f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(keeper.transform().position() + Vector3(0.0f, 5.0f, 0.0f), -Vec::up, hit));
+    EXPECT_EQ(hit.collider, keeper.GetComponent<Collider>());
+    EXPECT_EQ(world().colliderCount(), 0);
+}
+
+}  // namespace
+}  // namespace kb::test
