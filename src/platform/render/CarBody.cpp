@@ -75,7 +75,8 @@ CarBodyParams CarBodyParams::Preset(int index)
 
 Vector3 CarBodyParams::WheelPosition(int wheel) const
 {
-    float x = width * 0.5f - trackInset - wheelWidth * 0.5f + 0.04f;
+    // The tyre's outer face sits just inside the body side, so the body reads as the arch.
+    float x = width * 0.5f - trackInset - wheelWidth * 0.5f;
     float z = wheelbase * 0.5f;
     bool left = wheel == 0 || wheel == 2;
     bool front = wheel < 2;
@@ -96,8 +97,12 @@ MeshPtr CarBody(const CarBodyParams& pIn)
     float hood = p.hoodShare / shares * p.length;
     float cabin = p.cabinShare / shares * p.length;
     float L = p.length, W = p.width;
-    float bodyH = (p.height - p.groundClearance) * std::clamp(p.beltShare, 0.2f, 0.9f);
-    float beltY = p.groundClearance + bodyH;
+    // The shell starts at the wheel centres so the lower half of each wheel shows; a floor
+    // pan between the wheels and the bumpers come down to the ground clearance.
+    float shellBottom = std::max(p.groundClearance, p.wheelRadius * 0.95f);
+    float beltY = p.groundClearance + (p.height - p.groundClearance) * std::clamp(p.beltShare, 0.2f, 0.9f);
+    beltY = std::max(beltY, shellBottom + 0.25f);
+    float bodyH = beltY - shellBottom;
     float cabinH = p.height - beltY;
     float front = L * 0.5f;
     float cabinFront = front - hood;
@@ -109,12 +114,12 @@ MeshPtr CarBody(const CarBodyParams& pIn)
     // Lower body: the nose and tail drop a little below the belt line.
     b.SetSubMesh(0);
     int first = b.vertexCount();
-    b.AddRoundedBox(Vector3(0.0f, p.groundClearance + bodyH * 0.5f, 0.0f), Vector3(W, bodyH, L), bevel, 3);
+    b.AddRoundedBox(Vector3(0.0f, shellBottom + bodyH * 0.5f, 0.0f), Vector3(W, bodyH, L), bevel, 3);
     b.Deform(first, [&](const Vector3& v) {
         Vector3 out = v;
-        if (v.y > p.groundClearance + bodyH * 0.5f)
+        if (v.y > shellBottom + bodyH * 0.5f)
         {
-            float up = (v.y - (p.groundClearance + bodyH * 0.5f)) / (bodyH * 0.5f);
+            float up = (v.y - (shellBottom + bodyH * 0.5f)) / (bodyH * 0.5f);
             if (v.z > cabinFront)
                 out.y -= p.hoodDrop * ((v.z - cabinFront) / std::max(hood, 0.1f)) * up * 1.5f;
             else if (v.z < cabinBack)
@@ -132,7 +137,7 @@ MeshPtr CarBody(const CarBodyParams& pIn)
                     0.08f, 2);
     float runFront = std::min(p.windshieldSlant * cabinH, cabin * 0.45f);
     float runRear = std::min(p.rearSlant * cabinH, cabin * 0.45f);
-    b.Deform(first, [&](const Vector3& v) {
+    auto slant = [&](const Vector3& v) {
         Vector3 out = v;
         float t = std::clamp((v.y - beltY) / cabinH, 0.0f, 1.0f);
         if (v.z > cabinMid)
@@ -141,7 +146,14 @@ MeshPtr CarBody(const CarBodyParams& pIn)
             out.z += runRear * t * ((cabinMid - v.z) / (cabin * 0.5f));
         out.x *= 1.0f - 0.12f * t;
         return out;
-    });
+    };
+    b.Deform(first, slant);
+    // Door pillar in body colour, leaning in with the glass.
+    b.SetSubMesh(0);
+    first = b.vertexCount();
+    float pillarZ = cabinMid + (runRear - runFront) * 0.25f;
+    b.AddBox(Vector3(0.0f, beltY + cabinH * 0.5f - 0.02f, pillarZ), Vector3(cabinW + 0.012f, cabinH - 0.04f, 0.09f));
+    b.Deform(first, slant);
 
     // Roof panel in body colour over the glass, and B pillars.
     b.SetSubMesh(0);
@@ -152,8 +164,6 @@ MeshPtr CarBody(const CarBodyParams& pIn)
                     Vector3(cabinW * 0.88f + 0.02f, 0.06f, roofLen + 0.06f), 0.025f, 1);
     for (int side = -1; side <= 1; side += 2)
     {
-        float pillarZ = (roofFront + roofBack) * 0.5f - roofLen * 0.1f;
-        b.AddBox(Vector3(float(side) * cabinW * 0.47f, beltY + cabinH * 0.5f, pillarZ), Vector3(0.05f, cabinH, 0.12f));
         // Door mirror.
         b.AddRoundedBox(Vector3(float(side) * (W * 0.5f + 0.07f), beltY + 0.08f, cabinFront - 0.12f),
                         Vector3(0.14f, 0.1f, 0.16f), 0.03f, 1);
@@ -161,23 +171,21 @@ MeshPtr CarBody(const CarBodyParams& pIn)
 
     // Bumpers, grille, sills and arches.
     b.SetSubMesh(2);
-    float bumperY = p.groundClearance + 0.13f;
+    float bumperY = std::max(p.groundClearance + 0.1f, shellBottom + 0.02f);
     // Bumpers end flush with the body so the stated length is the real one.
     b.AddRoundedBox(Vector3(0.0f, bumperY, front - 0.1f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
     b.AddRoundedBox(Vector3(0.0f, bumperY, -front + 0.1f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
-    b.AddBox(Vector3(0.0f, p.groundClearance + bodyH * 0.55f, front + 0.002f), Vector3(W * 0.42f, bodyH * 0.22f, 0.02f));
-    for (int side = -1; side <= 1; side += 2)
-        b.AddBox(Vector3(float(side) * (W * 0.5f + 0.005f), p.groundClearance + 0.05f, 0.0f), Vector3(0.03f, 0.1f, L * 0.55f));
-    for (int w = 0; w < 4; ++w)
-    {
-        Vector3 c = p.WheelPosition(w);
-        float side = c.x < 0.0f ? -1.0f : 1.0f;
-        b.AddRoundedBox(Vector3(side * (W * 0.5f + 0.004f), c.y + p.wheelRadius * 0.2f, c.z),
-                        Vector3(0.03f, p.wheelRadius * 1.5f, p.wheelRadius * 2.5f), 0.012f, 1);
-    }
+    b.AddBox(Vector3(0.0f, shellBottom + bodyH * 0.5f, front + 0.002f), Vector3(W * 0.42f, bodyH * 0.3f, 0.02f));
+    float axleFront = p.WheelPosition(0).z, axleRear = p.WheelPosition(2).z;
+    float panLength = std::max(axleFront - axleRear - 2.0f * p.wheelRadius - 0.06f, 0.2f);
+    float panHeight = std::max(shellBottom - p.groundClearance + 0.05f, 0.05f);
+    b.AddBox(Vector3(0.0f, p.groundClearance + panHeight * 0.5f, (axleFront + axleRear) * 0.5f),
+             Vector3(W * 0.96f, panHeight, panLength));
+    // A belt-line strip between the paint and the glass.
+    b.AddBox(Vector3(0.0f, beltY + 0.01f, cabinMid), Vector3(cabinW + 0.02f, 0.03f, cabin + 0.02f));
 
     // Lamps.
-    float lampY = p.groundClearance + bodyH * 0.68f;
+    float lampY = shellBottom + bodyH * 0.68f;
     for (int side = -1; side <= 1; side += 2)
     {
         b.SetSubMesh(3);

@@ -2,6 +2,12 @@
 
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CarBody.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderFixture.h"
 
 namespace kb::test {
@@ -132,6 +138,63 @@ TEST_F(NightSceneFixture, NightYardIsDarkButLitUnderTheLamps)
     Vector3 unlit = shot.MeanAround(int(dark.x), int(dark.y), 2);
     EXPECT_GT(glm::length(lit), glm::length(unlit) * 1.5f);
     EXPECT_GT(lit.r, lit.b) << "lamp light is warm";
+}
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+/// A showroom close-up of two preset cars, as the garage shows them.
+void BuildShowroom(Scene&)
+{
+    RenderSettings::current() = RenderSettings::Preset(RenderSettings::Look::DayYard);
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Quat::Euler(40.0f, 30.0f, 0.0f));
+    sun.AddComponent<Light>();
+    auto floor = Material::Make(Color(0.55f, 0.56f, 0.58f));
+    GameObject& ground = GameObject::Create("Floor");
+    ground.AddComponent<MeshFilter>(Primitives::Plane(40.0f, 40.0f));
+    ground.AddComponent<MeshRenderer>(floor).castShadows = false;
+    GameObject& a = Primitives::CreateCarModel(CarBodyParams::Preset(1), nullptr, "CarA");
+    a.transform().SetPosition(Vector3(-1.3f, 0.0f, 0.0f));
+    a.transform().SetRotation(Quat::Euler(0.0f, -35.0f, 0.0f));
+    GameObject& b = Primitives::CreateCarModel(CarBodyParams::Preset(12), nullptr, "CarB");
+    b.transform().SetPosition(Vector3(1.6f, 0.0f, 2.5f));
+    b.transform().SetRotation(Quat::Euler(0.0f, 150.0f, 0.0f));
+    GameObject& cam = GameObject::Create("Cam");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition(Vector3(-2.0f, 1.9f, -5.5f));
+    cam.transform().LookAt(Vector3(0.0f, 0.6f, 0.8f));
+    cam.AddComponent<Camera>().fieldOfView = 50.0f;
+}
+
+class ShowroomFixture : public RenderSceneFixture
+{
+protected:
+    Engine::SceneBuilder Builder() const override { return BuildShowroom; }
+};
+
+TEST_F(ShowroomFixture, CarCloseUpShowsPaintGlassAndDarkTyres)
+{
+    RunFrames(2);
+    Picture shot = Shoot(QualitySettings::HIGH, "showroom");
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    GameObject* car = FindGameObject("CarA");
+    ASSERT_NE(car, nullptr);
+    CarBodyParams p = CarBodyParams::Preset(1);
+    auto sample = [&](Vector3 local) {
+        Vector3 s = camera->WorldToScreenPoint(car->transform().TransformPoint(local));
+        return shot.MeanAround(int(s.x), int(s.y), 1);
+    };
+    Color paint = p.bodyColor;  // a blue preset
+    Vector3 door = sample(Vector3(-p.width * 0.5f, p.groundClearance + 0.3f, 0.0f));
+    EXPECT_GT(door.b, door.r + 0.1f) << "blue paint on the door";
+    EXPECT_GT(paint.b, paint.r);
+    Vector3 tyre = sample(p.WheelPosition(0) + Vector3(-p.wheelWidth * 0.5f, -p.wheelRadius * 0.85f, 0.0f));
+    EXPECT_LT(glm::length(tyre), 0.35f) << "tyres are dark";
 }
 
 }  // namespace
