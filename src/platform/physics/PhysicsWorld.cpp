@@ -1181,7 +1181,6 @@ void PhysicsWorld::Impl::ExitPairsOf(const Collider& collider)
 
 void PhysicsWorld::Impl::DeliverEvents()
 {
-    ++dispatchDepth;
     for (int index : eventPairs[TRIGGER_ENTER])
     {
         if (pairs[std::size_t(index)].isDead)
@@ -1216,7 +1215,6 @@ void PhysicsWorld::Impl::DeliverEvents()
         const TouchPair pair = previousPairs[std::size_t(index)];
         DeliverExit(pair);
     }
-    --dispatchDepth;
 }
 
 }  // namespace kb

@@ -151,7 +151,6 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::vector<int> pendingBuild;   // collider slots registered since the last sync
     std::uint32_t nextSerial = 1;
     bool reresolveAll = false;
-    int dispatchDepth = 0;
     float lastStepSeconds = 0.02f;
 
     // Contacts of the last step and the touching pairs (sorted by key).
