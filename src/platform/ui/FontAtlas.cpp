@@ -133,11 +133,18 @@ void FontAtlas::Clear()
     m_shelfHeight = 0;
     m_isDirty = true;
     ++m_generation;
-    Log::Info("ui", "glyph atlas full; cleared and rebuilt");
+    m_isFull = false;
 }
 
-Glyph FontAtlas::Rasterise(FontStyle style, int pixelSize, char32_t codepoint)
+void FontAtlas::StartFrame()
 {
+    if (m_isFull)
+        Clear();
+}
+
+Glyph FontAtlas::Rasterise(FontStyle style, int pixelSize, char32_t codepoint, bool& full)
+{
+    full = false;
     Glyph g;
     Face* f = FaceFor(style, pixelSize);
     if (f == nullptr)
@@ -166,7 +173,11 @@ Glyph FontAtlas::Rasterise(FontStyle style, int pixelSize, char32_t codepoint)
         m_shelfHeight = 0;
     }
     if (m_penY + h + PADDING > m_textureSize)
-        return Glyph{};  // the caller clears the atlas and tries again
+    {
+        full = true;
+        g.size = Vector2(0.0f);
+        return g;
+    }
     // Atlas rows are bottom-up; FreeType rows are top-down.
     for (int r = 0; r < h; ++r)
     {
@@ -186,7 +197,7 @@ Glyph FontAtlas::Rasterise(FontStyle style, int pixelSize, char32_t codepoint)
 void FontAtlas::Warm(FontStyle style, int pixelSize)
 {
     std::uint32_t key = (std::uint32_t(style) << 16) | std::uint32_t(pixelSize);
-    if (pixelSize > WARM_LIMIT || m_warmSizes.count(key) != 0)
+    if (pixelSize > WARM_LIMIT || m_warmSizes.count(key) != 0 || m_isFull)
         return;
     m_warmSizes[key] = true;
     for (char32_t c : StandardCharacters())
@@ -207,12 +218,17 @@ const Glyph& FontAtlas::GetGlyph(FontStyle style, int pixelSize, char32_t codepo
         if (auto it = m_glyphs.find(key); it != m_glyphs.end())
             return it->second;
     }
-    Glyph g = Rasterise(style, pixelSize, codepoint);
-    if (g.glyphIndex == 0 && g.advance == 0.0f && m_glyphs.size() > 0)
+    bool full = false;
+    Glyph g = Rasterise(style, pixelSize, codepoint, full);
+    if (full)
     {
-        // Out of room: start the texture over with only what is asked for from now on.
-        Clear();
-        g = Rasterise(style, pixelSize, codepoint);
+        // Out of room: keep the metrics so layouts stay right; the picture comes after the
+        // texture is started over at the next frame. Not cached, so it is asked for again.
+        if (!m_isFull)
+            Log::Info("ui", "glyph atlas full; it is cleared at the next frame");
+        m_isFull = true;
+        m_pending = g;
+        return m_pending;
     }
     return m_glyphs.emplace(key, g).first->second;
 }

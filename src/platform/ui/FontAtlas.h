@@ -36,8 +36,9 @@ struct FontMetrics
 /// each at the exact pixel size it is shown at (texts ask with their size times the canvas
 /// scale), so text stays crisp on every window size. A size is filled in one go with every
 /// letter of English, Turkish, Spanish, German, Italian and French (and digits, punctuation,
-/// currency signs); other characters are added when first met. When the texture is full it is
-/// cleared and `generation` rises, so texts lay themselves out again.
+/// currency signs); other characters are added when first met. When the texture is full, new
+/// glyphs come without a picture until the next StartFrame, which clears the texture and
+/// raises `generation` so texts lay themselves out again (never in the middle of a layout).
 class FontAtlas
 {
 public:
@@ -60,6 +61,8 @@ public:
     const TexturePtr& texture() const { return m_texture; }
     /// Sends new glyphs' pixels to the texture (the renderer calls it before drawing texts).
     void Flush();
+    /// Clears a full texture (the UI renderer calls it before any text of the frame).
+    void StartFrame();
     std::uint32_t generation() const { return m_generation; }
     /// Glyphs held now (for tests and the benchmark).
     std::size_t glyphCount() const { return m_glyphs.size(); }
@@ -70,7 +73,7 @@ public:
 private:
     struct Face;
     Face* FaceFor(FontStyle style, int pixelSize);
-    Glyph Rasterise(FontStyle style, int pixelSize, char32_t codepoint);
+    Glyph Rasterise(FontStyle style, int pixelSize, char32_t codepoint, bool& full);
     void Warm(FontStyle style, int pixelSize);
     void Clear();
 
@@ -82,10 +85,12 @@ private:
     std::vector<std::uint8_t> m_pixels;
     int m_penX = 1, m_penY = 1, m_shelfHeight = 0;
     bool m_isDirty = false;
+    bool m_isFull = false;
     std::unordered_map<std::uint64_t, Glyph> m_glyphs;
     std::unordered_map<std::uint32_t, bool> m_warmSizes;
     std::uint32_t m_generation = 1;
     Glyph m_empty;
+    Glyph m_pending;  // the last glyph that did not fit
 };
 
 }  // namespace kb

@@ -5,6 +5,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
@@ -75,6 +76,7 @@ void UiRenderer::DrawOverlay(Batch2D& batch) { DrawCanvases(batch); }
 
 void UiRenderer::DrawCanvases(Batch2D& batch)
 {
+    FontAtlas::Shared().StartFrame();
     for (Canvas* canvas : Canvas::all())
     {
         const RectTransform* rt = canvas->GetComponent<RectTransform>();

@@ -119,3 +119,32 @@ TEST_F(TextLayout, AlignmentPlacesTheBlock)
 
 }  // namespace
 }  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+TEST(GlyphAtlas, AFullTextureKeepsMetricsAndStartsOverAtTheNextFrame)
+{
+    const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+    FontAtlas atlas(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", 128);
+    ASSERT_TRUE(atlas.isLoaded());
+    // 70-pixel letters (above the pre-filled sizes): only a few fit in 128 x 128.
+    const char32_t letters[] = U"ABCDEFGHKMNW";
+    int withoutPicture = 0;
+    for (const char32_t* c = letters; *c != 0; ++c)
+    {
+        const Glyph& g = atlas.GetGlyph(FontStyle::Regular, 70, *c);
+        EXPECT_GT(g.advance, 0.0f);   // layout still gets the width
+        withoutPicture += g.size.x == 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(withoutPicture, 0);
+    const std::uint32_t generation = atlas.generation();
+    atlas.StartFrame();
+    EXPECT_EQ(atlas.generation(), generation + 1);
+    EXPECT_GT(atlas.GetGlyph(FontStyle::Regular, 70, U'W').size.x, 0.0f);
+    atlas.StartFrame();               // not full any more: nothing changes
+    EXPECT_EQ(atlas.generation(), generation + 1);
+}
+
+}  // namespace
+}  // namespace kb::test
