@@ -102,12 +102,11 @@ MaterialPtr Paint(std::uint32_t rgb, const char* name)
 }
 
 /// Static ground whose top face is at `top` (y), spanning [x0, x1] × [z0, z1], as tiles of at
-/// most 50 m: rays against one very large box come back centimetres off (the convex ray test
-/// loses precision with the box's size), which the suspension would feel as bumps.
+/// most 500 m, so no single box is kilometres long.
 void GroundPiece(Scene& scene, const char* name, float x0, float x1, float z0, float z1, float top,
                  const std::shared_ptr<PhysicMaterial>& surface, const MaterialPtr& look)
 {
-    constexpr float TILE = 50.0f;
+    constexpr float TILE = 500.0f;
     const int nx = std::max(1, int(std::ceil((x1 - x0) / TILE)));
     const int nz = std::max(1, int(std::ceil((z1 - z0) / TILE)));
     const float w = (x1 - x0) / float(nx), d = (z1 - z0) / float(nz);
