@@ -30,10 +30,6 @@ void TireMarksRenderer::OnEnable()
     m_markCount = 0;
 
     const std::size_t vertexCount = 4 * std::size_t(maxMarks);
-    m_vertices.assign(vertexCount, Vector3(0.0f));
-    m_normals.assign(vertexCount, Vector3(0.0f));
-    m_tangents.assign(vertexCount, Vector4(0.0f));
-    m_colors.assign(vertexCount, Color(0.0f, 0.0f, 0.0f, 0.0f));
     m_uvs.assign(vertexCount, Vector2(0.0f));
     m_triangles.assign(6 * std::size_t(maxMarks), 0u);
     m_values.assign(std::size_t(maxMarks), Vector2(0.0f));
@@ -60,12 +56,18 @@ void TireMarksRenderer::OnEnable()
 
     m_mesh = std::make_shared<Mesh>(gameObject().name);
     m_mesh->MarkDynamic();
-    m_mesh->SetVertices(m_vertices);
-    m_mesh->SetNormals(m_normals);
-    m_mesh->SetTangents(m_tangents);
-    m_mesh->SetColors(m_colors);
+    m_mesh->SetVertices(std::vector<Vector3>(vertexCount, Vector3(0.0f)));
+    m_mesh->SetNormals(std::vector<Vector3>(vertexCount, Vector3(0.0f)));
+    m_mesh->SetTangents(std::vector<Vector4>(vertexCount, Vector4(0.0f)));
+    m_mesh->SetColors(std::vector<Color>(vertexCount, Color(0.0f, 0.0f, 0.0f, 0.0f)));
     m_mesh->SetUV(m_uvs);
     m_mesh->SetTriangles(m_triangles);
+    m_mesh->RecalculateBounds();
+    m_vertices = m_mesh->verticesMutable().data();
+    m_normals = m_mesh->normalsMutable().data();
+    m_tangents = m_mesh->tangentsMutable().data();
+    m_colors = m_mesh->colorsMutable().data();
+    m_vertexCount = vertexCount;
     filter->mesh = m_mesh;
 }
 
@@ -141,11 +143,21 @@ void TireMarksRenderer::AddSegment(const MarkPoint& a, const MarkPoint& b)
     m_colors[v + 2].a = b.intensity;
     m_colors[v + 3].a = b.intensity;
     m_values[std::size_t(k)] = Vector2(a.intensity, b.intensity);
+    // The box grows with every quad rather than being recomputed over the whole ring each
+    // frame (most of the refresh time): it always holds every live quad, and more once the
+    // ring has gone round.
+    if (m_segmentCount == 0)
+        m_boundsMin = m_boundsMax = a.posl;
+    for (const Vector3& corner : {a.posl, a.posr, b.posl, b.posr})
+    {
+        m_boundsMin = glm::min(m_boundsMin, corner);
+        m_boundsMax = glm::max(m_boundsMax, corner);
+    }
 
     // Quads not written yet collapse onto the first vertex, so they draw nothing and the
     // bounds stay around the marks.
     if (m_segmentCount == 0)
-        std::fill(m_vertices.begin() + 4, m_vertices.end(), m_vertices[0]);
+        std::fill(m_vertices + 4, m_vertices + m_vertexCount, m_vertices[0]);
 
     ++m_segmentCount;
     m_segmentsUpdated = true;
@@ -184,11 +196,8 @@ void TireMarksRenderer::RefreshMesh()
     }
 
     m_mesh->MarkDynamic();
-    m_mesh->SetVertices(m_vertices);
-    m_mesh->SetNormals(m_normals);
-    m_mesh->SetTangents(m_tangents);
-    m_mesh->SetColors(m_colors);
-    m_mesh->RecalculateBounds();
+    m_mesh->MarkChanged();
+    m_mesh->SetBounds(Bounds::FromMinMax(m_boundsMin, m_boundsMax));
 }
 
 }  // namespace kb::RaveltPhysics

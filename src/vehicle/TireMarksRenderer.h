@@ -75,10 +75,15 @@ private:
     int m_segmentCount = 0;
     int m_segmentArraySize = 0;
     MeshPtr m_mesh;
-    std::vector<Vector3> m_vertices;
-    std::vector<Vector3> m_normals;
-    std::vector<Vector4> m_tangents;
-    std::vector<Color> m_colors;
+    // The mesh's own arrays, written in place (their sizes never change after activation), so
+    // a refresh copies nothing.
+    Vector3* m_vertices = nullptr;
+    Vector3* m_normals = nullptr;
+    Vector4* m_tangents = nullptr;
+    Color* m_colors = nullptr;
+    std::size_t m_vertexCount = 0;
+    Vector3 m_boundsMin{0.0f};
+    Vector3 m_boundsMax{0.0f};
     std::vector<Vector2> m_uvs;
     std::vector<std::uint32_t> m_triangles;
     std::vector<Vector2> m_values;

@@ -52,6 +52,7 @@ public:
     /// Mutable access for code that fills arrays in place; call MarkChanged() afterwards.
     std::vector<Vector3>& verticesMutable() { return m_vertices; }
     std::vector<Vector3>& normalsMutable() { return m_normals; }
+    std::vector<Vector4>& tangentsMutable() { return m_tangents; }
     std::vector<Color>& colorsMutable() { return m_colors; }
     std::vector<Vector2>& uvMutable() { return m_uv; }
     void MarkChanged() { ++m_version; }
