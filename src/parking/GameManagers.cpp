@@ -81,6 +81,11 @@ void ParkingLevelManager::Awake()
         return;
     }
     m_isBuilt = true;
+    StateReport::AddSection(this, "level", [this](nlohmann::json& out) { WriteState(out); });
+    StateReport::AddSection(this, "car", [this](nlohmann::json& out) {
+        if (level.currentCar != nullptr)
+            out = RaveltPhysics::CarStateJson(*level.currentCar);
+    });
 }
 
 void ParkingLevelManager::OnDestroy()
@@ -173,11 +178,6 @@ void ParkingLevelManager::Start()
         isTutorial = true;
     }
     Analytics::ProgressionStart(m_rules.progressionName, "level" + std::to_string(selectedLevel));
-    StateReport::AddSection(this, "level", [this](nlohmann::json& out) { WriteState(out); });
-    StateReport::AddSection(this, "car", [this](nlohmann::json& out) {
-        if (level.currentCar != nullptr)
-            out = RaveltPhysics::CarStateJson(*level.currentCar);
-    });
 }
 
 void ParkingLevelManager::WriteState(nlohmann::json& out) const

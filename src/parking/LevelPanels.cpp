@@ -27,6 +27,17 @@ constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1.0f};
 /// Where end-panel parts wait before they slide in.
 constexpr float OFFSTAGE_X = -1500.0f;
 
+/// The first object of that name in the tree, inactive ones included.
+GameObject* FindDescendant(GameObject& root, std::string_view name)
+{
+    if (root.name == name)
+        return &root;
+    for (Transform* child : root.transform().children())
+        if (GameObject* found = FindDescendant(child->gameObject(), name))
+            return found;
+    return nullptr;
+}
+
 GameObject& Node(GameObject& parent, const char* name, Vector2 position, Vector2 size, Vector2 anchor = CENTER)
 {
     GameObject& object = GameObject::Create(name, &parent.transform());
@@ -261,10 +272,7 @@ GameObject& LevelPanels::Build(ParkingLevelManager& m, GameObject& controlPanel)
     m.tick = &tick;
 
     m.controlCanvas = &controlPanel;
-    if (Transform* hint = controlPanel.transform().Find("gearHint"))
-        m.gearAnimArrow = &hint->gameObject();
-    else if (GameObject* found = nullptr; found != nullptr)
-        m.gearAnimArrow = found;
+    m.gearAnimArrow = FindDescendant(controlPanel, "gearHint");
     if (Button* pauseButton = ControlPanelTemplate::FindButton(controlPanel, "pause"))
         pauseButton->onClick.Add<&ParkingLevelManager::Pause>(&m);
     if (Button* reset = ControlPanelTemplate::FindButton(controlPanel, "reset"))

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "parking/LayoutCheck.h"
+#include "parking/LayoutFile.h"
+
+namespace kb {
+namespace {
+
+struct BadLayout
+{
+    const char* name;
+    const char* json;
+    const char* messagePart;
+};
+
+const BadLayout BAD_LAYOUTS[] = {
+    {"not JSON", "{objects: ", "not valid JSON"},
+    {"no object list", R"({"things": []})", "objects: missing"},
+    {"unknown type", R"({"objects": [{"type": "tree"}]})", "objects[0].type: unknown type 'tree'"},
+    {"position of two numbers", R"({"objects": [{"type": "start", "pos": [1, 2]}]})", "objects[0].pos: expected three numbers"},
+    {"unknown prop", R"({"objects": [{"type": "prop", "prop": "piano"}]})", "objects[0].prop: missing or unknown"},
+    {"size on a fixed-size prop", R"({"objects": [{"type": "prop", "prop": "cone", "size": [1, 1, 1]}]})",
+     "a cone has a fixed size"},
+    {"negative parked car", R"({"objects": [{"type": "parkedCar", "car": -1}]})", "objects[0].car"},
+    {"nested error", R"({"objects": [{"type": "group", "children": [{"type": "bay", "rot": "north"}]}]})",
+     "objects[0].children[0].rot: expected three numbers"},
+    {"gate too narrow", R"({"objects": [{"type": "gate", "width": 1}]})", "objects[0].width"},
+};
+
+TEST(LayoutFile, ErrorsNameTheFileAndTheField)
+{
+    for (const BadLayout& c : BAD_LAYOUTS)
+    {
+        SCOPED_TRACE(c.name);
+        auto parsed = LayoutFile::Parse(c.json, "level07.json");
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().find("level07.json"), std::string::npos) << parsed.error();
+        EXPECT_NE(parsed.error().find(c.messagePart), std::string::npos) << parsed.error();
+    }
+}
+
+TEST(LayoutFile, ParkedCarNamesFollowTheIndexOrStayAsWritten)
+{
+    auto parsed = LayoutFile::Parse(R"({"objects": [{"type": "parkedCar", "car": 2}, {"type": "parkedCar", "name": "car"}]})",
+                                    "t.json");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value().objects[0].name, "2");
+    EXPECT_EQ(parsed.value().objects[1].name, "car");
+}
+
+Layout MustParse(const char* json)
+{
+    auto parsed = LayoutFile::Parse(json, "check.json");
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    return parsed.ok() ? parsed.value() : Layout{};
+}
+
+TEST(LayoutCheck, ReportsTheRulesAPlayerWouldHitAndTheNarrowestGap)
+{
+    LayoutCheckLimits limits;
+    limits.parkedCarTemplates = 2;
+    limits.parkedCarSizes = {Vector2(1.8f, 4.4f), Vector2(1.8f, 4.4f)};
+
+    struct Case
+    {
+        const char* name;
+        const char* json;
+        const char* errorPart;  // null: no error expected
+    };
+    const Case cases[] = {
+        {"a clean level", R"({"objects": [{"type": "start", "pos": [0,0,-20]}, {"type": "bay", "pos": [0,0,10]},
+                               {"type": "parkedCar", "car": 0, "pos": [3.2,0,10]}]})", nullptr},
+        {"two starts", R"({"objects": [{"type": "start"}, {"type": "start", "pos": [10,0,0]}, {"type": "bay", "pos": [0,0,20]}]})",
+         "exactly one active start pose, has 2"},
+        {"an inactive start does not count", R"({"objects": [{"type": "start", "active": false}, {"type": "bay"}]})",
+         "exactly one active start pose, has 0"},
+        {"no place", R"({"objects": [{"type": "start"}]})", "at least one active parking place"},
+        {"arrows but not one per place", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "bay", "pos": [10,0,20]}, {"type": "arrow"}]})", "1 guidance arrows for 2 places"},
+        {"parked car template out of range", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "parkedCar", "car": 5, "pos": [20,0,0]}]})", "names template 5 of 2"},
+        {"a car in the bay", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "parkedCar", "car": 1, "pos": [0.5,0,20]}]})", "is blocked by parked car"},
+        {"a wall too close to the start", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "prop", "prop": "wall", "pos": [0,0,-2.95], "size": [6,2,0.3]}]})", "too close to wall"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LayoutCheckReport report = CheckLayout(MustParse(c.json), limits);
+        if (c.errorPart == nullptr)
+        {
+            EXPECT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors[0]);
+            continue;
+        }
+        bool found = false;
+        for (const std::string& e : report.errors)
+            found |= e.find(c.errorPart) != std::string::npos;
+        EXPECT_TRUE(found) << (report.errors.empty() ? "no errors" : report.errors[0]);
+    }
+
+    // Bay centre to parked car centre 3.2 m: 3.2 - 1.0 (largest car) - 0.9 = 1.3 m.
+    LayoutCheckReport clean = CheckLayout(MustParse(cases[0].json), limits);
+    EXPECT_NEAR(clean.narrowestClearance, 3.2f - limits.carWidth * 0.5f - 0.9f, 0.01f);
+}
+
+}  // namespace
+}  // namespace kb
