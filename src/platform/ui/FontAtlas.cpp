@@ -45,6 +45,14 @@ std::u32string FromUtf8(const char* text)
     return out;
 }
 
+std::vector<std::uint8_t> ClearPixels(int size)
+{
+    std::vector<std::uint8_t> pixels(std::size_t(size) * std::size_t(size) * 4, 255);
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 0;
+    return pixels;
+}
+
 }  // namespace
 
 const std::u32string& FontAtlas::StandardCharacters()
@@ -92,10 +100,9 @@ FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath
             m_isLoaded = false;
         }
     }
-    m_pixels.assign(std::size_t(m_textureSize) * std::size_t(m_textureSize) * 4, 0);
-    for (std::size_t i = 0; i < m_pixels.size(); i += 4)
-        m_pixels[i] = m_pixels[i + 1] = m_pixels[i + 2] = 255;
-    auto texture = Texture::Create(m_textureSize, m_textureSize, m_pixels, Texture::Filter::Linear);
+    // White everywhere, coverage in alpha: filtering at glyph edges then never pulls in a
+    // dark colour from the clear surroundings.
+    auto texture = Texture::Create(m_textureSize, m_textureSize, ClearPixels(m_textureSize), Texture::Filter::Linear);
     if (texture)
         m_texture = std::move(texture).value();
 }
@@ -124,14 +131,13 @@ FontAtlas::Face* FontAtlas::FaceFor(FontStyle style, int pixelSize)
 
 void FontAtlas::Clear()
 {
-    for (std::size_t i = 0; i < m_pixels.size(); i += 4)
-        m_pixels[i + 3] = 0;
+    if (m_texture != nullptr)
+        m_texture->SetPixels(ClearPixels(m_textureSize));
     m_glyphs.clear();
     m_warmSizes.clear();
     m_penX = PADDING;
     m_penY = PADDING;
     m_shelfHeight = 0;
-    m_isDirty = true;
     ++m_generation;
     m_isFull = false;
 }
@@ -178,19 +184,21 @@ Glyph FontAtlas::Rasterise(FontStyle style, int pixelSize, char32_t codepoint, b
         g.size = Vector2(0.0f);
         return g;
     }
-    // Atlas rows are bottom-up; FreeType rows are top-down.
+    // Texture rows are bottom-up; FreeType rows are top-down.
+    m_scratch.assign(std::size_t(w) * std::size_t(h) * 4, 255);
     for (int r = 0; r < h; ++r)
     {
         const unsigned char* src = bm.buffer + std::ptrdiff_t(r) * bm.pitch;
-        std::size_t row = std::size_t(m_penY + (h - 1 - r));
+        std::size_t row = std::size_t(h - 1 - r);
         for (int c = 0; c < w; ++c)
-            m_pixels[(row * std::size_t(m_textureSize) + std::size_t(m_penX + c)) * 4 + 3] = src[c];
+            m_scratch[(row * std::size_t(w) + std::size_t(c)) * 4 + 3] = src[c];
     }
+    if (m_texture != nullptr)
+        m_texture->SetPixels(m_penX, m_penY, w, h, m_scratch.data());
     float inv = 1.0f / float(m_textureSize);
     g.uv = Rect{float(m_penX) * inv, float(m_penY) * inv, float(w) * inv, float(h) * inv};
     m_penX += w + PADDING;
     m_shelfHeight = std::max(m_shelfHeight, h);
-    m_isDirty = true;
     return g;
 }
 
@@ -255,14 +263,6 @@ FontMetrics FontAtlas::Metrics(FontStyle style, int pixelSize)
     m.descender = float(sm.descender) / 64.0f;
     m.lineHeight = float(sm.height) / 64.0f;
     return m;
-}
-
-void FontAtlas::Flush()
-{
-    if (!m_isDirty || m_texture == nullptr)
-        return;
-    m_texture->SetPixels(m_pixels);
-    m_isDirty = false;
 }
 
 }  // namespace kb

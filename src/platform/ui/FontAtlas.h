@@ -59,8 +59,6 @@ public:
     FontMetrics Metrics(FontStyle style, int pixelSize);
 
     const TexturePtr& texture() const { return m_texture; }
-    /// Sends new glyphs' pixels to the texture (the renderer calls it before drawing texts).
-    void Flush();
     /// Clears a full texture (the UI renderer calls it before any text of the frame).
     void StartFrame();
     std::uint32_t generation() const { return m_generation; }
@@ -82,9 +80,8 @@ private:
     bool m_isLoaded = false;
     TexturePtr m_texture;
     int m_textureSize;
-    std::vector<std::uint8_t> m_pixels;
+    std::vector<std::uint8_t> m_scratch;  // one glyph's RGBA rows on the way to the texture
     int m_penX = 1, m_penY = 1, m_shelfHeight = 0;
-    bool m_isDirty = false;
     bool m_isFull = false;
     std::unordered_map<std::uint64_t, Glyph> m_glyphs;
     std::unordered_map<std::uint32_t, bool> m_warmSizes;

@@ -264,7 +264,6 @@ void Text::Draw(Batch2D& batch, const RectLayout& layout, float alpha)
             scale = cv->scaleFactor();
     EnsureLayout(layout.rect, scale);
     FontAtlas& atlas = FontAtlas::Shared();
-    atlas.Flush();
     if (m_layout.glyphs.empty())
         return;
 
