@@ -8,6 +8,7 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsInit.h"
 #include "services/MediationManager.h"
+#include "vehicle/RaveltAudio.h"
 
 namespace kb {
 
@@ -21,6 +22,12 @@ void CreateLongLivedServices()
 
     GameObject::Create("SaveManager").AddComponent<SaveManager>();
     SoundManager::CreateObject();
+    // The car's sound asks the service for its start sound; the vehicle package does not see
+    // the menus, so the link is made here.
+    RaveltPhysics::RaveltAudio::carStartSound = [] {
+        if (SoundManager::instance != nullptr)
+            SoundManager::instance->PlayCarStartSound();
+    };
 
     AdsConfig config = AdsConfig::Load();
     GameObject& ads = GameObject::Create("AdsManager");
