@@ -105,8 +105,10 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     view.viewHeight = car.viewHeight;
     view.mirrorView = &Child(root, "MirrorView", car.mirrorMount).transform();
 
+    // The lamp holder carries RaveltVisual: a second car in a scene then drops only its own
+    // lamp holder (the single-instance rule), not the whole car.
     GameObject& lamps = Child(root, "Lamps");
-    RaveltVisual& visual = root.AddComponent<RaveltVisual>();
+    RaveltVisual& visual = lamps.AddComponent<RaveltVisual>();
     visual.stopObject = &LampGroup(lamps, "Stop", car.stopLamps);
     visual.signalLeft = &LampGroup(lamps, "SignalLeft", car.signalLeft);
     visual.signalRight = &LampGroup(lamps, "SignalRight", car.signalRight);

@@ -14,13 +14,13 @@ namespace kb::RaveltPhysics {
 
 /// Turns a car template into the car's object tree:
 ///
-///     <id>  (tag "Player")  Rigidbody, RaveltStandardInput, RaveltController, RaveltView, RaveltVisual,
+///     <id>  (tag "Player")  Rigidbody, RaveltStandardInput, RaveltController, RaveltView,
 ///                           RaveltAudio, RaveltTireEffects (CarEffects)
 ///       Body, Cabin         BoxCollider (tag "Player")
 ///       Wheels/<name>       WheelCollider (tag "Player")
 ///       WheelMeshes/<name>  the visual wheel (posed by the controller)
 ///       MirrorView          mount of the rear-view camera
-///       Lamps/Stop, Lamps/SignalLeft, Lamps/SignalRight
+///       Lamps               RaveltVisual; children Stop, SignalLeft, SignalRight
 ///       Audio/Engine, Audio/Turbo, ...  the car's looping sound sources
 ///
 /// The looks (body, glass, wheels, lamps) are renderer components only, so the car builds

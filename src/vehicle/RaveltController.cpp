@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collision.h"
+#include "platform/render/MeshFilter.h"
 #include "vehicle/GroundMaterialManager.h"
 
 namespace kb::RaveltPhysics {
@@ -545,8 +546,6 @@ float RaveltController::SphereRaycastOthers(const Vector3& origin, const Vector3
 
 void RaveltController::AdjustWheelColliders()
 {
-    // Needs mesh bounds, which exist only with the renderer's meshes: the car templates give
-    // the collider radius directly, so this aid only places the collider node here.
     for (Wheel& wheel : wheels)
     {
         if (wheel.wheelCollider == nullptr)
@@ -560,9 +559,41 @@ void RaveltController::AdjustWheelColliders()
         Transform& mesh = *wheel.wheelTransform;
         wc.transform().SetPositionAndRotation(mesh.position() + mesh.up() * (wc.suspensionDistance * 0.5f),
                                               mesh.rotation());
-        Log::Warning("vehicle", mesh.gameObject().name +
-                                    ": Couldn't calculate radius. There are no meshes in the Wheel transform or its "
-                                    "children");
+        std::vector<MeshFilter*> filters;
+        mesh.gameObject().GetComponentsInChildren<MeshFilter>(filters, true);
+        bool any = false;
+        Bounds bounds;
+        for (MeshFilter* filter : filters)
+        {
+            if (filter->mesh == nullptr)
+                continue;
+            const Vector3 scale = filter->transform().lossyScale();
+            const Bounds& b = filter->mesh->bounds();
+            const Vector3 min = Vec::Scale(b.min(), scale);
+            const Vector3 max = Vec::Scale(b.max(), scale);
+            if (!any)
+            {
+                bounds = Bounds::FromMinMax(min, max);
+                any = true;
+            }
+            else
+            {
+                bounds.Encapsulate(min);
+                bounds.Encapsulate(max);
+            }
+        }
+        if (!any)
+        {
+            Log::Warning("vehicle", mesh.gameObject().name +
+                                        ": Couldn't calculate radius. There are no meshes in the Wheel transform or "
+                                        "its children");
+            continue;
+        }
+        if (std::fabs(bounds.extents.y - bounds.extents.z) > 0.01f)
+            Log::Warning("vehicle", mesh.gameObject().name +
+                                        ": The Wheel mesh might not be a correct wheel. The calculated radius is "
+                                        "different along forward and vertical axis.");
+        wc.radius = bounds.extents.y;
     }
 }
 
