@@ -70,6 +70,16 @@ void SaveManager::SetNewPlayerState()
     unlockedNightCity = 1;
     unlockedBackStreet = 1;
     m_playerMoney = NEW_PLAYER_MONEY;
+    // A new player drives a car they own: the first the catalogue gives everyone (the chosen
+    // index would otherwise point at a car for sale).
+    const auto& slots = carData.carDataSlots;
+    if (ownedCarIndex < 0 || ownedCarIndex >= int(slots.size()) || !slots[std::size_t(ownedCarIndex)].isCarUnlocked)
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].isCarUnlocked)
+            {
+                ownedCarIndex = int(i);
+                break;
+            }
 }
 
 void SaveManager::Load()

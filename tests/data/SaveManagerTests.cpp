@@ -112,7 +112,8 @@ void ExpectNewPlayer(const SaveManager& holder, int cars)
     EXPECT_EQ(holder.unlockedBackStreet, 1);
     EXPECT_FALSE(holder.isUnlockedNightCity);
     EXPECT_FALSE(holder.isUnlockedBackStreet);
-    EXPECT_EQ(holder.OwnedCarIndex(), 0);
+    // The test catalogue gives everyone its last two cars: a new player drives the first of them.
+    EXPECT_EQ(holder.OwnedCarIndex(), cars - 2);
     EXPECT_EQ(OwnedString(holder.carData), OwnedString(MakeCatalogue(cars))) << "only the catalogue's own flags";
 }
 
@@ -407,7 +408,7 @@ TEST_F(SaveManagerTest, StateJsonCarriesTheProgress)
     holder.selectedLevel = 7;
     nlohmann::json state = holder.StateJson();
     EXPECT_EQ(state["coins"], 4100);
-    EXPECT_EQ(state["ownedCarIndex"], 0);
+    EXPECT_EQ(state["ownedCarIndex"], 2);  // the first car a new player owns
     EXPECT_EQ(state["ownedCars"], nlohmann::json::parse("[false,false,true,true]"));
     EXPECT_EQ(state["unlockedIndustrial"], 25);
     EXPECT_EQ(state["unlockedNightCity"], 1);

@@ -306,6 +306,9 @@ TEST_F(LevelRun, DoubleCoinsFromAPrizeOf501CountsUpTo1002)
     game->StepSeconds(0.2f);
     ASSERT_TRUE(panel("doubleGold")) << "the offer comes 1.3 s after the success panel";
     game->StepSeconds(0.6f);  // past its pop-in
+    // A player taps it once the success interstitial (shown half the time) is closed.
+    ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 4.0f));
+    ASSERT_TRUE(panel("doubleGold"));
     game->Tap("doubleCoinsButton");
     ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1002"; }, 10.0f));
     EXPECT_EQ(level()["countValDouble"], 1002);
