@@ -263,6 +263,21 @@ TEST_F(NotificationTest, DeactivatingABodyAgainstAWallEndsTheCollisionAtOnce)
     EXPECT_EQ(Count("Wall.CollisionEnter(Car)"), 2);
 }
 
+TEST_F(NotificationTest, ABodyPlacedAsleepReportsNothingUntilStruck)
+{
+    Ground();
+    GameObject& barrel = DynamicBox("Barrel", {0.0f, 0.5f, 3.0f}, {1.0f, 1.0f, 1.0f}, 20.0f);
+    barrel.AddComponent<Recorder>().log = &log;
+    barrel.GetComponent<Rigidbody>()->Sleep();
+    Steps(20);
+    EXPECT_TRUE(log.calls.empty());
+    GameObject& car = Car({0.0f, 0.6f, 0.0f}, {0.0f, 0.0f, 5.0f});
+    (void)car;
+    Steps(20);
+    EXPECT_EQ(Count("Barrel.CollisionEnter(Car)"), 1);
+    EXPECT_FALSE(barrel.GetComponent<Rigidbody>()->IsSleeping());
+}
+
 TEST_F(NotificationTest, BodyResolvesTheNotificationsOfItsChildColliders)
 {
     StaticBox("Wall", {0.0f, 1.0f, 3.0f}, {10.0f, 4.0f, 1.0f});
