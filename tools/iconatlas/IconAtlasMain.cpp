@@ -31,26 +31,67 @@ struct Icon
     int y = 0;
 };
 
+// Skyline packing: each icon goes where its top ends lowest (then leftmost) on the outline
+// of what is placed so far. Tall and wide icons mix far better than on shelves.
 bool Pack(std::vector<Icon*>& icons, int atlasWidth, int& usedHeight)
 {
-    int x = 0, y = 0, shelf = 0;
+    struct Segment { int x, y, width; };
+    std::vector<Segment> skyline{{0, 0, atlasWidth}};
+    usedHeight = 0;
     for (Icon* icon : icons)
     {
         int w = icon->width + 2 * PAD, h = icon->height + 2 * PAD;
         if (w > atlasWidth)
             return false;
-        if (x + w > atlasWidth)
+        int bestTop = -1, bestX = 0, bestY = 0;
+        for (std::size_t i = 0; i < skyline.size(); ++i)
         {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+            int x = skyline[i].x;
+            if (x + w > atlasWidth)
+                break;
+            int y = 0, covered = 0;
+            for (std::size_t j = i; j < skyline.size() && covered < w; ++j)
+            {
+                y = std::max(y, skyline[j].y);
+                covered = skyline[j].x + skyline[j].width - x;
+            }
+            if (bestTop < 0 || y + h < bestTop || (y + h == bestTop && x < bestX))
+            {
+                bestTop = y + h;
+                bestX = x;
+                bestY = y;
+            }
         }
-        icon->x = x + PAD;
-        icon->y = y + PAD;
-        x += w;
-        shelf = std::max(shelf, h);
+        if (bestTop < 0)
+            return false;
+        icon->x = bestX + PAD;
+        icon->y = bestY + PAD;
+        usedHeight = std::max(usedHeight, bestTop);
+        // Raise the outline under the icon.
+        std::vector<Segment> next;
+        for (const Segment& seg : skyline)
+        {
+            int s0 = seg.x, s1 = seg.x + seg.width;
+            if (s1 <= bestX || s0 >= bestX + w)
+            {
+                next.push_back(seg);
+                continue;
+            }
+            if (s0 < bestX)
+                next.push_back({s0, seg.y, bestX - s0});
+            if (next.empty() || next.back().x + next.back().width <= bestX)
+                next.push_back({bestX, bestTop, w});
+            if (s1 > bestX + w)
+                next.push_back({bestX + w, seg.y, s1 - (bestX + w)});
+        }
+        std::vector<Segment> merged;
+        for (const Segment& seg : next)
+            if (!merged.empty() && merged.back().y == seg.y && merged.back().x + merged.back().width == seg.x)
+                merged.back().width += seg.width;
+            else
+                merged.push_back(seg);
+        skyline = std::move(merged);
     }
-    usedHeight = y + shelf;
     return true;
 }
 
@@ -98,12 +139,32 @@ int main(int argc, char** argv)
     std::sort(order.begin(), order.end(), [](const Icon* a, const Icon* b) {
         return a->height != b->height ? a->height > b->height : a->name < b->name;
     });
-    int width = 1024, height = 0;
-    while (!Pack(order, width, height) || height > width * 2)
-        width *= 2;
-    int atlasHeight = 1;
-    while (atlasHeight < height)
-        atlasHeight *= 2;
+    // The power-of-two size with the least area that holds every icon.
+    int width = 0, atlasHeight = 0;
+    long long bestArea = -1;
+    for (int w = 256; w <= 8192; w *= 2)
+    {
+        int used = 0;
+        if (!Pack(order, w, used))
+            continue;
+        int h = 1;
+        while (h < used)
+            h *= 2;
+        long long area = (long long)w * h;
+        if (h <= 8192 && (bestArea < 0 || area < bestArea || (area == bestArea && std::max(w, h) < std::max(width, atlasHeight))))
+        {
+            bestArea = area;
+            width = w;
+            atlasHeight = h;
+        }
+    }
+    if (bestArea < 0)
+    {
+        std::fprintf(stderr, "kb_iconatlas: the icons do not fit in an 8192-pixel atlas\n");
+        return 1;
+    }
+    int height = 0;
+    Pack(order, width, height);  // the positions of the chosen size
 
     std::vector<unsigned char> atlas(std::size_t(width) * std::size_t(atlasHeight) * 4, 0);
     nlohmann::json index;
