@@ -319,6 +319,24 @@ TEST_F(TestTrackDrive, StandingOnTheMovingPlatformFollowsIt)
     EXPECT_NEAR(car->speed(), 0.0f, 0.1f) << "speed is measured against the platform";
 }
 
+TEST_F(TestTrackDrive, PausedCarOnlyMovesBySingleSteps)
+{
+    Run(0.8f);  // settled, not yet asleep (a sleeping body would take no force)
+    car->SetPaused(true);
+    Commands(1.0f, 0.0f, 0.0f);
+    Run(0.5f);
+    EXPECT_LT(bodySpeed(), 0.01f) << "no drive while paused";
+    car->SingleStep();
+    car->SingleStep();  // a second request while one is pending changes nothing
+    Run(0.5f);
+    // One physics step of 4 × 2,000 N on 1,150 kg: 0.14 m/s, then the car rolls on undriven.
+    const float afterOneStep = car->cachedRigidbody()->velocity().z;
+    EXPECT_NEAR(afterOneStep, 8000.0f / 1150.0f * 0.02f, 0.03f);
+    car->SetPaused(false);
+    Run(1.0f);
+    EXPECT_GT(car->speed(), 3.0f);
+}
+
 struct WallCase
 {
     const char* name;
