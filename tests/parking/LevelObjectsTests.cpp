@@ -1,0 +1,228 @@
+// The finish marker's occupancy flags, the car's hit report, the parking arrow, the gate and
+// the fading ground arrow, with real physics.
+#include <gtest/gtest.h>
+
+#include "data/Constants.h"
+#include "parking/CarCollision.h"
+#include "parking/FinishMarker.h"
+#include "parking/LevelProps.h"
+#include "parking/ParkingProbes.h"
+#include "parking/TriggerBack.h"
+#include "parking/TriggerFront.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/TweenSystem.h"
+#include "support/EngineFixture.h"
+
+namespace kb {
+namespace {
+
+struct HitCounter
+{
+    int hits = 0;
+    void OnHit() { ++hits; }
+};
+
+class LevelObjects : public test::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        engine->AddSystem<PhysicsSystem>();
+        engine->AddSystem<TweenSystem>();
+        ParkingProbes::ConfigureLayers();
+        CarCollision::OnCarHitAction.Add<&HitCounter::OnHit>(&counter);
+    }
+    void TearDown() override
+    {
+        CarCollision::OnCarHitAction.Clear();
+        EngineFixture::TearDown();
+    }
+
+    /// A 1.8 x 1.4 x 4.4 m kinematic "car": body collider and corner probes, tag "Player".
+    GameObject& KinematicCar(Vector3 position)
+    {
+        GameObject& car = GameObject::Create("car");
+        car.tag = Constants::PLAYER_TAG;
+        car.transform().SetPosition(position);
+        Rigidbody& body = car.AddComponent<Rigidbody>();
+        body.SetKinematic(true);
+        BoxCollider& box = car.AddComponent<BoxCollider>();
+        box.size = Vector3(1.8f, 1.4f, 4.4f);
+        box.center = Vector3(0.0f, 0.9f, 0.0f);
+        ParkingProbes::Attach(car);
+        return car;
+    }
+    void MoveTo(GameObject& car, Vector3 position)
+    {
+        car.transform().SetPosition(position);
+        RunFrames(3, 0.02f);
+    }
+
+    HitCounter counter;
+};
+
+TEST_F(LevelObjects, BothFlagsOnlyWhenTheWholeCarIsInThePlace)
+{
+    Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -12.0f));
+    RunFrames(3, 0.02f);
+    EXPECT_FALSE(TriggerFront::isColliding);
+    EXPECT_FALSE(TriggerBack::isColliding);
+
+    struct Stop
+    {
+        const char* name;
+        Vector3 carCentre;
+        bool front, back;
+    };
+    // Probes sit 2.08 m ahead of and behind the centre; the halves are z 0..3 and -3..0.
+    const Stop stops[] = {
+        {"nose in the front half, tail behind the place", {0.0f, 0.0f, -1.2f}, true, false},
+        {"the whole car inside", {0.0f, 0.0f, 0.2f}, true, true},
+        {"nose beyond the front line", {0.0f, 0.0f, 1.5f}, false, true},
+        {"back inside again", {0.0f, 0.0f, 0.0f}, true, true},
+    };
+    for (const Stop& s : stops)
+    {
+        SCOPED_TRACE(s.name);
+        MoveTo(car, s.carCentre);
+        EXPECT_EQ(TriggerFront::isColliding, s.front);
+        EXPECT_EQ(TriggerBack::isColliding, s.back);
+    }
+}
+
+TEST_F(LevelObjects, AFlagDropsWhenOnePlayerColliderLeavesWhileAnotherIsStillIn)
+{
+    Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    GameObject& car = KinematicCar(Vector3(0.0f));
+    RunFrames(3, 0.02f);
+    ASSERT_TRUE(TriggerBack::isColliding);
+    // Sideways until only the right-hand probes have left the place (half width 1.45 m;
+    // the probes sit 0.78 m each side of the centre).
+    MoveTo(car, Vector3(0.9f, 0.0f, 0.0f));
+    EXPECT_FALSE(TriggerBack::isColliding) << "the flag follows the last leave, it does not count colliders";
+}
+
+TEST_F(LevelObjects, MovingTheMarkerAwayDropsBothFlags)
+{
+    GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    KinematicCar(Vector3(0.0f));
+    RunFrames(3, 0.02f);
+    ASSERT_TRUE(TriggerFront::isColliding && TriggerBack::isColliding);
+    marker.transform().SetPosition(Vector3(20.0f, 0.0f, 0.0f));
+    RunFrames(3, 0.02f);
+    EXPECT_FALSE(TriggerFront::isColliding);
+    EXPECT_FALSE(TriggerBack::isColliding);
+}
+
+TEST_F(LevelObjects, HitsAreTheStartsOfContactsWithObstaclesOnly)
+{
+    GameObject& ground = GameObject::Create("ground");
+    ground.AddComponent<BoxCollider>().size = Vector3(60.0f, 1.0f, 60.0f);
+    ground.transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
+
+    GameObject& wall = GameObject::Create("wall");
+    wall.tag = Constants::OBSTACLE_TAG;
+    wall.AddComponent<BoxCollider>().size = Vector3(10.0f, 2.0f, 0.3f);
+    wall.transform().SetPosition(Vector3(0.0f, 1.0f, 5.0f));
+    GameObject& parked = GameObject::Create("untagged parked car");
+    parked.AddComponent<BoxCollider>().size = Vector3(1.8f, 1.4f, 4.4f);
+    parked.transform().SetPosition(Vector3(-8.0f, 0.7f, 0.0f));
+
+    GameObject& car = GameObject::Create("car");
+    car.tag = Constants::PLAYER_TAG;
+    car.transform().SetPosition(Vector3(0.0f, 0.72f, 0.0f));
+    Rigidbody& body = car.AddComponent<Rigidbody>();
+    body.SetMass(1200.0f);
+    car.AddComponent<BoxCollider>().size = Vector3(1.8f, 1.4f, 4.4f);
+    car.AddComponent<CarCollision>();
+    RunFrames(10, 0.02f);
+    ASSERT_EQ(counter.hits, 0) << "the ground is no obstacle";
+
+    // Walking pace into the wall, then keep pushing against it.
+    for (int i = 0; i < 150; ++i)
+    {
+        body.SetVelocity(Vector3(0.0f, 0.0f, 1.5f));
+        RunFrames(1, 0.02f);
+    }
+    EXPECT_EQ(counter.hits, 1) << "one touch, however long the push";
+
+    // Away from the wall, then sideways into the untagged car: nothing.
+    body.SetVelocity(Vector3(0.0f));
+    car.transform().SetPosition(Vector3(-4.0f, 0.72f, 0.0f));
+    for (int i = 0; i < 100; ++i)
+    {
+        body.SetVelocity(Vector3(-1.5f, 0.0f, 0.0f));
+        RunFrames(1, 0.02f);
+    }
+    EXPECT_EQ(counter.hits, 1);
+
+    // Back to the wall: a new contact is a new hit.
+    car.transform().SetPosition(Vector3(0.0f, 0.72f, 0.0f));
+    body.SetVelocity(Vector3(0.0f));
+    for (int i = 0; i < 100; ++i)
+    {
+        body.SetVelocity(Vector3(0.0f, 0.0f, 1.5f));
+        RunFrames(1, 0.02f);
+    }
+    EXPECT_EQ(counter.hits, 2);
+}
+
+TEST_F(LevelObjects, TheParkingArrowGoesWhenTheCarDrivesInAndBobsFromFiveWhenShownAgain)
+{
+    GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    Transform* arrow = marker.transform().Find("ParkArrow");
+    ASSERT_NE(arrow, nullptr);
+    Transform* model = arrow->Find("ArrowModel");
+    ASSERT_NE(model, nullptr);
+    RunSeconds(0.5f);
+    EXPECT_LT(model->localPosition().y, 5.0f) << "bobbing down towards 4";
+    EXPECT_GT(model->localPosition().y, 4.0f);
+
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -12.0f));
+    MoveTo(car, Vector3(0.0f));
+    EXPECT_FALSE(arrow->gameObject().activeSelf());
+
+    // What the manager does at the next place: the marker moves away from the car, the arrow
+    // shows again.
+    marker.transform().SetPosition(Vector3(30.0f, 0.0f, 0.0f));
+    arrow->gameObject().SetActive(true);
+    EXPECT_FLOAT_EQ(model->localPosition().y, 5.0f);
+    RunSeconds(1.0f);
+    EXPECT_NEAR(model->localPosition().y, 4.0f, 0.05f);
+    RunSeconds(1.0f);
+    EXPECT_NEAR(model->localPosition().y, 5.0f, 0.05f);
+}
+
+TEST_F(LevelObjects, TheGateLiftsForTheCarAndComesDownBehindIt)
+{
+    GameObject& gate = GameObject::Create("gate");
+    LevelProps::BuildGate(gate, 4.5f);
+    Transform* boom = gate.transform().Find("BoomMount/Boom");
+    ASSERT_NE(boom, nullptr);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -15.0f));
+    MoveTo(car, Vector3(0.0f));
+    RunSeconds(2.1f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0.0f, boom->localEulerAngles().x), -80.0f, 0.5f);
+    MoveTo(car, Vector3(0.0f, 0.0f, 15.0f));
+    RunSeconds(2.1f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0.0f, boom->localEulerAngles().x), 0.0f, 0.5f);
+}
+
+TEST_F(LevelObjects, AGroundArrowIsRemovedOnceDrivenOver)
+{
+    GameObject& arrow = GameObject::Create("groundArrow");
+    LevelProps::BuildGroundArrow(arrow);
+    RunFrames(2);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -15.0f));
+    MoveTo(car, Vector3(0.0f));
+    EXPECT_EQ(FindGameObject("groundArrow"), nullptr);
+}
+
+}  // namespace
+}  // namespace kb
