@@ -8,11 +8,11 @@ namespace kb {
 namespace {
 const QualitySettings::Level LEVELS[QualitySettings::LEVEL_COUNT] = {
     {"Fastest", false, 0, 0, 0.5f, false},
-    {"Fast", false, 0, 0, 0.75f, false},
-    {"Simple", false, 0, 0, 1.0f, false},
-    {"Low", false, 0, 0, 1.0f, false},
-    {"Mid", false, 0, 2, 1.0f, false},
-    {"High", true, 1024, 4, 1.0f, true},
+    {"Fast", false, 0, 0, 0.6f, false},
+    {"Simple", false, 0, 0, 0.7f, false},
+    {"Low", false, 0, 0, 0.8f, false},
+    {"Mid", false, 0, 0, 1.0f, false},
+    {"High", true, 1024, 2, 1.0f, true},
 };
 int g_level = QualitySettings::HIGH;
 }  // namespace

@@ -8,13 +8,15 @@ namespace kb {
 /// 5 (high). Lower numbers are cheaper still (a lower render scale). Switching takes effect
 /// from the next frame.
 ///
-///   level  name      shadows      MSAA  render scale
-///   0      Fastest   off          off   0.5
-///   1      Fast      off          off   0.75
-///   2      Simple    off          off   1
-///   3      Low       off          off   1
-///   4      Mid       off          2x    1
-///   5      High      1024 map     4x    1
+///   level  name      shadows             MSAA  render scale
+///   0      Fastest   off                 off   0.5
+///   1      Fast      off                 off   0.6
+///   2      Simple    off                 off   0.7
+///   3      Low       off                 off   0.8
+///   4      Mid       off                 off   1
+///   5      High      soft, 1024 map      2x    1
+/// (Measured on a software rasteriser, where multisampling and the shadow map cost most;
+/// bench/render prints the figures.)
 class QualitySettings
 {
 public:

@@ -250,13 +250,17 @@ void RenderSystem::RenderFrame()
     Camera::SetScreenSize(screen);
 
     m_cameraOrder.assign(Camera::all().begin(), Camera::all().end());
-    std::stable_sort(m_cameraOrder.begin(), m_cameraOrder.end(), [](const Camera* a, const Camera* b) {
+    // Insertion sort: stable like std::stable_sort, without its temporary buffer (a few cameras).
+    auto before = [](const Camera* a, const Camera* b) {
         bool aTex = bool(a->targetTexture);
         bool bTex = bool(b->targetTexture);
         if (aTex != bTex)
             return aTex;
         return a->depth < b->depth;
-    });
+    };
+    for (std::size_t i = 1; i < m_cameraOrder.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(m_cameraOrder[j], m_cameraOrder[j - 1]); --j)
+            std::swap(m_cameraOrder[j], m_cameraOrder[j - 1]);
     CollectLighting(Camera::main(), m_lighting);
     for (Camera* camera : m_cameraOrder)
     {

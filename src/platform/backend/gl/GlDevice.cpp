@@ -84,9 +84,16 @@ struct Program
 struct LitUniforms
 {
     GLint model, normalMatrix, viewProj, texScaleOffset, color, emission, texture, vertexColorMode, lit,
-        receiveShadows, smoothness, specular, cameraPos, sunDir, sunColor, ambientSky, ambientGround, shadows,
-        shadowStrength, shadowMatrix, shadowMap, shadowTexel, pointCount, pointPos, pointColor, pointRange, fog,
+        receiveShadows, smoothness, specular, cameraPos, sunDir, sunColor, ambientSky, ambientGround,
+        shadowStrength, shadowMatrix, shadowMap, shadowTexel, pointCount, pointPos, pointColor, pointRange,
         fogColor, fogRange;
+};
+
+/// One compiled variant of the lit program.
+struct LitVariant
+{
+    Program program;
+    LitUniforms u{};
 };
 
 struct MeshRecord
@@ -115,8 +122,35 @@ void SetVec3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 struct GlDevice::Impl
 {
     std::uint32_t deviceId = g_nextDeviceId++;
-    Program lit, depth, sky, particle, ui;
-    LitUniforms u{};
+    Program depth, sky, particle, ui;
+    // Lit variants by [point lights 0..1][shadows 0..2][fog 0..1], compiled on first use.
+    LitVariant litVariants[2][3][2];
+    std::string litError;
+
+    LitVariant* Lit(int points, int shadows, int fog)
+    {
+        LitVariant& v = litVariants[points][shadows][fog];
+        if (v.program.id != 0)
+            return &v;
+        std::string fs = std::string("#version 330 core\n#define POINT_LIGHTS ") + std::to_string(points) +
+                         "\n#define SHADOWS " + std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) +
+                         "\n" + gl::LIT_FS_BODY;
+        v.program.id = Link(gl::LIT_VS, fs.c_str(), "lit", litError);
+        if (v.program.id == 0)
+        {
+            Log::Error("render", "cannot build the " + litError);
+            return nullptr;
+        }
+        const Program& p = v.program;
+        v.u = LitUniforms{p.Loc("u_model"), p.Loc("u_normalMatrix"), p.Loc("u_viewProj"), p.Loc("u_texScaleOffset"),
+                          p.Loc("u_color"), p.Loc("u_emission"), p.Loc("u_texture"), p.Loc("u_vertexColorMode"),
+                          p.Loc("u_lit"), p.Loc("u_receiveShadows"), p.Loc("u_smoothness"), p.Loc("u_specular"),
+                          p.Loc("u_cameraPos"), p.Loc("u_sunDir"), p.Loc("u_sunColor"), p.Loc("u_ambientSky"),
+                          p.Loc("u_ambientGround"), p.Loc("u_shadowStrength"), p.Loc("u_shadowMatrix"),
+                          p.Loc("u_shadowMap"), p.Loc("u_shadowTexel"), p.Loc("u_pointCount"), p.Loc("u_pointPos"),
+                          p.Loc("u_pointColor"), p.Loc("u_pointRange"), p.Loc("u_fogColor"), p.Loc("u_fogRange")};
+        return &v;
+    }
     GLint depthModel = -1, depthViewProj = -1;
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
@@ -441,7 +475,7 @@ GlDevice::~GlDevice()
     if (RenderDevice::Current() == this)
         RenderDevice::SetCurrent(nullptr);
     Impl& d = *m_impl;
-    if (d.lit.id != 0)
+    if (d.depth.id != 0)
     {
         d.DestroyFrameTargets();
         for (MeshRecord& r : d.meshes)
@@ -451,9 +485,14 @@ GlDevice::~GlDevice()
                 glDeleteBuffers(1, &r.vbo);
                 glDeleteBuffers(1, &r.ebo);
             }
-        GLuint programs[] = {d.lit.id, d.depth.id, d.sky.id, d.particle.id, d.ui.id};
+        GLuint programs[] = {d.depth.id, d.sky.id, d.particle.id, d.ui.id};
         for (GLuint p : programs)
             glDeleteProgram(p);
+        for (auto& byShadow : d.litVariants)
+            for (auto& byFog : byShadow)
+                for (LitVariant& v : byFog)
+                    if (v.program.id != 0)
+                        glDeleteProgram(v.program.id);
     }
     delete m_impl;
 }
@@ -481,7 +520,6 @@ Status GlDevice::Initialize()
         const char* name;
     };
     const Source sources[] = {
-        {&d.lit, gl::LIT_VS, gl::LIT_FS, "lit"},
         {&d.depth, gl::DEPTH_VS, gl::DEPTH_FS, "depth"},
         {&d.sky, gl::SKY_VS, gl::SKY_FS, "sky"},
         {&d.particle, gl::PARTICLE_VS, gl::PARTICLE_FS, "particle"},
@@ -493,15 +531,9 @@ Status GlDevice::Initialize()
         if (s.program->id == 0)
             return Status::Fail("cannot build the " + error);
     }
-    const Program& p = d.lit;
-    d.u = LitUniforms{p.Loc("u_model"), p.Loc("u_normalMatrix"), p.Loc("u_viewProj"), p.Loc("u_texScaleOffset"),
-                      p.Loc("u_color"), p.Loc("u_emission"), p.Loc("u_texture"), p.Loc("u_vertexColorMode"),
-                      p.Loc("u_lit"), p.Loc("u_receiveShadows"), p.Loc("u_smoothness"), p.Loc("u_specular"),
-                      p.Loc("u_cameraPos"), p.Loc("u_sunDir"), p.Loc("u_sunColor"), p.Loc("u_ambientSky"),
-                      p.Loc("u_ambientGround"), p.Loc("u_shadows"), p.Loc("u_shadowStrength"),
-                      p.Loc("u_shadowMatrix"), p.Loc("u_shadowMap"), p.Loc("u_shadowTexel"), p.Loc("u_pointCount"),
-                      p.Loc("u_pointPos"), p.Loc("u_pointColor"), p.Loc("u_pointRange"), p.Loc("u_fog"),
-                      p.Loc("u_fogColor"), p.Loc("u_fogRange")};
+    // The plain variant is built now so a driver that cannot compile it fails at start.
+    if (d.Lit(0, 0, 0) == nullptr)
+        return Status::Fail("cannot build the " + d.litError);
     d.depthModel = d.depth.Loc("u_model");
     d.depthViewProj = d.depth.Loc("u_viewProj");
     glGenVertexArrays(1, &d.emptyVao);
@@ -660,42 +692,25 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
     glFrontFace(view.frontFaceFlipped ? GL_CCW : GL_CW);
 
     Matrix4 viewProj = view.projection * view.view;
-    if (mode == Camera::ClearMode::Sky)
-    {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(d.sky.id);
-        Matrix4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(d.sky.Loc("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(d.sky.Loc("u_cameraPos"), 1, glm::value_ptr(view.position));
-        SetVec3(d.sky.Loc("u_zenith"), rs.skyZenith);
-        SetVec3(d.sky.Loc("u_horizon"), rs.skyHorizon);
-        SetVec3(d.sky.Loc("u_ground"), rs.skyGround);
-        glUniform3fv(d.sky.Loc("u_sunDir"), 1, glm::value_ptr(lighting.sunDirection));
-        Color sun = lighting.hasSun ? lighting.sunColor : Colors::black;
-        SetVec3(d.sky.Loc("u_sunColor"), sun);
-        glUniform1i(d.sky.Loc("u_fog"), rs.fog ? 1 : 0);
-        SetVec3(d.sky.Loc("u_fogColor"), rs.fogColor);
-        glBindVertexArray(d.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++m_drawCalls;
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-    }
 
-    // Per-view uniforms of the lit program.
-    const LitUniforms& u = d.u;
-    glUseProgram(d.lit.id);
+    // Per-view uniforms of the lit program variant this view needs.
+    bool shadows = lighting.hasShadows && d.shadowsReady;
+    int pointCount = std::min(int(lighting.pointLights.size()), 8);
+    int shadowMode = shadows ? (QualitySettings::current().softShadows ? 2 : 1) : 0;
+    LitVariant* variant = d.Lit(pointCount > 0 ? 1 : 0, shadowMode, rs.fog ? 1 : 0);
+    if (variant == nullptr)
+        variant = d.Lit(0, 0, 0);
+    if (variant == nullptr)
+        return;
+    const LitUniforms& u = variant->u;
+    const GLuint litProgram = variant->program.id;
+    glUseProgram(litProgram);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(view.position));
     glUniform3fv(u.sunDir, 1, glm::value_ptr(lighting.sunDirection));
     SetVec3(u.sunColor, lighting.hasSun ? lighting.sunColor : Colors::black);
     SetVec3(u.ambientSky, rs.ambientSky);
     SetVec3(u.ambientGround, rs.ambientGround);
-    bool shadows = lighting.hasShadows && d.shadowsReady;
-    glUniform1i(u.shadows, shadows ? (QualitySettings::current().softShadows ? 2 : 1) : 0);
     glUniform1f(u.shadowStrength, lighting.shadowStrength);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lighting.shadowMatrix));
     glUniform1f(u.shadowTexel, d.shadowSize > 0 ? 1.0f / float(d.shadowSize) : 0.0f);
@@ -704,7 +719,6 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
-    int pointCount = std::min(int(lighting.pointLights.size()), 8);
     glUniform1i(u.pointCount, pointCount);
     for (int i = 0; i < pointCount; ++i)
     {
@@ -713,7 +727,6 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
         glUniform3f(u.pointColor + i, pl.color.r, pl.color.g, pl.color.b);
         glUniform1f(u.pointRange + i, pl.range);
     }
-    glUniform1i(u.fog, rs.fog ? 1 : 0);
     SetVec3(u.fogColor, rs.fogColor);
     glUniform2f(u.fogRange, rs.fogStart, rs.fogEnd);
 
@@ -756,6 +769,33 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
     glDisable(GL_BLEND);
     for (const DrawItem& item : opaque)
         draw(item);
+    // The sky goes after the opaque geometry at the far plane, so only pixels that nothing
+    // covers run its shader.
+    if (mode == Camera::ClearMode::Sky)
+    {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(d.sky.id);
+        Matrix4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(d.sky.Loc("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(d.sky.Loc("u_cameraPos"), 1, glm::value_ptr(view.position));
+        SetVec3(d.sky.Loc("u_zenith"), rs.skyZenith);
+        SetVec3(d.sky.Loc("u_horizon"), rs.skyHorizon);
+        SetVec3(d.sky.Loc("u_ground"), rs.skyGround);
+        glUniform3fv(d.sky.Loc("u_sunDir"), 1, glm::value_ptr(lighting.sunDirection));
+        Color sun = lighting.hasSun ? lighting.sunColor : Colors::black;
+        SetVec3(d.sky.Loc("u_sunColor"), sun);
+        glUniform1i(d.sky.Loc("u_fog"), rs.fog ? 1 : 0);
+        SetVec3(d.sky.Loc("u_fogColor"), rs.fogColor);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        cullOn = true;
+        bound = nullptr;
+        glUseProgram(litProgram);
+    }
     if (!transparent.empty())
     {
         glEnable(GL_BLEND);

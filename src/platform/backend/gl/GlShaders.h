@@ -27,7 +27,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* LIT_FS = R"(#version 330 core
+/// Fragment shader body of the lit program; compiled with "#define POINT_LIGHTS 0|1",
+/// "#define SHADOWS 0|1|2" (off, hard, soft) and "#define FOG 0|1" in front, because the
+/// software rasteriser pays for every loop and branch even when a uniform switches it off.
+inline constexpr const char* LIT_FS_BODY = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
@@ -45,7 +48,6 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
-uniform int u_shadows;           // 0 off, 1 hard, 2 soft
 uniform float u_shadowStrength;
 uniform mat4 u_shadowMatrix;
 uniform sampler2DShadow u_shadowMap;
@@ -54,11 +56,11 @@ uniform int u_pointCount;
 uniform vec3 u_pointPos[8];
 uniform vec3 u_pointColor[8];
 uniform float u_pointRange[8];
-uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
 
+#if SHADOWS > 0
 float Shadow(vec3 n, float ndl) {
     // Normal offset plus a slope-scaled bias keeps lit faces free of acne.
     vec3 p = v_world + n * (0.02 + 0.05 * (1.0 - ndl));
@@ -66,20 +68,20 @@ float Shadow(vec3 n, float ndl) {
     vec3 c = s.xyz / s.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float bias = 0.0008;
-    float lit = 0.0;
-    if (u_shadows == 2) {
-        // Four bilinear compares half a texel apart: a soft 3x3 texel edge for four taps.
-        vec2 o = vec2(u_shadowTexel * 0.75);
-        lit = texture(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z - bias))
-            + texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z - bias))
-            + texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z - bias))
-            + texture(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z - bias));
-        lit *= 0.25;
-    } else {
-        lit = texture(u_shadowMap, vec3(c.xy, c.z - bias));
-    }
+#if SHADOWS == 2
+    // Four bilinear compares half a texel apart: a soft 3x3 texel edge for four taps.
+    vec2 o = vec2(u_shadowTexel * 0.75);
+    float lit = texture(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z - bias))
+              + texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z - bias))
+              + texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z - bias))
+              + texture(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z - bias));
+    lit *= 0.25;
+#else
+    float lit = texture(u_shadowMap, vec3(c.xy, c.z - bias));
+#endif
     return mix(1.0, lit, u_shadowStrength);
 }
+#endif
 
 void main() {
     vec4 vc = u_vertexColorMode == 0 ? v_color : (u_vertexColorMode == 1 ? vec4(1.0, 1.0, 1.0, v_color.a) : vec4(1.0));
@@ -91,14 +93,23 @@ void main() {
         vec3 hemi = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
         vec3 l = -u_sunDir;
         float ndl = max(dot(n, l), 0.0);
-        float shadow = (u_shadows > 0 && u_receiveShadows == 1 && ndl > 0.0) ? Shadow(n, ndl) : 1.0;
+#if SHADOWS > 0
+        float shadow = (u_receiveShadows == 1 && ndl > 0.0) ? Shadow(n, ndl) : 1.0;
+#else
+        float shadow = 1.0;
+#endif
         vec3 v = normalize(u_cameraPos - v_world);
         vec3 h = normalize(l + v);
+        // x^p approximated by (1 - (1 - x) p / 4)^4: the same lobe without exp and log.
         float power = mix(8.0, 160.0, u_smoothness);
-        float spec = pow(max(dot(n, h), 0.0), power) * u_specular * ndl;
+        float lobe = max(1.0 - (1.0 - max(dot(n, h), 0.0)) * power * 0.25, 0.0);
+        lobe *= lobe;
+        float spec = lobe * lobe * u_specular * ndl;
         vec3 direct = u_sunColor * ndl * shadow;
         vec3 points = vec3(0.0);
-        for (int i = 0; i < u_pointCount; ++i) {
+#if POINT_LIGHTS
+        for (int i = 0; i < 8; ++i) {
+            if (i >= u_pointCount) break;
             vec3 d = u_pointPos[i] - v_world;
             float dist = length(d);
             float att = clamp(1.0 - dist / u_pointRange[i], 0.0, 1.0);
@@ -107,16 +118,17 @@ void main() {
             float pd = max(dot(n, pl), 0.0) * 0.85 + 0.15;
             points += u_pointColor[i] * pd * att;
         }
+#endif
         rgb = albedo.rgb * (hemi + direct + points) + u_sunColor * spec * shadow;
     } else {
         rgb = albedo.rgb;
     }
     rgb += u_emission;
-    if (u_fog == 1) {
-        float dist = length(v_world - u_cameraPos);
-        float f = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, u_fogColor, f);
-    }
+#if FOG
+    float dist = length(v_world - u_cameraPos);
+    float f = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+    rgb = mix(rgb, u_fogColor, f);
+#endif
     o_color = vec4(rgb, albedo.a);
 }
 )";
