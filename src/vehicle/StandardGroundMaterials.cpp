@@ -47,7 +47,7 @@ StandardGroundMaterials StandardGroundMaterials::Create(Scene& scene, const Phys
     // Smoke rises slowly and spreads; up to 4 wheels × 10 per second × 9.8 s fit in the buffer.
     set.smoke = &Emitter(scene, root.transform(), "TireSmoke", 600);
     ParticleSystem& smoke = *set.smoke->GetComponent<ParticleSystem>();
-    smoke.gravityModifier = -0.02f;
+    smoke.gravityModifier = -0.08f;  // lifts off the ground before it spreads
     smoke.drag = 0.8f;
     smoke.sizeOverLifetime = 3.0f;
     set.smoke->Color1 = Color(0.95f, 0.95f, 0.95f, 0.7f);
