@@ -301,15 +301,20 @@ void RaveltController::FixedUpdate()
         v -= m_referenceBody->velocity();
     const Vector3 forward = m_transform->forward();
     m_speed = glm::dot(v, forward);
-    const float lengths = glm::length(v) * glm::length(forward);
+    // The slip angle is measured in the car's own ground plane: the velocity's part along the
+    // car's up axis is left out, so a car that sits nose-up on its springs, or runs up a ramp,
+    // does not read its pitch as sliding (the steering assist would steer it off a straight line).
+    const Vector3 up = m_transform->up();
+    const Vector3 vFlat = v - up * glm::dot(v, up);
+    const float lengths = glm::length(vFlat) * glm::length(forward);
     if (lengths < 1e-15f)
     {
         m_speedAngle = 0.0f;
     }
     else
     {
-        m_speedAngle = std::acos(ClampTo(glm::dot(v, forward) / lengths, -1.0f, 1.0f)) * RAD_TO_DEG;
-        if (glm::dot(v, m_transform->right()) < 0.0f)
+        m_speedAngle = std::acos(ClampTo(glm::dot(vFlat, forward) / lengths, -1.0f, 1.0f)) * RAD_TO_DEG;
+        if (glm::dot(vFlat, m_transform->right()) < 0.0f)
             m_speedAngle = -m_speedAngle;
     }
 
