@@ -52,12 +52,17 @@ bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return (ma
 
 }  // namespace
 
-RenderSystem::RenderSystem(RenderDevice& device) : m_device(device) { RenderDevice::SetCurrent(&device); }
+RenderSystem::RenderSystem(RenderDevice& device) : m_device(device), m_previousDevice(RenderDevice::Current())
+{
+    RenderDevice::SetCurrent(&device);
+}
 
 RenderSystem::~RenderSystem()
 {
+    // The desktop device outlives engines (it was current before), so meshes freed after
+    // this system still release their GPU buffers to it.
     if (RenderDevice::Current() == &m_device)
-        RenderDevice::SetCurrent(nullptr);
+        RenderDevice::SetCurrent(m_previousDevice);
 }
 
 void RenderSystem::AddOverlay(OverlayRenderer& overlay, int order)

@@ -55,6 +55,7 @@ private:
     };
 
     RenderDevice& m_device;
+    RenderDevice* m_previousDevice;
     std::vector<OverlayEntry> m_overlays;
     std::vector<Camera*> m_cameraOrder;
     std::vector<DrawItem> m_opaque;

@@ -13,8 +13,10 @@
 // The pump system runs in PollInput: SDL events become kb::Input state through
 // InputEventTranslator (mouse = touch 0 and pointer axes, fingers = touches 1.., keys,
 // gamepad, accelerometer, back key), focus loss and minimising pause the application, closing
-// the window quits the engine, F11 toggles fullscreen. The render system draws in Render()
-// and swaps the window. Only this folder touches SDL.
+// the window quits the engine, F11 toggles fullscreen. The accelerometer is the device's
+// sensor when SDL finds one, else the first gamepad's motion sensor, else emulated: Q and E
+// (or the gamepad's left stick) tilt the device left and right. The render system draws in
+// Render() and swaps the window. Only this folder touches SDL.
 
 #include <string>
 
@@ -31,7 +33,7 @@ struct DesktopOptions
     int height = 720;
     bool fullscreen = false;   ///< desktop fullscreen; F11 toggles
     bool vsync = true;
-    int quality = -1;          ///< QualitySettings level 0..5; -1 keeps the current one
+    int quality = -1;          ///< QualitySettings level 0..5 (LOW 3, MID 4, HIGH 5); -1 keeps it
     bool resizable = true;
     bool hidden = false;       ///< no visible window (benchmarks, tests)
     std::string title = "Kerbside";
