@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CarBody.h"
@@ -195,6 +196,34 @@ TEST_F(ShowroomFixture, CarCloseUpShowsPaintGlassAndDarkTyres)
     EXPECT_GT(paint.b, paint.r);
     Vector3 tyre = sample(p.WheelPosition(0) + Vector3(-p.wheelWidth * 0.5f, -p.wheelRadius * 0.85f, 0.0f));
     EXPECT_LT(glm::length(tyre), 0.35f) << "tyres are dark";
+}
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+TEST_F(RenderSceneFixture, MeshWithBadIndexIsSkippedWithOneWarning)
+{
+    std::vector<std::string> warnings;
+    int sink = Log::AddSink([&](Log::Level level, std::string_view category, std::string_view message) {
+        if (level == Log::Level::Warning && category == "render")
+            warnings.emplace_back(message);
+    });
+    auto bad = std::make_shared<Mesh>("BrokenSign");
+    bad->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    bad->SetTriangles({0, 1, 9});
+    bad->RecalculateBounds();
+    GameObject& o = GameObject::Create("Broken");
+    o.transform().SetPosition(Vector3(0.0f, 1.0f, 4.0f));
+    o.AddComponent<MeshFilter>(bad);
+    o.AddComponent<MeshRenderer>(Material::Make(Colors::red));
+    RunFrames(3);
+    Log::RemoveSink(sink);
+    ASSERT_EQ(warnings.size(), 1u) << "warned once, not every frame";
+    EXPECT_NE(warnings[0].find("BrokenSign"), std::string::npos);
+    EXPECT_NE(warnings[0].find("index 9"), std::string::npos);
 }
 
 }  // namespace
