@@ -16,12 +16,14 @@
 #include "platform/render/Primitives.h"
 #include "scenes/ParkingScene.h"
 #include "vehicle/GroundMaterialManager.h"
+#include "vehicle/StandardGroundMaterials.h"
 
 namespace kb {
 namespace {
 
 using RaveltPhysics::GroundMaterial;
 using RaveltPhysics::GroundMaterialManager;
+using RaveltPhysics::StandardGroundMaterials;
 
 /// The yard's surfaces; the surface table keys on them, so they live as long as the scene.
 struct YardSurfaces : SceneExtension
@@ -30,6 +32,7 @@ struct YardSurfaces : SceneExtension
     std::shared_ptr<PhysicMaterial> asphalt = std::make_shared<PhysicMaterial>("asphalt");
     std::shared_ptr<PhysicMaterial> concrete = std::make_shared<PhysicMaterial>("concrete apron");
     std::shared_ptr<PhysicMaterial> gravel = std::make_shared<PhysicMaterial>("gravel");
+    std::shared_ptr<PhysicMaterial> verge = std::make_shared<PhysicMaterial>("grass verge");
 };
 
 MaterialPtr Ground(Color color, const char* name)
@@ -76,9 +79,12 @@ void BuildYard(Scene& scene)
 {
     YardSurfaces& s = scene.extension<YardSurfaces>();
     GroundMaterialManager& table = scene.CreateObject("GroundMaterials").AddComponent<GroundMaterialManager>();
-    table.groundMaterials.push_back({s.asphalt.get(), 1.0f, 0.0f, nullptr, nullptr, GroundMaterial::SurfaceType::Hard});
-    table.groundMaterials.push_back({s.concrete.get(), 1.0f, 0.0f, nullptr, nullptr, GroundMaterial::SurfaceType::Hard});
-    table.groundMaterials.push_back({s.gravel.get(), 0.7f, 0.4f, nullptr, nullptr, GroundMaterial::SurfaceType::Soft});
+    // Skid marks and smoke on asphalt and the concrete apron, dust on the gravel, a soft verge.
+    const StandardGroundMaterials standard =
+        StandardGroundMaterials::Create(scene, s.asphalt.get(), s.gravel.get(), s.verge.get());
+    standard.AddTo(table);
+    table.groundMaterials.push_back(
+        {s.concrete.get(), 1.0f, 0.0f, standard.skidMarks, standard.smoke, GroundMaterial::SurfaceType::Hard});
 
     // The driving area and its surroundings: asphalt in the middle, a concrete apron in front
     // of the warehouses, a gravel strip along the east fence.
@@ -86,7 +92,7 @@ void BuildYard(Scene& scene)
     GroundArea(scene, "Apron", -40.0f, 40.0f, 48.0f, 68.0f, s.concrete, Ground(Color::FromBytes(158, 154, 146), "Concrete"));
     GroundArea(scene, "Apron", -40.0f, 40.0f, -68.0f, -48.0f, s.concrete, Ground(Color::FromBytes(158, 154, 146), "Concrete"));
     GroundArea(scene, "Gravel", 40.0f, 52.0f, -68.0f, 68.0f, s.gravel, Ground(Color::FromBytes(132, 112, 88), "Gravel"));
-    GroundArea(scene, "Verge", -52.0f, -40.0f, -68.0f, 68.0f, s.gravel, Ground(Color::FromBytes(92, 118, 68), "Grass"));
+    GroundArea(scene, "Verge", -52.0f, -40.0f, -68.0f, 68.0f, s.verge, Ground(Color::FromBytes(92, 118, 68), "Grass"));
     GroundArea(scene, "Outskirts", -140.0f, 140.0f, -140.0f, -68.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
     GroundArea(scene, "Outskirts", -140.0f, 140.0f, 68.0f, 140.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
     GroundArea(scene, "Outskirts", -140.0f, -52.0f, -68.0f, 68.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
