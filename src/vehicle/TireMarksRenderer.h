@@ -54,7 +54,12 @@ public:
     int markCount() const { return m_markCount; }        ///< points ever added
     int segmentCount() const { return m_segmentCount; }  ///< quads ever added
     int segmentArraySize() const { return m_segmentArraySize; }
-    const MarkPoint& markPoint(int index) const { return m_markPoints[std::size_t(index % m_markArraySize)]; }
+    /// The ring slot of point `index` (>= 0); a blank point before the first activation.
+    const MarkPoint& markPoint(int index) const
+    {
+        static const MarkPoint blank;
+        return m_markArraySize > 0 ? m_markPoints[std::size_t(index % m_markArraySize)] : blank;
+    }
     /// The marks mesh (null before the first activation).
     const MeshPtr& mesh() const { return m_mesh; }
     /// Uploads the changed quads and their fade to the mesh; LateUpdate calls it.
