@@ -17,6 +17,7 @@
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/LongLivedServices.h"
+#include "services/AdOverlay.h"
 #include "services/AdsConfig.h"
 
 namespace kb {
@@ -60,7 +61,12 @@ Status BootEngine(Engine& engine, const AppOptions& options)
     engine.AddSystem<TweenSystem>();
     InstallAudio(engine, options.headless);
     AdsConfig ads = AdsConfig::Load();
-    engine.AddSystem<AdServicesSystem>(std::make_unique<LocalAdProvider>(ads.provider, nullptr));
+    // Without a screen the viewer watches every ad to its end; with one, the ad is on screen
+    // and the player closes or skips it.
+    std::unique_ptr<AdPresenter> presenter;
+    if (!options.headless)
+        presenter = std::make_unique<AdOverlay>();
+    engine.AddSystem<AdServicesSystem>(std::make_unique<LocalAdProvider>(ads.provider, std::move(presenter)));
 
     RegisterScenes(engine);
     CreateLongLivedServices();
