@@ -317,7 +317,7 @@ void BuildYard(RenderSettings::Look lookName)
     auto& mirrorCamera = mirror.AddComponent<Camera>();
     mirrorCamera.fieldOfView = 38.0f;
     mirrorCamera.nearClipPlane = 0.3f;
-    mirrorCamera.farClipPlane = 200.0f;
+    mirrorCamera.farClipPlane = 90.0f;
     mirrorCamera.targetTexture = mirrorTexture;
     mirrorCamera.mirrorHorizontally = true;
     mirrorCamera.depth = -1.0f;

@@ -114,7 +114,7 @@ MeshPtr CarBody(const CarBodyParams& pIn)
     // Lower body: the nose and tail drop a little below the belt line.
     b.SetSubMesh(0);
     int first = b.vertexCount();
-    b.AddRoundedBox(Vector3(0.0f, shellBottom + bodyH * 0.5f, 0.0f), Vector3(W, bodyH, L), bevel, 3);
+    b.AddRoundedBox(Vector3(0.0f, shellBottom + bodyH * 0.5f, 0.0f), Vector3(W, bodyH, L), bevel, 2);
     b.Deform(first, [&](const Vector3& v) {
         Vector3 out = v;
         if (v.y > shellBottom + bodyH * 0.5f)

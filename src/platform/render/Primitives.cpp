@@ -129,7 +129,7 @@ MeshPtr Kerb(float length, float width, float height, int stripes, Color a, Colo
     {
         b.SetColor(stripes > 0 ? (i % 2 == 0 ? a : c) : Colors::white);
         float z = -length * 0.5f + seg * (float(i) + 0.5f);
-        b.AddRoundedBox(Vector3(0.0f, height * 0.5f, z), Vector3(width, height, seg * 0.98f), std::min(height, width) * 0.2f, 1);
+        b.AddBox(Vector3(0.0f, height * 0.5f, z), Vector3(width, height, seg * 0.98f));
     }
     return b.Build("Kerb");
 }

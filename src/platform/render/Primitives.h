@@ -29,7 +29,7 @@ MeshPtr Wedge(const Vector3& size);
 MeshPtr Plane(float width, float depth, Vector2 tiles = Vector2(1.0f), int divisions = 1);
 /// Wheel along x (its axle), centred on the origin, spokes on the -x face (a left wheel;
 /// turn it 180 degrees about y for the right side). Sub-meshes: 0 tyre, 1 rim.
-MeshPtr Wheel(float radius, float width, float rimShare = 0.62f, int segments = 28);
+MeshPtr Wheel(float radius, float width, float rimShare = 0.62f, int segments = 20);
 /// Kerb stone strip along z, `stripes` alternating vertex colours a and b.
 MeshPtr Kerb(float length, float width = 0.3f, float height = 0.15f, int stripes = 0,
              Color a = Colors::white, Color b = Color(0.8f, 0.1f, 0.1f));

@@ -8,9 +8,9 @@ namespace kb {
 namespace {
 const QualitySettings::Level LEVELS[QualitySettings::LEVEL_COUNT] = {
     {"Fastest", false, 0, 0, 0.5f, false},
-    {"Fast", false, 0, 0, 0.6f, false},
-    {"Simple", false, 0, 0, 0.7f, false},
-    {"Low", false, 0, 0, 0.8f, false},
+    {"Fast", false, 0, 0, 0.55f, false},
+    {"Simple", false, 0, 0, 0.6f, false},
+    {"Low", false, 0, 0, 0.7f, false},
     {"Mid", false, 0, 0, 1.0f, false},
     {"High", true, 1024, 2, 1.0f, true},
 };

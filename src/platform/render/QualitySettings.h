@@ -10,9 +10,9 @@ namespace kb {
 ///
 ///   level  name      shadows             MSAA  render scale
 ///   0      Fastest   off                 off   0.5
-///   1      Fast      off                 off   0.6
-///   2      Simple    off                 off   0.7
-///   3      Low       off                 off   0.8
+///   1      Fast      off                 off   0.55
+///   2      Simple    off                 off   0.6
+///   3      Low       off                 off   0.7
 ///   4      Mid       off                 off   1
 ///   5      High      soft, 1024 map      2x    1
 /// (Measured on a software rasteriser, where multisampling and the shadow map cost most;
