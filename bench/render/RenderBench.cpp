@@ -1,12 +1,14 @@
 // Frame cost of the RenderTest scene at 1280x720 per quality level on this machine's GL.
-// Figures: cpu_ms = the engine frame up to the buffer swap (scene walk, culling, sorting and
-// the GL calls, without waiting for the GPU); frame_ms and fps include glFinish, so they are
+// Figures: cpu_ms = CPU time of the main thread for one engine frame (scene walk, culling,
+// sorting, the GL calls and the driver work done on that thread; time spent blocked waiting
+// for the GPU is not counted); frame_ms and fps are wall time including glFinish, so they are
 // what the screen would show without vsync; allocs = heap allocations per frame in steady
 // state (made by our code through operator new; the GL driver's own are not counted).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 
@@ -24,6 +26,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
 
 void BM_RenderTestFrame(benchmark::State& state)
 {
@@ -58,12 +67,13 @@ void BM_RenderTestFrame(benchmark::State& state)
     {
         long long before = AllocationCount();
         auto t0 = Clock::now();
+        double c0 = ThreadCpuMs();
         engine.RunFrame(1.0f / 60.0f);
-        auto t1 = Clock::now();
+        double c1 = ThreadCpuMs();
         allocations += AllocationCount() - before;
         gl->Finish();
         auto t2 = Clock::now();
-        cpu += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        cpu += c1 - c0;
         total += std::chrono::duration<double, std::milli>(t2 - t0).count();
         ++frames;
     }
