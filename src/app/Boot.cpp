@@ -8,6 +8,7 @@
 #include "platform/input/InputFrameSystem.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/LocalAdProvider.h"
@@ -44,12 +45,8 @@ Status BootEngine(Engine& engine, const AppOptions& options)
         desktop.width = options.width;
         desktop.height = options.height;
         desktop.fullscreen = options.fullscreen;
-        if (options.quality == "low")
-            desktop.quality = 0;
-        else if (options.quality == "mid")
-            desktop.quality = 2;
-        else if (options.quality == "high")
-            desktop.quality = 5;
+        if (!options.quality.empty())
+            desktop.quality = QualitySettings::LevelFromName(options.quality);
         Status opened = InstallDesktopPlatform(engine, desktop);
         if (!opened)
             return opened;

@@ -4,6 +4,7 @@
 #include "scenes/CoreTestScene.h"
 #include "scenes/DriveScene.h"
 #include "scenes/IndustrialScene.h"
+#include "scenes/RenderTestScene.h"
 #include "scenes/StartScene.h"
 #include "scenes/TestTrackScene.h"
 #include "scenes/UiTestScene.h"
@@ -20,6 +21,8 @@ void RegisterScenes(Engine& engine)
     engine.AddScene("TestTrack", BuildTestTrackScene);
     engine.AddScene("Drive", BuildDriveScene);
     engine.AddScene("UiTest", BuildUiTestScene);
+    engine.AddScene("RenderTest", BuildRenderTestScene);
+    engine.AddScene("RenderTestNight", BuildRenderTestNightScene);
 }
 
 }  // namespace kb
