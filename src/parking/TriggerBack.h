@@ -1,19 +1,12 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "parking/OccupancyTrigger.h"
 
 namespace kb {
 
-/// The back trigger of the finish marker; the same rule as TriggerFront with its own flag.
-class TriggerBack : public Component
+/// The back half of the parking place: `TriggerBack::isColliding`.
+class TriggerBack : public OccupancyTrigger<TriggerBack>
 {
-public:
-    static inline bool isColliding = false;
-
-protected:
-    void Start() override;
-    void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
 };
 
 }  // namespace kb

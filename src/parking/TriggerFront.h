@@ -1,20 +1,12 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "parking/OccupancyTrigger.h"
 
 namespace kb {
 
-/// The front trigger of the finish marker: true while a collider of the player's car is in it
-/// (it follows the last enter or leave of any "Player" collider; one flag for the scene).
-class TriggerFront : public Component
+/// The front half of the parking place: `TriggerFront::isColliding`.
+class TriggerFront : public OccupancyTrigger<TriggerFront>
 {
-public:
-    static inline bool isColliding = false;
-
-protected:
-    void Start() override;
-    void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
 };
 
 }  // namespace kb
