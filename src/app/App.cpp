@@ -52,7 +52,20 @@ bool WriteState(Engine& engine, const std::string& target)
 
 }  // namespace
 
+namespace {
+int RunGame(int argc, char** argv);
+}
+
 int RunApp(int argc, char** argv)
+{
+    int status = RunGame(argc, argv);
+    // The window and GL context outlive the engine that drew into them.
+    ShutdownDesktopPlatform();
+    return status;
+}
+
+namespace {
+int RunGame(int argc, char** argv)
 {
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (parsed.exitStatus)
@@ -148,5 +161,6 @@ int RunApp(int argc, char** argv)
     }
     return status;
 }
+}  // namespace
 
 }  // namespace kb

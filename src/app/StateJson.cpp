@@ -1,5 +1,7 @@
 #include "app/StateJson.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/StateReport.h"
 #include "platform/core/Time.h"

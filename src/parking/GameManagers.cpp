@@ -1,5 +1,7 @@
 #include "parking/GameManagers.h"
 
+#include <nlohmann/json.hpp>
+
 #include "cameras/CameraFly.h"
 #include "controls/GearScroll.h"
 #include "data/CoinFormat.h"
