@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Boot.h"
 #include "app/CommandLine.h"
 #include "app/StateJson.h"
