@@ -15,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "scenes/ParkingScene.h"
+#include "tutorial/TutorialTemplate.h"
 #include "vehicle/GroundMaterialManager.h"
 #include "vehicle/StandardGroundMaterials.h"
 
@@ -144,6 +145,7 @@ void BuildIndustrialScene(Scene& scene)
     look.sunYaw = 35.0f;
 
     GameManagerIndustrial& manager = scene.CreateObject("GameManager").AddComponent<GameManagerIndustrial>();
+    manager.tutorialGame = TutorialTemplate::Make();
     BuildParkingScene(scene, look, manager, BuildYard);
 }
 
