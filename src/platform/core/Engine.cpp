@@ -28,7 +28,10 @@ Engine::~Engine()
     m_activeScene.reset();
     m_persistentScene.reset();
     m_sequences.Clear();
-    m_systems.clear();
+    // Latest first: a system may hold a reference to one added before it (the UI renderer
+    // unregisters from the render system in its destructor).
+    while (!m_systems.empty())
+        m_systems.pop_back();
     if (g_current == this)
         g_current = nullptr;
 }
