@@ -198,6 +198,11 @@ public:
         return m_skipBody < 0 || m_impl.BodyOf(c) != m_skipBody;
     }
 
+    const bullet::Body* SkippedBody() const override
+    {
+        return m_skipBody >= 0 ? m_impl.bodies[std::size_t(m_skipBody)].body : nullptr;
+    }
+
 private:
     const PhysicsWorld::Impl& m_impl;
     std::uint32_t m_mask;

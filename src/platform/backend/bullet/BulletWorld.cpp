@@ -896,59 +896,148 @@ bool IsExactShape(const btCollisionShape* shape)
     return shape->getShapeType() == BOX_SHAPE_PROXYTYPE || shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
 }
 
-struct RayCallback : public btCollisionWorld::RayResultCallback
+// One ray query. The broadphase hands over every object whose box the ray crosses; shapes the
+// filter rejects (and the skipped body as a whole) are dropped before any narrow-phase test,
+// boxes and spheres are intersected exactly, and only the other shapes go through Bullet's
+// own ray tests.
+struct RayQuery : public btBroadphaseRayCallback
 {
-    RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to)
-        : filter(f), rayFrom(from), rayTo(to)
+    // Receives the hits of Bullet's ray tests for the shape being tested.
+    struct Sink : public btCollisionWorld::RayResultCallback
     {
+        explicit Sink(RayQuery& q) : query(q) {}
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+        {
+            const int triangle = query.child < 0 && r.m_localShapeInfo != nullptr
+                                     ? r.m_localShapeInfo->m_triangleIndex
+                                     : -1;
+            const btVector3 n = normalInWorldSpace
+                                    ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            query.Offer(r.m_hitFraction, n, triangle);
+            return m_closestHitFraction;
+        }
+
+        RayQuery& query;
+    };
+
+    RayQuery(const QueryFilter& f, const btVector3& from, const btVector3& to)
+        : filter(f), skipped(f.SkippedBody()), rayFrom(from), rayTo(to), sink(*this),
+          fromTransform(btQuaternion::getIdentity(), from), toTransform(btQuaternion::getIdentity(), to)
+    {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
     }
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    bool process(const btBroadphaseProxy* proxy) override
     {
-        const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const btCollisionObject* object = r.m_collisionObject;
-        const bool isBody = RecordOf(object)->kind == ObjectKind::Body;
-        void* user = ResolveUser(object, part);
-        if (user == nullptr || !filter.Accept(user))
-            return m_closestHitFraction;
-        btScalar fraction = r.m_hitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const btCollisionShape* shape = object->getCollisionShape();
-        btTransform world = object->getWorldTransform();
-        if (isBody)
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const ObjectRecord* record = RecordOf(object);
+        if (record == nullptr)
+            return true;
+        if (record->kind != ObjectKind::Body)
         {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            shape = compound->getChildShape(part);
-            world = world * compound->getChildTransform(part);
+            Test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+            return true;
         }
-        if (IsExactShape(shape) && !ExactRay(shape, world, rayFrom, rayTo, fraction, n))
-            return m_closestHitFraction;
+        if (record->body == skipped)
+            return true;
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        const int children = compound->getNumChildShapes();
+        for (int i = 0; i < children; ++i)
+            Test(object, compound->getChildShape(i),
+                 object->getWorldTransform() * compound->getChildTransform(i), i);
+        return true;
+    }
+
+    // `childIndex` is the shape's place in its body's compound, -1 for a static or trigger object.
+    void Test(btCollisionObject* object, const btCollisionShape* shape, const btTransform& world,
+              int childIndex)
+    {
+        const Shape* s = ShapeOf(shape);
+        if (s == nullptr || s->user == nullptr || !filter.Accept(s->user))
+            return;
+        user = s->user;
+        child = childIndex;
+        if (IsExactShape(shape))
+        {
+            btScalar fraction = 1.0f;
+            btVector3 n;
+            if (ExactRay(shape, world, rayFrom, rayTo, fraction, n))
+                Offer(fraction, n, -1);
+            return;
+        }
+        if (childIndex >= 0)
+        {
+            // What Bullet's compound test does before testing a child.
+            btVector3 min, max, normal;
+            btScalar param = 1.0f;
+            shape->getAabb(world, min, max);
+            if (!btRayAabb(rayFrom, rayTo, min, max, param, normal))
+                return;
+        }
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, shape, world, sink);
+    }
+
+    void Offer(btScalar fraction, const btVector3& n, int triangle)
+    {
         // A ray that starts inside a shape reports it at 0: such shapes are not hit.
-        if (fraction <= 0.0f || fraction >= m_closestHitFraction)
-            return m_closestHitFraction;
-        m_closestHitFraction = fraction;
-        m_collisionObject = object;
+        if (fraction <= 0.0f || fraction >= sink.m_closestHitFraction)
+            return;
+        sink.m_closestHitFraction = fraction;
+        found = true;
         hit.user = user;
         hit.fraction = fraction;
-        hit.triangleIndex = isBody ? -1 : part;
+        hit.triangleIndex = child >= 0 ? -1 : triangle;
         hit.normal = FromBt(n);
-        return fraction;
     }
 
     const QueryFilter& filter;
+    const Body* skipped;
     btVector3 rayFrom;
     btVector3 rayTo;
+    Sink sink;
+    btTransform fromTransform;
+    btTransform toTransform;
+    void* user = nullptr;  // the shape being tested
+    int child = -1;
+    bool found = false;
     QueryHit hit;
 };
 
 struct SweepCallback : public btCollisionWorld::ConvexResultCallback
 {
-    explicit SweepCallback(const QueryFilter& f) : filter(f) {}
+    explicit SweepCallback(const QueryFilter& f) : filter(f), skipped(f.SkippedBody()) {}
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // Objects none of whose shapes the filter takes are left out before the sweep tests them.
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectRecord* record = RecordOf(object);
+        if (record == nullptr)
+            return true;
+        if (record->kind != ObjectKind::Body)
+        {
+            const Shape* s = ShapeOf(object->getCollisionShape());
+            return s != nullptr && s->user != nullptr && filter.Accept(s->user);
+        }
+        if (record->body == skipped)
+            return false;
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        {
+            const Shape* s = ShapeOf(compound->getChildShape(i));
+            if (s != nullptr && s->user != nullptr && filter.Accept(s->user))
+                return true;
+        }
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
     {
@@ -973,6 +1062,7 @@ struct SweepCallback : public btCollisionWorld::ConvexResultCallback
     }
 
     const QueryFilter& filter;
+    const Body* skipped;
     QueryHit hit;
     bool found = false;
 };
@@ -984,11 +1074,11 @@ bool World::RayCast(const Vector3& from, const Vector3& to, const QueryFilter& f
 {
     const btVector3 a = ToBt(from);
     const btVector3 b = ToBt(to);
-    RayCallback callback(filter, a, b);
-    m_impl->world.rayTest(a, b, callback);
-    if (!callback.hasHit())
+    RayQuery query(filter, a, b);
+    m_impl->broadphase.rayTest(a, b, query);
+    if (!query.found)
         return false;
-    hit = callback.hit;
+    hit = query.hit;
     hit.point = from + (to - from) * hit.fraction;
     // Triangles are hit from both sides: report the side facing the ray.
     if (glm::dot(hit.normal, to - from) > 0.0f)

@@ -63,6 +63,9 @@ class QueryFilter
 public:
     virtual ~QueryFilter() = default;
     virtual bool Accept(void* shapeUser) const = 0;
+    /// A body left out of the query as a whole before any of its shapes is tested (null for
+    /// none). Accept must reject every shape of that body.
+    virtual const Body* SkippedBody() const { return nullptr; }
 };
 
 struct QueryHit
