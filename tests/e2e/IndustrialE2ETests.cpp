@@ -1,6 +1,7 @@
-// The Industrial map played headless from a fresh save: recorded routes (input scripts in
-// tests/e2e/routes) park the car a new player drives in every place of their level, and every
-// layout, the tutorial's included, builds and stands for 5 s without touching anything.
+// The Industrial map played headless from a fresh save: a recorded route per level (input
+// scripts in tests/e2e/routes) parks the car a new player drives in every place of its level,
+// and every layout, the tutorial's included, builds and stands for 5 s without touching anything.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 class IndustrialMap : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         base = fs::path(testing::TempDir()) / ("kerbside-industrial-e2e-" + std::to_string(::getpid()));
@@ -59,55 +60,59 @@ protected:
     std::unique_ptr<test::HeadlessGame> game;
 };
 
-struct RouteCase
+/// Places per level: one, two from level 12, three in levels 20, 22, 24 and 25.
+const int PLACES[26] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2, 1, 2, 1, 3, 1, 3, 1, 3, 3};
+
+/// Plays the recorded route of `level` (tests/e2e/routes/industrial_levelNN.txt) from a fresh
+/// save and checks that it parks in each of the level's `places` in turn without a touch.
+void PlayRoute(IndustrialMap& test, int level, int places);
+
+class IndustrialRoute : public IndustrialMap, public ::testing::WithParamInterface<int>
 {
-    int level;
-    int places;
-    const char* file;
 };
 
-const RouteCase ROUTES[] = {
-    {1, 1, "industrial_level01.txt"},  {5, 1, "industrial_level05.txt"},  {10, 1, "industrial_level10.txt"},
-    {15, 1, "industrial_level15.txt"}, {20, 3, "industrial_level20.txt"}, {25, 3, "industrial_level25.txt"},
-};
+TEST_P(IndustrialRoute, ParksTheNewPlayersCarInEveryPlace) { PlayRoute(*this, GetParam(), PLACES[GetParam()]); }
 
-TEST_F(IndustrialMap, RecordedRoutesParkTheNewPlayersCarInEveryPlace)
+INSTANTIATE_TEST_SUITE_P(Levels, IndustrialRoute, ::testing::Range(1, 26),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+void PlayRoute(IndustrialMap& test, int level, int places)
 {
     const char* source = std::getenv("KB_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "tests run with KB_SOURCE_DIR set to the repository";
-    for (const RouteCase& c : ROUTES)
-    {
-        SCOPED_TRACE(c.file);
-        auto script = LoadInputScript((fs::path(source) / "tests" / "e2e" / "routes" / c.file).string());
-        ASSERT_TRUE(script) << script.error();
-        ASSERT_FALSE(script.value().empty());
-        const double lastAction = script.value().back().time;
-        Boot(c.level, true);
-        ASSERT_EQ(manager()->LevelFinishCount(), c.places);
-        const int coinsBefore = game->State()["progress"]["coins"].get<int>();
-        game->engine().GetSystem<InputScriptPlayer>()->SetScript(std::move(script).value());
+    char file[40];
+    std::snprintf(file, sizeof file, "industrial_level%02d.txt", level);
+    auto script = LoadInputScript((fs::path(source) / "tests" / "e2e" / "routes" / file).string());
+    ASSERT_TRUE(script) << script.error();
+    ASSERT_FALSE(script.value().empty());
+    const double lastAction = script.value().back().time;
+    test.Boot(level, true);
+    ParkingLevelManager* manager = test.manager();
+    ASSERT_EQ(manager->LevelFinishCount(), places);
+    test::HeadlessGame& game = *test.game;
+    const int coinsBefore = game.State()["progress"]["coins"].get<int>();
+    game.engine().GetSystem<InputScriptPlayer>()->SetScript(std::move(script).value());
 
-        // Each place is left only once it was completed; the last one ends the level.
-        int placesDone = 0;
-        bool ended = game->StepUntil(
-            [&] {
-                placesDone = std::max(placesDone, manager()->currentFinishIndex);
-                return !manager()->updateControl;
-            },
-            float(lastAction) + 5.0f);
-        ASSERT_TRUE(ended) << "the route ran out with the level still live (place " << manager()->currentFinishIndex + 1
-                           << " of " << c.places << ")";
-        EXPECT_FALSE(manager()->isCarHit) << "the car touched an obstacle in place " << placesDone + 1;
-        EXPECT_EQ(placesDone, c.places - 1);
-        game->StepSeconds(0.5f);
-        nlohmann::json state = game->State();
-        EXPECT_TRUE(state["level"]["panels"]["success"].get<bool>());
-        EXPECT_FALSE(state["level"]["panels"]["gameOver"].get<bool>());
-        EXPECT_GE(state["progress"]["coins"].get<int>(), coinsBefore + manager()->levelPrize);
-        // A fresh save has level 1 open: only finishing it opens the next.
-        EXPECT_EQ(state["progress"]["unlockedIndustrial"].get<int>(), c.level == 1 ? 2 : 1);
-        EXPECT_EQ(game->inputFailures(), 0) << "every control of the script was on screen";
-    }
+    // Each place is left only once it was completed; the last one ends the level.
+    int placesDone = 0;
+    bool ended = game.StepUntil(
+        [&] {
+            placesDone = std::max(placesDone, manager->currentFinishIndex);
+            return !manager->updateControl;
+        },
+        float(lastAction) + 5.0f);
+    ASSERT_TRUE(ended) << "the route ran out with the level still live (place " << manager->currentFinishIndex + 1
+                       << " of " << places << ")";
+    EXPECT_FALSE(manager->isCarHit) << "the car touched an obstacle on the way to place " << placesDone + 1;
+    EXPECT_EQ(placesDone, places - 1);
+    game.StepSeconds(0.5f);
+    nlohmann::json state = game.State();
+    EXPECT_TRUE(state["level"]["panels"]["success"].get<bool>());
+    EXPECT_FALSE(state["level"]["panels"]["gameOver"].get<bool>());
+    EXPECT_GE(state["progress"]["coins"].get<int>(), coinsBefore + manager->levelPrize);
+    // A fresh save has level 1 open: only finishing it opens the next.
+    EXPECT_EQ(state["progress"]["unlockedIndustrial"].get<int>(), level == 1 ? 2 : 1);
+    EXPECT_EQ(game.inputFailures(), 0) << "every control of the script was on screen";
 }
 
 TEST_F(IndustrialMap, EveryLayoutAndTheTutorialStandFiveSecondsUntouched)
