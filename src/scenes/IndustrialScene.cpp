@@ -321,6 +321,28 @@ void BuildYard(Scene& scene)
             for (float k = -7.0f; k <= 7.0f; k += 1.4f)
                 Line(scene, Vector3(x + k, 0.0f, side * 50.5f), side * 45.0f, 2.6f, 0.18f, yellow);
         }
+    // Patched and worn asphalt, and drain covers, so the yard does not read as one flat colour.
+    MaterialPtr patch = Ground(Color::FromBytes(60, 62, 66), "Patch");
+    MaterialPtr worn = Ground(Color::FromBytes(80, 82, 85), "Worn");
+    const Vector4 patches[] = {{-20, 12, 7, 5}, {14, 28, 5, 9}, {24, -8, 8, 4}, {-8, -30, 6, 6}, {-30, -26, 4, 10},
+                               {30, 36, 9, 5}, {2, -14, 3, 4}, {-26, 36, 6, 4}};
+    for (std::size_t i = 0; i < std::size(patches); ++i)
+    {
+        const Vector4& q = patches[i];
+        GameObject& piece = scene.CreateObject("AsphaltPatch");
+        piece.transform().SetPositionAndRotation(Vector3(q.x, 0.002f, q.y), Quat::Euler(0.0f, float(i % 3) * 4.0f - 4.0f, 0.0f));
+        piece.AddComponent<MeshFilter>(Primitives::Plane(q.z, q.w, Vector2(q.z / 4.0f, q.w / 4.0f)));
+        piece.AddComponent<MeshRenderer>(i % 2 == 0 ? patch : worn).castShadows = false;
+    }
+    MaterialPtr iron = Paint(Color::FromBytes(44, 46, 50), 0.6f);
+    const Vector2 drains[] = {{-18, -2}, {16, 14}, {-4, 24}, {28, -28}, {-32, 6}, {8, -40}};
+    for (const Vector2& d : drains)
+    {
+        GameObject& cover = scene.CreateObject("DrainCover");
+        cover.transform().SetPosition(Vector3(d.x, 0.0f, d.y));
+        cover.AddComponent<MeshFilter>(Primitives::Cylinder(0.35f, 0.02f, 16));
+        cover.AddComponent<MeshRenderer>(iron).castShadows = false;
+    }
     const Vector3 stains[] = {{-12, 0, 30}, {18, 0, -22}, {-30, 0, -8}, {6, 0, 40}, {32, 0, 10},
                               {-28, 0, 44}, {22, 0, -40}, {-6, 0, -36}, {28, 0, 30}, {-34, 0, 22}};
     for (std::size_t i = 0; i < std::size(stains); ++i)
