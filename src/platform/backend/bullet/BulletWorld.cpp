@@ -823,7 +823,8 @@ void World::ReportContacts(float maxDistance, ContactSink& sink) const
 namespace {
 
 // Bullet casts rays against convex shapes iteratively, which misses the surface of a large box
-// by up to a centimetre. Boxes and spheres are intersected exactly instead; false when the ray
+// by up to a centimetre and misses a box altogether when the ray starts a few centimetres from
+// it. Boxes and spheres are intersected exactly instead (and far cheaper); false when the ray
 // misses or starts inside.
 bool ExactRay(const btCollisionShape* shape, const btTransform& world, const btVector3& from,
               const btVector3& to, btScalar& fraction, btVector3& normal)
