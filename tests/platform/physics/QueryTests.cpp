@@ -44,6 +44,8 @@ const RayCase RAY_CASES[] = {
      QueryTriggerInteraction::Ignore, "Ground", 3.0f, {0, 1, 0}},
     {"down onto the wall's top", {5, 3, 0}, {0, -1, 0}, 100, Physics::DEFAULT_RAYCAST_LAYERS,
      QueryTriggerInteraction::Ignore, "Wall", 1.0f, {0, 1, 0}},
+    {"a ray starting 2 cm above a box hits it", {5, 2.02f, 0}, {0, -1, 0}, 100, Physics::DEFAULT_RAYCAST_LAYERS,
+     QueryTriggerInteraction::Ignore, "Wall", 0.02f, {0, 1, 0}},
     {"pointing away misses", {0, 1, 0}, {0, 1, 0}, 100, Physics::DEFAULT_RAYCAST_LAYERS,
      QueryTriggerInteraction::Ignore, nullptr, 0, {0, 0, 0}},
     {"too short misses", {0, 1, 0}, {1, 0, 0}, 3.9f, Physics::DEFAULT_RAYCAST_LAYERS,
