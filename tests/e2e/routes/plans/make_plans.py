@@ -122,7 +122,7 @@ r.leg('D',3.0,2.5).add(line(rear_of(-10,-26,0), rear_of(-10,-6,0))).park()
 r.leg('R',1.2,1.5).add(line(rear_of(-10,-6,0),(-10,zr)))
 r.leg('D',1.5,1.8).add(arc((-10+R,zr),R,-90,0)).add(line((-10+R,zr+R),(2-R,zr+R))).add(arc((2-R,zr+2*R),R,180,90)).add(line((2,zr+2*R),(2,-3)))
 r.leg('R',1.5,2.0).add(line((2,-3),rear_of(2,-16,0))).park()
-r.leg('D',2.0,2.0).add(line(rear_of(2,-16,0),(2,12-4.5))).add(arc((6.5,12-4.5),4.5,-90,0)).add(line((6.5,12),(9-1.18,12))).park()
+r.leg('D',2.0,2.0).add(line(rear_of(2,-16,0),(2,0))).add(line((2,0),(1,4))).add(line((1,4),(1,8))).add(arc((5,8),4,-90,0)).add(line((5,12),(9-1.18,12))).park()
 P[20] = r
 r=Route()
 xa=-10.0; R=4.5
