@@ -51,7 +51,7 @@ R=4.5; r = Route(); r.leg('D', 2.5, 2.0).add(line(rear_of(-5,-20,0), (-5.5,-10))
 r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-3,-22,0),(-3,-3.1))).add(arc((2,-3.1),5,-90,-45)).add(line((2-5*0.7071,-3.1+5*0.7071),(3.5-0.834,6-0.834))).park(); P[6] = r
 R=4.5; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-10,-24,0),(-10,7-R))).add(arc((-10+R,7-R),R,-90,0)).add(line((-10+R,7),(8-R,7))).add(arc((8-R,7+R),R,180,90)).add(line((8,7+R),(8,12.82))).park(); P[7] = r
 R=4.5; r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-3,-16,0),(-5,-6))).add(line((-5,-6),(-5,2+R))); r.leg('R',0.9,1.5).add(arc((-5+R,2+R),R,-90,-180)).add(line((-5+R,2),(4.38,2))).park(); P[8] = r
-R=3.6; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(3,-20,0),(3,6-R))).add(arc((3-R,6-R),R,90,0)).add(line((3-R,6),(-2.02,6))).park(); P[9] = r
+R=4.0; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(3,-20,0),(3.4,-10))).add(line((3.4,-10),(3.4,6-R))).add(arc((3.4-R,6-R),R,90,0)).add(line((3.4-R,6),(-2.02,6))).park(); P[9] = r
 r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(0,-24,0),(0,-2))).add(line((0,-2),(4.5,4))).add(line((4.5,4),(4.5,8.82))).park(); P[11] = r
 r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-4,-22,0),(-4,2.82))).park()
 r.leg('R',1.2,1.5).add(line((-4,2.82),(-4,-5)))
