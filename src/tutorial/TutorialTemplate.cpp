@@ -30,7 +30,7 @@ constexpr Color ARROW_FALLBACK{1.0f, 0.85f, 0.1f, 1.0f};
 
 /// units: the arrow picture (the hint arrow's 128 x 100 artwork, pointing right at 0 degrees)
 /// and where its tip lies, as fractions of the picture.
-const Vector2 ARROW_SIZE{64.0f, 50.0f};
+const Vector2 ARROW_SIZE{80.0f, 62.5f};
 const Vector2 ARROW_TIP{0.92f, 0.5f};
 /// units: how far the arrow travels when it pulses (from its placement to the step's target).
 constexpr float PULSE_LENGTH = 35.0f;

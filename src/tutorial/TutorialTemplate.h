@@ -18,7 +18,7 @@ struct TutorialTemplate
     static constexpr int SORTING_ORDER = 5;
     /// metres: the brake point, on the straight run of the tutorial layout (start at z = -30,
     /// first place at z = 6), far enough ahead of the place for a car at speed to stop in it.
-    static inline const Vector3 BRAKE_POINT_POSITION{0.0f, 0.0f, -7.5f};
+    static inline const Vector3 BRAKE_POINT_POSITION{0.0f, 0.0f, -7.2f};
     /// metres: its trigger volume, across the lane (x), high (y) and along it (z).
     static inline const Vector3 BRAKE_POINT_SIZE{6.4f, 2.5f, 1.0f};
 

@@ -47,7 +47,11 @@ protected:
         return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
     }
     nlohmann::json tutorial() { return game->State()["tutorial"]; }
-    int step() { return tutorial()["index"].get<int>(); }
+    int step()
+    {
+        nlohmann::json t = tutorial();
+        return t.is_object() ? t.value("index", 0) : 0;
+    }
     bool frozen() { return game->State()["time"]["timeScale"].get<float>() == 0.0f; }
     bool StepFrozen(int index) { return game->StepUntil([&] { return step() == index && frozen(); }, 30.0f); }
     std::string text() { return tutorial()["text"].get<std::string>(); }
