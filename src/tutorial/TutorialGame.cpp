@@ -85,6 +85,9 @@ void TutorialGame::Awake()
 void TutorialGame::OnDestroy()
 {
     StateReport::RemoveSections(this);
+    // A scene left during a frozen step must not start the next one frozen.
+    if (m_hasFrozen)
+        Time::SetTimeScale(1.0f);
     if (m_hasInstance)
         ReleaseSingleInstance(instance, *this);
 }
@@ -198,6 +201,7 @@ void TutorialGame::SlidePanel(bool in, bool unscaled)
 void TutorialGame::Freeze()
 {
     Time::SetTimeScale(0.0f);
+    m_hasFrozen = true;
     SlidePanel(true, true);
 }
 
@@ -271,6 +275,7 @@ Sequence TutorialGame::CloseStep()
 {
     canGoNext = false;
     Time::SetTimeScale(1.0f);
+    m_hasFrozen = false;
     co_await Wait(CLOSE_DELAY);
     Close_Tutorial();
 }

@@ -135,6 +135,7 @@ private:
 
     bool m_hasInstance = false;
     bool m_isPanelIn = false;  // the panel is in or sliding in
+    bool m_hasFrozen = false;  // a step froze the game and has not let it run again
 };
 
 }  // namespace kb

@@ -11,6 +11,7 @@
 #include "parking/LayoutFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/AssetDirectory.h"
@@ -342,6 +343,16 @@ TEST_F(TutorialRun, ASecondTutorialRemovesItselfAndTheBrakePointOpensStepTwoOnce
     game->Release("gas");
     game->StepSeconds(0.5f);
     EXPECT_EQ(step(), 3);
+}
+
+TEST_F(TutorialRun, LeavingTheSceneDuringAFrozenStepDoesNotFreezeTheNextScene)
+{
+    Boot();
+    ASSERT_TRUE(StepFrozen(1));
+    SceneManager::LoadScene(0);
+    game->StepFrames(2);
+    EXPECT_EQ(game->State()["scene"]["buildIndex"], 0);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST(TutorialLayout, TheBrakePointLiesOnTheStraightBeforeTheFirstPlace)
