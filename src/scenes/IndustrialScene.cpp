@@ -18,6 +18,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "scenes/GroundTiles.h"
 #include "scenes/ParkingScene.h"
 #include "tutorial/TutorialTemplate.h"
 #include "vehicle/GroundMaterialManager.h"
@@ -46,31 +47,6 @@ MaterialPtr Ground(Color color, const char* name)
     m->smoothness = 0.08f;
     m->specular = 0.04f;
     return m;
-}
-
-/// Flat ground with its top at y = 0 over [x0, x1] x [z0, z1], as tiles of at most 40 m (ray
-/// hits on very large boxes lose precision, which the suspension feels as bumps).
-void GroundArea(Scene& scene, const char* name, float x0, float x1, float z0, float z1,
-                const std::shared_ptr<PhysicMaterial>& surface, const MaterialPtr& look, float top = 0.0f)
-{
-    constexpr float TILE = 40.0f;
-    const int nx = std::max(1, int(std::ceil((x1 - x0) / TILE)));
-    const int nz = std::max(1, int(std::ceil((z1 - z0) / TILE)));
-    const float w = (x1 - x0) / float(nx), d = (z1 - z0) / float(nz);
-    MeshPtr plane = Primitives::Plane(w, d, Vector2(w / 4.0f, d / 4.0f));
-    for (int i = 0; i < nx; ++i)
-        for (int k = 0; k < nz; ++k)
-        {
-            GameObject& piece = scene.CreateObject(name);
-            piece.transform().SetPosition(Vector3(x0 + (float(i) + 0.5f) * w, top, z0 + (float(k) + 0.5f) * d));
-            BoxCollider& box = piece.AddComponent<BoxCollider>();
-            box.size = Vector3(w, 1.0f, d);
-            box.center = Vector3(0.0f, -0.5f, 0.0f);
-            box.sharedMaterial = surface;
-            piece.AddComponent<MeshFilter>(plane);
-            MeshRenderer& r = piece.AddComponent<MeshRenderer>(look);
-            r.castShadows = false;
-        }
 }
 
 void Prop(Scene& scene, LevelProps::Kind kind, Vector3 position, float yaw, Vector3 size = Vector3(0.0f), int variant = 0)
@@ -229,15 +205,21 @@ void BuildYard(Scene& scene)
 
     // The driving area and its surroundings: asphalt in the middle, a concrete apron in front
     // of the warehouses, a gravel strip along the east fence.
-    GroundArea(scene, "Asphalt", -40.0f, 40.0f, -48.0f, 48.0f, s.asphalt, Ground(Color::FromBytes(72, 74, 78), "Asphalt"));
-    GroundArea(scene, "Apron", -40.0f, 40.0f, 48.0f, 68.0f, s.concrete, Ground(Color::FromBytes(158, 154, 146), "Concrete"));
-    GroundArea(scene, "Apron", -40.0f, 40.0f, -68.0f, -48.0f, s.concrete, Ground(Color::FromBytes(158, 154, 146), "Concrete"));
-    GroundArea(scene, "Gravel", 40.0f, 52.0f, -68.0f, 68.0f, s.gravel, Ground(Color::FromBytes(132, 112, 88), "Gravel"));
-    GroundArea(scene, "Verge", -52.0f, -40.0f, -68.0f, 68.0f, s.verge, Ground(Color::FromBytes(92, 118, 68), "Grass"));
-    GroundArea(scene, "Outskirts", -140.0f, 140.0f, -140.0f, -68.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
-    GroundArea(scene, "Outskirts", -140.0f, 140.0f, 68.0f, 140.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
-    GroundArea(scene, "Outskirts", -140.0f, -52.0f, -68.0f, 68.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
-    GroundArea(scene, "Outskirts", 52.0f, 140.0f, -68.0f, 68.0f, s.concrete, Ground(Color::FromBytes(110, 112, 108), "Far"), -0.02f);
+    const MaterialPtr asphalt = Ground(Color::FromBytes(72, 74, 78), "Asphalt");
+    const MaterialPtr concrete = Ground(Color::FromBytes(158, 154, 146), "Concrete");
+    const MaterialPtr gravel = Ground(Color::FromBytes(132, 112, 88), "Gravel");
+    const MaterialPtr grass = Ground(Color::FromBytes(92, 118, 68), "Grass");
+    const MaterialPtr far = Ground(Color::FromBytes(110, 112, 108), "Far");
+    TiledGround(scene, "Asphalt", -40.0f, 40.0f, -48.0f, 48.0f, 0.0f, s.asphalt, asphalt);
+    TiledGround(scene, "Apron", -40.0f, 40.0f, 48.0f, 68.0f, 0.0f, s.concrete, concrete);
+    TiledGround(scene, "Apron", -40.0f, 40.0f, -68.0f, -48.0f, 0.0f, s.concrete, concrete);
+    TiledGround(scene, "Gravel", 40.0f, 52.0f, -68.0f, 68.0f, 0.0f, s.gravel, gravel);
+    TiledGround(scene, "Verge", -52.0f, -40.0f, -68.0f, 68.0f, 0.0f, s.verge, grass);
+    // The outskirts sit 2 cm lower, so they never fight the yard's own surfaces for a pixel.
+    TiledGround(scene, "Outskirts", -140.0f, 140.0f, -140.0f, -68.0f, -0.02f, s.concrete, far);
+    TiledGround(scene, "Outskirts", -140.0f, 140.0f, 68.0f, 140.0f, -0.02f, s.concrete, far);
+    TiledGround(scene, "Outskirts", -140.0f, -52.0f, -68.0f, 68.0f, -0.02f, s.concrete, far);
+    TiledGround(scene, "Outskirts", 52.0f, 140.0f, -68.0f, 68.0f, -0.02f, s.concrete, far);
 
     using K = LevelProps::Kind;
     // Warehouses on the aprons, north and south, their loading docks facing the yard; a

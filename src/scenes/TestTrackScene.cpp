@@ -19,6 +19,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "scenes/GroundTiles.h"
 #include "vehicle/CarBuilder.h"
 #include "vehicle/GroundMaterialManager.h"
 #include "vehicle/StandardGroundMaterials.h"
@@ -101,30 +102,6 @@ MaterialPtr Paint(std::uint32_t rgb, const char* name)
     return m;
 }
 
-/// Static ground whose top face is at `top` (y), spanning [x0, x1] × [z0, z1], as tiles of at
-/// most 500 m, so no single box is kilometres long.
-void GroundPiece(Scene& scene, const char* name, float x0, float x1, float z0, float z1, float top,
-                 const std::shared_ptr<PhysicMaterial>& surface, const MaterialPtr& look)
-{
-    constexpr float TILE = 500.0f;
-    const int nx = std::max(1, int(std::ceil((x1 - x0) / TILE)));
-    const int nz = std::max(1, int(std::ceil((z1 - z0) / TILE)));
-    const float w = (x1 - x0) / float(nx), d = (z1 - z0) / float(nz);
-    MeshPtr plane = Primitives::Plane(w, d, Vector2(w / 4.0f, d / 4.0f));
-    for (int i = 0; i < nx; ++i)
-        for (int k = 0; k < nz; ++k)
-        {
-            GameObject& piece = scene.CreateObject(name);
-            piece.transform().SetPosition(Vector3(x0 + (float(i) + 0.5f) * w, top, z0 + (float(k) + 0.5f) * d));
-            BoxCollider& box = piece.AddComponent<BoxCollider>();
-            box.size = Vector3(w, 1.0f, d);
-            box.center = Vector3(0.0f, -0.5f, 0.0f);
-            box.sharedMaterial = surface;
-            piece.AddComponent<MeshFilter>(plane);
-            piece.AddComponent<MeshRenderer>(look);
-        }
-}
-
 /// A static box with a centre and size, drawn as a box.
 GameObject& Block(Scene& scene, const char* name, const Vector3& centre, const Vector3& size,
                   const std::shared_ptr<PhysicMaterial>& surface, const MaterialPtr& look,
@@ -170,16 +147,16 @@ void BuildTrack(Scene& scene, const Surfaces& s)
     const MaterialPtr vergeLook = Paint(0x4f7a3a, "Verge");
 
     const float far = STRAIGHT_LENGTH;
-    GroundPiece(scene, "Ground", -130.0f, 60.0f, -100.0f, far, 0.0f, s.asphalt, asphaltLook);
+    TiledGround(scene, "Ground", -130.0f, 60.0f, -100.0f, far, 0.0f, s.asphalt, asphaltLook, 500.0f);
     const float wx0 = LOW_GRIP_CENTRE.x - 20.0f, wx1 = LOW_GRIP_CENTRE.x + 20.0f;
     const float wz0 = LOW_GRIP_CENTRE.z - 40.0f, wz1 = LOW_GRIP_CENTRE.z + 40.0f;
-    GroundPiece(scene, "GroundEastNear", wx0, wx1, -100.0f, wz0, 0.0f, s.asphalt, asphaltLook);
-    GroundPiece(scene, "WetPatch", wx0, wx1, wz0, wz1, 0.0f, s.wet, wetLook);
-    GroundPiece(scene, "GroundEastFar", wx0, wx1, wz1, far, 0.0f, s.asphalt, asphaltLook);
-    GroundPiece(scene, "GroundEdge", wx1, 130.0f, -100.0f, far, 0.0f, s.asphalt, asphaltLook);
+    TiledGround(scene, "GroundEastNear", wx0, wx1, -100.0f, wz0, 0.0f, s.asphalt, asphaltLook, 500.0f);
+    TiledGround(scene, "WetPatch", wx0, wx1, wz0, wz1, 0.0f, s.wet, wetLook, 500.0f);
+    TiledGround(scene, "GroundEastFar", wx0, wx1, wz1, far, 0.0f, s.asphalt, asphaltLook, 500.0f);
+    TiledGround(scene, "GroundEdge", wx1, 130.0f, -100.0f, far, 0.0f, s.asphalt, asphaltLook, 500.0f);
     // Beyond the east edge: a gravel strip and a grass verge.
-    GroundPiece(scene, "GravelStrip", GRAVEL_X0, GRAVEL_X1, -100.0f, 400.0f, 0.0f, s.gravel, gravelLook);
-    GroundPiece(scene, "Verge", GRAVEL_X1, VERGE_X1, -100.0f, 400.0f, 0.0f, s.verge, vergeLook);
+    TiledGround(scene, "GravelStrip", GRAVEL_X0, GRAVEL_X1, -100.0f, 400.0f, 0.0f, s.gravel, gravelLook, 500.0f);
+    TiledGround(scene, "Verge", GRAVEL_X1, VERGE_X1, -100.0f, 400.0f, 0.0f, s.verge, vergeLook, 500.0f);
 
     // Lane lines along the straight, every 10 m, so speed shows on screen.
     MeshPtr dash = Primitives::PaintedLine(4.0f, 0.15f);
