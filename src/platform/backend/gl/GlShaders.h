@@ -104,7 +104,7 @@ void main() {
         float power = mix(8.0, 160.0, u_smoothness);
         float lobe = max(1.0 - (1.0 - max(dot(n, h), 0.0)) * power * 0.25, 0.0);
         lobe *= lobe;
-        float spec = lobe * lobe * u_specular * ndl;
+        float highlight = lobe * lobe * u_specular * ndl;
         vec3 direct = u_sunColor * ndl * shadow;
         vec3 points = vec3(0.0);
 #if POINT_LIGHTS
@@ -119,7 +119,7 @@ void main() {
             points += u_pointColor[i] * pd * att;
         }
 #endif
-        rgb = albedo.rgb * (hemi + direct + points) + u_sunColor * spec * shadow;
+        rgb = albedo.rgb * (hemi + direct + points) + u_sunColor * highlight * shadow;
     } else {
         rgb = albedo.rgb;
     }
