@@ -191,6 +191,114 @@ TEST_F(NotificationTest, DeactivatingOrDestroyingWhileInsideReportsTheExitAtOnce
     }
 }
 
+/// Moves its kinematic body at a steady velocity.
+class KinematicMover : public Component
+{
+public:
+    Vector3 velocity{0.0f};
+
+protected:
+    void FixedUpdate() override
+    {
+        auto& rb = *GetComponent<Rigidbody>();
+        rb.MovePosition(transform().position() + velocity * 0.02f);
+    }
+};
+
+/// Counts the enters and exits its trigger gets.
+class TriggerCounter : public Component
+{
+public:
+    int enters = 0;
+    int exits = 0;
+
+protected:
+    void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+TEST_F(NotificationTest, SmallSphereMeetsARotatedTriggerBoxWithinAStepOfTheRealOverlap)
+{
+    // A parking bay turned 45° about y and a 5 cm probe at the corner of a car body. The box's
+    // bounding box reaches up to 1.2 m beyond its faces, so an answer taken from the bounding
+    // boxes or from stale contact points comes many steps late.
+    const Vector3 bayCentre{0.0f, 1.0f, 0.0f};
+    const Vector3 halfSize{1.0f, 1.0f, 2.0f};
+    const Quaternion bayRotation = Quat::Euler(0.0f, 45.0f, 0.0f);
+    const Vector3 bayRight = bayRotation * Vector3(1.0f, 0.0f, 0.0f);
+    const Vector3 bayForward = bayRotation * Vector3(0.0f, 0.0f, 1.0f);
+    constexpr float RADIUS = 0.05f;
+    constexpr float SPEED = 4.0f;  // 8 cm a step
+    const Vector3 probeOffset{0.9f, 0.0f, 1.9f};
+    struct Case
+    {
+        const char* name;
+        Vector3 direction;
+        Vector3 across;  // where the probe's path crosses the bay, from its centre
+        bool isKinematic;
+    };
+    const Case cases[] = {
+        {"along the bay, dynamic", bayForward, 0.6f * bayRight, false},
+        {"along the bay, kinematic", bayForward, -0.8f * bayRight, true},
+        {"across the bay, dynamic", bayRight, 1.5f * bayForward, false},
+        {"across the bay, kinematic", -bayRight, -1.2f * bayForward, true},
+        {"diagonal through a corner, dynamic", Vector3(0.0f, 0.0f, 1.0f), Vector3(0.6f, 0.0f, 0.0f), false},
+        {"diagonal through a corner, kinematic", Vector3(0.0f, 0.0f, 1.0f), Vector3(-0.9f, 0.0f, 0.0f), true},
+        {"diagonal the other way, dynamic", Vector3(-1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.3f), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& bay = Trigger("Bay", bayCentre, 2.0f * halfSize);
+        bay.transform().SetRotation(bayRotation);
+        auto& counter = bay.AddComponent<TriggerCounter>();
+        // The probe starts 4 m before the bay on its path and drives 8 m.
+        const Vector3 probeStart = bayCentre + c.across - 4.0f * c.direction;
+        GameObject& car = scene().CreateObject("Car");
+        car.transform().SetPosition(probeStart - probeOffset);
+        auto& rb = car.AddComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        if (c.isKinematic)
+        {
+            rb.SetKinematic(true);
+            car.AddComponent<KinematicMover>().velocity = SPEED * c.direction;
+        }
+        else
+        {
+            rb.SetVelocity(SPEED * c.direction);
+        }
+        GameObject& probe = scene().CreateObject("Probe", &car.transform());
+        probe.transform().SetLocalPosition(probeOffset);
+        probe.AddComponent<SphereCollider>().radius = RADIUS;
+
+        int realEnter = -1, realExit = -1, reportedEnter = -1, reportedExit = -1;
+        for (int step = 0; step < 100; ++step)
+        {
+            Steps(1);
+            const Vector3 local = glm::inverse(bayRotation) * (probe.transform().position() - bayCentre);
+            const Vector3 nearest = glm::clamp(local, -halfSize, halfSize);
+            const bool overlaps = glm::length(local - nearest) <= RADIUS;
+            if (overlaps && realEnter < 0)
+                realEnter = step;
+            if (!overlaps && realEnter >= 0 && realExit < 0)
+                realExit = step;
+            if (counter.enters > 0 && reportedEnter < 0)
+                reportedEnter = step;
+            if (counter.exits > 0 && reportedExit < 0)
+                reportedExit = step;
+        }
+        ASSERT_GE(realEnter, 0);
+        ASSERT_GT(realExit, realEnter);
+        EXPECT_EQ(counter.enters, 1);
+        EXPECT_EQ(counter.exits, 1);
+        EXPECT_LE(std::abs(reportedEnter - realEnter), 1) << "real " << realEnter << ", told " << reportedEnter;
+        EXPECT_LE(std::abs(reportedExit - realExit), 1) << "real " << realExit << ", told " << reportedExit;
+        scene().Destroy(bay);
+        scene().Destroy(car);
+        Steps(1);
+    }
+}
+
 TEST_F(NotificationTest, OneColliderLeavingWhileAnotherStaysDropsTheFlag)
 {
     GameObject& zone = Trigger("Zone", {0.0f, 1.0f, 0.0f}, {3.0f, 2.0f, 3.0f});
