@@ -96,6 +96,61 @@ TEST_F(LevelObjects, BothFlagsOnlyWhenTheWholeCarIsInThePlace)
     }
 }
 
+TEST_F(LevelObjects, ATurnedPlaceSeesAShortCarDriveOutAndBackIn)
+{
+    // A place turned 45° and a 3.8 m car, whose probes (1.78 m ahead of and behind its centre)
+    // are closer together than the place is long: the rear probes reach the back half 0.46 m
+    // after the front ones have left it, so a late leave would drop the back flag for good.
+    const Quaternion turn = Quat::Euler(0.0f, 45.0f, 0.0f);
+    const Vector3 centre(9.0f, 0.0f, 12.0f);
+    const Vector3 forward = turn * Vector3(0.0f, 0.0f, 1.0f);
+    Instantiate(FinishMarker::Template(), centre, turn);
+    GameObject& car = GameObject::Create("car");
+    car.tag = Constants::PLAYER_TAG;
+    car.transform().SetPositionAndRotation(centre, turn);
+    Rigidbody& body = car.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    BoxCollider& box = car.AddComponent<BoxCollider>();
+    box.size = Vector3(1.8f, 1.4f, 3.8f);
+    box.center = Vector3(0.0f, 0.9f, 0.0f);
+    ParkingProbes::Attach(car);
+    RunFrames(3, 0.02f);
+    ASSERT_TRUE(TriggerFront::isColliding && TriggerBack::isColliding);
+
+    // Driven at 5 m/s, one physics step a frame.
+    const auto driveTo = [&](float along) {
+        const Vector3 target = centre + along * forward;
+        while (glm::length(target - car.transform().position()) > 1e-4f)
+        {
+            const Vector3 to = target - car.transform().position();
+            const float step = std::min(0.1f, glm::length(to));
+            body.MovePosition(car.transform().position() + glm::normalize(to) * step);
+            RunFrames(1, 0.02f);
+        }
+    };
+    struct Stop
+    {
+        const char* name;
+        float along;  // car centre from the place's centre, along the place, metres
+        bool front, back;
+    };
+    // The halves are 0..3 m and -3..0 m along the place, 1.45 m each side of its middle.
+    const Stop stops[] = {
+        {"backed out until only the nose is in the back half", -3.5f, false, true},
+        {"backed out of the place", -8.0f, false, false},
+        {"nose in the back half", -3.5f, false, true},
+        {"nose just past the middle, tail behind the place", -1.4f, true, false},
+        {"the whole car inside", 0.0f, true, true},
+    };
+    for (const Stop& s : stops)
+    {
+        SCOPED_TRACE(s.name);
+        driveTo(s.along);
+        EXPECT_EQ(TriggerFront::isColliding, s.front);
+        EXPECT_EQ(TriggerBack::isColliding, s.back);
+    }
+}
+
 TEST_F(LevelObjects, AFlagDropsWhenOnePlayerColliderLeavesWhileAnotherIsStillIn)
 {
     Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
