@@ -1,6 +1,7 @@
 #include "vehicle/CarVisuals.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -14,17 +15,6 @@
 namespace kb::RaveltPhysics {
 namespace {
 
-GameObject& Part(GameObject& parent, const char* name, const Vector3& position, MeshPtr mesh,
-                 std::vector<MaterialPtr> materials)
-{
-    GameObject& part = parent.scene().CreateObject(name, &parent.transform());
-    part.transform().SetLocalPosition(position);
-    part.AddComponent<MeshFilter>(std::move(mesh));
-    MeshRenderer& renderer = part.AddComponent<MeshRenderer>();
-    renderer.materials = std::move(materials);
-    return part;
-}
-
 Color ToColor(const Vector3& c) { return Color(c.x, c.y, c.z, 1.0f); }
 
 MaterialPtr Lamp(Color color, float glow)
@@ -36,70 +26,85 @@ MaterialPtr Lamp(Color color, float glow)
 
 }  // namespace
 
-void AddCarVisuals(GameObject& root, const CarTemplate& car)
+CarBodyParams CarBodyParamsFor(const CarTemplate& car)
 {
     const CarTemplate::Body& b = car.body;
-    MaterialPtr paint = Material::Make(ToColor(b.color), "Paint");
-    paint->smoothness = 0.7f;
-    paint->specular = 0.5f;
-    MaterialPtr glass = Material::Make(ToColor(b.windowColor), "Glass");
-    glass->smoothness = 0.9f;
-    glass->specular = 0.8f;
-    MaterialPtr trim = Material::Make(Color(0.08f, 0.08f, 0.09f), "Trim");
-    MaterialPtr tyre = Material::Make(Color(0.06f, 0.06f, 0.06f), "Tyre");
-    tyre->specular = 0.05f;
-    MaterialPtr rim = Material::Make(Color(0.7f, 0.72f, 0.75f), "Rim");
+    CarBodyParams p;
+    p.length = b.length;
+    p.width = b.width;
+    p.height = b.height;
+    p.groundClearance = b.clearance;
+    p.hoodShare = b.hood;
+    p.cabinShare = b.cabin;
+    p.trunkShare = b.trunk;
+    p.beltShare = (b.beltHeight - b.clearance) / std::max(b.height - b.clearance, 0.1f);
+    p.bevel = b.bevel;
+    p.roundRoof = b.roundRoof;
+    p.openBed = b.openBed;
+    p.bodyColor = ToColor(b.color);
+    p.windowColor = ToColor(b.windowColor);
+    // Screen rakes follow the body's proportions: a long bonnet goes with a raked windscreen,
+    // a long boot with a sloping rear window; vans, hatchbacks and cabs stand upright.
+    p.windshieldSlant = b.hood < 0.18f ? 0.45f : b.hood > 0.33f ? 1.35f : 0.95f;
+    p.rearSlant = b.openBed ? 0.05f : b.trunk < 0.07f ? 0.12f : b.trunk < 0.16f ? 0.35f : 0.85f;
+    if (b.roundRoof)
+        p.windshieldSlant = p.rearSlant = 1.0f;
+    p.hoodDrop = b.hood > 0.33f ? 0.1f : 0.06f;
 
-    GameObject& looks = root.scene().CreateObject("Looks", &root.transform());
-
-    // Lower body: bumper to bumper up to the window line; the cabin share carries glass
-    // with a painted roof; a load bed is a dark tub behind the cabin.
-    const float lowerHeight = b.beltHeight - b.clearance;
-    Part(looks, "LowerBody", Vector3(0.0f, b.clearance + lowerHeight * 0.5f, 0.0f),
-         Primitives::RoundedBox(Vector3(b.width, lowerHeight, b.length), std::min(b.bevel, lowerHeight * 0.45f)),
-         {paint});
-
-    const float cabinLength = b.cabin * b.length;
-    const float cabinZ = -b.length * 0.5f + b.trunk * b.length + cabinLength * 0.5f;
-    const float cabinHeight = b.height - b.beltHeight;
-    const float roofThickness = std::min(0.08f, cabinHeight * 0.2f);
-    const float glassHeight = cabinHeight - roofThickness;
-    const float roofRound = b.roundRoof ? std::min(b.width * 0.86f, cabinLength) * 0.3f : b.bevel * 0.6f;
-    Part(looks, "Glass", Vector3(0.0f, b.beltHeight + glassHeight * 0.5f, cabinZ),
-         Primitives::RoundedBox(Vector3(b.width * 0.84f, glassHeight, cabinLength * 0.94f),
-                                std::min(roofRound, glassHeight * 0.45f)),
-         {glass});
-    Part(looks, "Roof", Vector3(0.0f, b.height - roofThickness * 0.5f - (b.roundRoof ? roofThickness : 0.0f), cabinZ),
-         Primitives::RoundedBox(Vector3(b.width * 0.8f, roofThickness * (b.roundRoof ? 2.0f : 1.0f), cabinLength * 0.78f),
-                                roofThickness * 0.45f),
-         {paint});
-    if (b.openBed)
+    // Wheels as the template places them (the arches are cut around them).
+    p.wheelRadius = car.suspension.radius;
+    p.wheelWidth = car.suspension.width;
+    float front = -1e9f, rear = 1e9f, track = 0.0f;
+    for (const CarTemplate::WheelSpec& w : car.wheels)
     {
-        const float bedLength = b.trunk * b.length * 0.9f;
-        Part(looks, "Bed", Vector3(0.0f, b.beltHeight + 0.005f, -b.length * 0.5f + bedLength * 0.5f + 0.08f),
-             Primitives::Box(Vector3(b.width * 0.86f, 0.01f, bedLength)), {trim});
+        front = std::max(front, w.position.z);
+        rear = std::min(rear, w.position.z);
+        track = std::max(track, std::abs(w.position.x));
     }
-    Part(looks, "Bumpers", Vector3(0.0f, b.clearance + 0.12f, 0.0f),
-         Primitives::Box(Vector3(b.width * 0.96f, 0.14f, b.length + 0.04f)), {trim});
+    if (car.wheels.size() >= 2 && front > rear)
+    {
+        p.wheelbase = front - rear;
+        p.axleCentreZ = 0.5f * (front + rear);
+        p.trackInset = std::max(b.width * 0.5f - track - p.wheelWidth * 0.5f, 0.0f);
+    }
+    if (!car.stopLamps.empty())
+        p.lampHeight = car.stopLamps.front().position.y;
+    return p;
+}
 
-    // Head lights, always on dimly.
-    MaterialPtr head = Lamp(Color(1.0f, 0.97f, 0.85f), 0.6f);
-    for (float side : {-1.0f, 1.0f})
-        Part(looks, "HeadLight", Vector3(side * (b.width * 0.5f - 0.2f), b.beltHeight - 0.12f, b.length * 0.5f + 0.005f),
-             Primitives::Box(Vector3(0.26f, 0.1f, 0.03f)), {head});
+void AddCarVisuals(GameObject& root, const CarTemplate& car)
+{
+    const CarBodyParams params = CarBodyParamsFor(car);
+    GameObject& looks = root.scene().CreateObject("Looks", &root.transform());
+    GameObject& body = root.scene().CreateObject("Body", &looks.transform());
+    body.AddComponent<MeshFilter>(Primitives::CarBody(params));
+    body.AddComponent<MeshRenderer>().materials = Primitives::CarBodyMaterials(params);
 
-    // Wheels on the nodes the controller poses.
+    // Wheels on the nodes the controller poses; the mesh's spokes face -x, so the right-hand
+    // wheels carry it turned round on a child (the controller overwrites the node's own turn).
     if (Transform* meshes = root.transform().Find("WheelMeshes"))
     {
         MeshPtr wheel = Primitives::Wheel(car.suspension.radius, car.suspension.width);
+        MaterialPtr tyre = Material::Make(Color(0.07f, 0.07f, 0.075f), "Tyre");
+        tyre->smoothness = 0.1f;
+        tyre->specular = 0.05f;
+        MaterialPtr rim = Material::Make(Color(0.72f, 0.73f, 0.76f), "Rim");
+        rim->smoothness = 0.8f;
+        rim->specular = 0.8f;
         for (Transform* node : meshes->children())
         {
-            node->gameObject().AddComponent<MeshFilter>(wheel);
-            node->gameObject().AddComponent<MeshRenderer>().materials = {tyre, rim};
+            const bool right = node->localPosition().x > 0.0f;
+            GameObject& tyreObject = root.scene().CreateObject("Tyre", node);
+            if (right)
+                tyreObject.transform().SetLocalRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
+            tyreObject.AddComponent<MeshFilter>(wheel);
+            tyreObject.AddComponent<MeshRenderer>().materials = {tyre, rim};
         }
     }
 
-    // Lamp groups: each lamp node is scaled to its size, so a unit box fits it.
+    // Lamp groups: each lamp node is scaled to its size, so a unit box fits it. The template
+    // gives the lamps' height and side; their depth is taken from the body so they sit on
+    // the rounded nose and tail instead of floating in front of them or inside.
     MeshPtr unit = Primitives::Box(Vector3(1.0f));
     const struct
     {
@@ -114,6 +119,12 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
         if (Transform* node = root.transform().Find(group.path))
             for (Transform* lamp : node->children())
             {
+                Vector3 at = lamp->localPosition();
+                const float depth = std::abs(lamp->localScale().z);
+                const bool front = at.z > 0.0f;
+                const float surface = params.EndSurfaceZ(at.x, at.y, front);
+                at.z = front ? surface + depth * 0.5f - 0.005f : surface - depth * 0.5f + 0.005f;
+                lamp->SetLocalPosition(at);
                 lamp->gameObject().AddComponent<MeshFilter>(unit);
                 lamp->gameObject().AddComponent<MeshRenderer>().materials = {group.material};
             }

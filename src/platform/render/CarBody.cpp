@@ -73,6 +73,167 @@ CarBodyParams CarBodyParams::Preset(int index)
     return p;
 }
 
+namespace {
+
+/// The body's dimensions worked out once from the parameters (sanitised), shared by the mesh
+/// and the surface queries so lamps land where the mesh is.
+struct Layout
+{
+    float L, W, H, clearance, beltY, front, cabinFront, cabinBack, hood, cabin, endRadius, hoodDrop;
+    bool round, bed;
+
+    explicit Layout(const CarBodyParams& p)
+    {
+        L = std::max(p.length, 1.0f);
+        W = std::max(p.width, 0.6f);
+        clearance = std::clamp(p.groundClearance, 0.02f, 0.6f);
+        H = std::max(p.height, clearance + 0.5f);
+        float shares = std::max(p.hoodShare + p.cabinShare + p.trunkShare, 0.01f);
+        hood = std::max(p.hoodShare, 0.0f) / shares * L;
+        cabin = std::max(p.cabinShare, 0.05f) / shares * L;
+        front = L * 0.5f;
+        cabinFront = front - hood;
+        cabinBack = std::max(cabinFront - cabin, -front);
+        cabin = cabinFront - cabinBack;
+        beltY = clearance + (H - clearance) * std::clamp(p.beltShare, 0.2f, 0.9f);
+        // The wheels must fit under the belt line with some panel above the arch.
+        beltY = std::max(beltY, std::min(clearance + 0.3f, H - 0.25f));
+        round = p.roundRoof;
+        bed = p.openBed && cabinBack > -front + 0.4f;
+        float lowerH = beltY - clearance;
+        endRadius = std::clamp(std::max(p.bevel * 1.6f, 0.08f) * (round ? 2.2f : 1.0f), 0.04f,
+                               std::min({lowerH * 0.45f, W * 0.3f, L * 0.12f}));
+        hoodDrop = std::clamp(p.hoodDrop * (round ? 3.0f : 1.0f), 0.0f, lowerH * 0.35f);
+    }
+
+    /// Inward shrink of the ring at distance d from the body's end (rounded end).
+    float EndShrink(float d) const
+    {
+        if (d >= endRadius)
+            return 0.0f;
+        float u = endRadius - std::max(d, 0.0f);
+        return endRadius - std::sqrt(std::max(endRadius * endRadius - u * u, 0.0f));
+    }
+    /// Top of the lower body (the shoulder line) along z, before the end rounding.
+    float Top(float z) const
+    {
+        if (z > cabinFront)
+        {
+            float t = (z - cabinFront) / std::max(front - cabinFront, 0.05f);
+            return beltY - hoodDrop * (round ? t * t : std::pow(t, 1.4f));
+        }
+        if (z < cabinBack && !bed)
+        {
+            float t = (cabinBack - z) / std::max(cabinBack + front, 0.05f);
+            return beltY - hoodDrop * (round ? 0.8f * t * t : 0.4f * t);
+        }
+        return beltY;
+    }
+    float HalfWidth(float z) const
+    {
+        // Noses and tails narrow a little in plan.
+        float t = std::abs(z) / front;
+        return W * 0.5f - 0.05f * std::pow(t, 6.0f) * (round ? 3.0f : 1.0f);
+    }
+    float TopRadius() const { return std::clamp(endRadius * (round ? 0.8f : 0.9f), 0.03f, (beltY - clearance) * 0.4f); }
+};
+
+// A quad grid (rows of equal length) turned into triangles with normals smoothed across
+// edges whose faces differ by less than the crease angle, so rounded panels shade smoothly
+// and arches, caps and bed walls keep their edges. The ring of each row runs bottom -> +x
+// side -> top -> -x side, rows go along +z; a sub-mesh below 0 leaves the quad out.
+struct Grid
+{
+    int cols = 0;
+    std::vector<std::vector<Vector3>> rows;
+    std::vector<std::vector<int>> sub;  // per quad: rows-1 x cols-1
+    bool wrap = false;                  // last column equals the first (closed ring)
+
+    Vector3 FaceNormal(int i, int j) const
+    {
+        const Vector3& a = rows[i][j];
+        const Vector3& c = rows[i + 1][j + 1];
+        // Both triangles' normals, so a quad with one degenerate side still gets one.
+        return glm::cross(rows[i][j + 1] - a, rows[i + 1][j] - a) + glm::cross(c - rows[i + 1][j], c - rows[i][j + 1]);
+    }
+
+    void Emit(MeshBuilder& b, float creaseDegrees) const
+    {
+        int nr = int(rows.size()), nq = cols - 1;
+        if (nr < 2 || nq < 1)
+            return;
+        std::vector<Vector3> normals(std::size_t((nr - 1) * nq));
+        std::vector<bool> valid(normals.size());
+        for (int i = 0; i + 1 < nr; ++i)
+            for (int j = 0; j < nq; ++j)
+            {
+                Vector3 n = FaceNormal(i, j);
+                float len = glm::length(n);
+                valid[std::size_t(i * nq + j)] = len > 1e-7f;
+                normals[std::size_t(i * nq + j)] = len > 1e-7f ? n / len : Vector3(0.0f);
+            }
+        const float cosCrease = std::cos(creaseDegrees * Mathf::Deg2Rad);
+        auto quad = [&](int i, int j) -> int {
+            if (i < 0 || i >= nr - 1)
+                return -1;
+            if (j < 0 || j >= nq)
+            {
+                if (!wrap)
+                    return -1;
+                j = (j + nq) % nq;
+            }
+            return valid[std::size_t(i * nq + j)] ? i * nq + j : -1;
+        };
+        for (int i = 0; i + 1 < nr; ++i)
+            for (int j = 0; j < nq; ++j)
+            {
+                int q = i * nq + j;
+                if (!valid[std::size_t(q)] || sub[std::size_t(i)][std::size_t(j)] < 0)
+                    continue;
+                const Vector3 nq0 = normals[std::size_t(q)];
+                std::uint32_t idx[4];
+                const int corner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                for (int c = 0; c < 4; ++c)
+                {
+                    int gi = i + corner[c][0], gj = j + corner[c][1];
+                    Vector3 sum(0.0f);
+                    // The four quads around grid point (gi, gj).
+                    for (int di = -1; di <= 0; ++di)
+                        for (int dj = -1; dj <= 0; ++dj)
+                        {
+                            int other = quad(gi + di, gj + dj);
+                            if (other >= 0 && glm::dot(normals[std::size_t(other)], nq0) >= cosCrease)
+                                sum += normals[std::size_t(other)];
+                        }
+                    float len = glm::length(sum);
+                    Vector3 n = len > 1e-6f ? sum / len : nq0;
+                    const Vector3& pos = rows[std::size_t(gi)][std::size_t(gj)];
+                    idx[c] = b.AddVertex(pos, n, Vector2(pos.z, pos.y));
+                }
+                b.SetSubMesh(sub[std::size_t(i)][std::size_t(j)]);
+                b.AddTriangle(idx[0], idx[1], idx[2], nq0);
+                b.AddTriangle(idx[0], idx[2], idx[3], nq0);
+            }
+    }
+};
+
+void AddCap(MeshBuilder& b, const std::vector<Vector3>& ring, const Vector3& outward)
+{
+    Vector3 centre(0.0f);
+    for (const Vector3& v : ring)
+        centre += v;
+    centre /= float(ring.size());
+    std::uint32_t c = b.AddVertex(centre, outward, Vector2(centre.x, centre.y));
+    std::vector<std::uint32_t> idx;
+    for (const Vector3& v : ring)
+        idx.push_back(b.AddVertex(v, outward, Vector2(v.x, v.y)));
+    for (std::size_t k = 0; k + 1 < idx.size(); ++k)
+        if (glm::length(glm::cross(ring[k] - centre, ring[k + 1] - centre)) > 1e-8f)
+            b.AddTriangle(c, idx[k], idx[k + 1], outward);
+}
+
+}  // namespace
+
 Vector3 CarBodyParams::WheelPosition(int wheel) const
 {
     // The tyre's outer face sits just inside the body side, so the body reads as the arch.
@@ -81,118 +242,304 @@ Vector3 CarBodyParams::WheelPosition(int wheel) const
     bool left = wheel == 0 || wheel == 2;
     bool front = wheel < 2;
     // The axles sit a little behind the middle of the body when the hood is long.
-    float shift = (hoodShare - trunkShare) * length * 0.15f;
+    float shift = axleCentreZ ? *axleCentreZ : (hoodShare - trunkShare) * length * 0.15f;
     return Vector3(left ? -x : x, wheelRadius, (front ? z : -z) + shift);
+}
+
+float CarBodyParams::LampCentreHeight() const
+{
+    Layout l(*this);
+    if (lampHeight >= 0.0f)
+        return std::clamp(lampHeight, l.clearance + 0.05f, l.beltY - 0.05f);
+    return l.clearance + (l.beltY - l.clearance) * 0.72f;
+}
+
+float CarBodyParams::EndSurfaceZ(float x, float y, bool front) const
+{
+    Layout l(*this);
+    float zEnd = front ? l.front : -l.front;
+    float top = l.Top(zEnd);
+    float room = std::min({top - y, l.HalfWidth(zEnd) - std::abs(x), 2.0f * (y - l.clearance)});
+    float r = l.endRadius;
+    float d = 0.0f;
+    if (room <= 0.0f)
+        d = r;
+    else if (room < r)
+        d = r - std::sqrt(std::max(r * r - (r - room) * (r - room), 0.0f));
+    return front ? l.front - d : -l.front + d;
 }
 
 namespace Primitives {
 
-MeshPtr CarBody(const CarBodyParams& pIn)
+MeshPtr CarBody(const CarBodyParams& p)
 {
-    CarBodyParams p = pIn;
-    p.length = std::max(p.length, 1.0f);
-    p.width = std::max(p.width, 0.6f);
-    p.height = std::max(p.height, p.groundClearance + 0.4f);
-    float shares = std::max(p.hoodShare + p.cabinShare + p.trunkShare, 0.01f);
-    float hood = p.hoodShare / shares * p.length;
-    float cabin = p.cabinShare / shares * p.length;
-    float L = p.length, W = p.width;
-    // The shell starts at the wheel centres so the lower half of each wheel shows; a floor
-    // pan between the wheels and the bumpers come down to the ground clearance.
-    float shellBottom = std::max(p.groundClearance, p.wheelRadius * 0.95f);
-    float beltY = p.groundClearance + (p.height - p.groundClearance) * std::clamp(p.beltShare, 0.2f, 0.9f);
-    beltY = std::max(beltY, shellBottom + 0.25f);
-    float bodyH = beltY - shellBottom;
-    float cabinH = p.height - beltY;
-    float front = L * 0.5f;
-    float cabinFront = front - hood;
-    float cabinBack = cabinFront - cabin;
-    float cabinMid = (cabinFront + cabinBack) * 0.5f;
-    float bevel = std::clamp(p.bevel, 0.02f, std::min(bodyH, W) * 0.45f);
+    const Layout l(p);
+    const float r = l.endRadius;
+    const float wheelR = std::clamp(p.wheelRadius, 0.1f, (l.beltY) * 0.48f);
+    const float archR = wheelR + 0.05f;
+    const float axleF = p.WheelPosition(0).z, axleR = p.WheelPosition(2).z;
 
-    MeshBuilder b;
-    // Lower body: the nose and tail drop a little below the belt line.
-    b.SetSubMesh(0);
-    int first = b.vertexCount();
-    b.AddRoundedBox(Vector3(0.0f, shellBottom + bodyH * 0.5f, 0.0f), Vector3(W, bodyH, L), bevel, 2);
-    b.Deform(first, [&](const Vector3& v) {
-        Vector3 out = v;
-        if (v.y > shellBottom + bodyH * 0.5f)
-        {
-            float up = (v.y - (shellBottom + bodyH * 0.5f)) / (bodyH * 0.5f);
-            if (v.z > cabinFront)
-                out.y -= p.hoodDrop * ((v.z - cabinFront) / std::max(hood, 0.1f)) * up * 1.5f;
-            else if (v.z < cabinBack)
-                out.y -= p.hoodDrop * 0.5f * ((cabinBack - v.z) / std::max(L * 0.5f + cabinBack, 0.1f)) * up;
-        }
-        return out;
-    });
-
-    // Glass house: a rounded block whose top is pulled in by the windscreen and rear slants.
-    b.SetSubMesh(1);
-    first = b.vertexCount();
-    float cabinW = W * std::clamp(p.cabinWidthShare, 0.5f, 1.0f);
-    float overlap = 0.08f;
-    b.AddRoundedBox(Vector3(0.0f, beltY + (cabinH - overlap) * 0.5f, cabinMid), Vector3(cabinW, cabinH + overlap, cabin),
-                    0.08f, 2);
-    float runFront = std::min(p.windshieldSlant * cabinH, cabin * 0.45f);
-    float runRear = std::min(p.rearSlant * cabinH, cabin * 0.45f);
-    auto slant = [&](const Vector3& v) {
-        Vector3 out = v;
-        float t = std::clamp((v.y - beltY) / cabinH, 0.0f, 1.0f);
-        if (v.z > cabinMid)
-            out.z -= runFront * t * ((v.z - cabinMid) / (cabin * 0.5f));
-        else
-            out.z += runRear * t * ((cabinMid - v.z) / (cabin * 0.5f));
-        out.x *= 1.0f - 0.12f * t;
-        return out;
-    };
-    b.Deform(first, slant);
-    // Door pillar in body colour, leaning in with the glass.
-    b.SetSubMesh(0);
-    first = b.vertexCount();
-    float pillarZ = cabinMid + (runRear - runFront) * 0.25f;
-    b.AddBox(Vector3(0.0f, beltY + cabinH * 0.5f - 0.02f, pillarZ), Vector3(cabinW + 0.012f, cabinH - 0.04f, 0.09f));
-    b.Deform(first, slant);
-
-    // Roof panel in body colour over the glass, and B pillars.
-    b.SetSubMesh(0);
-    float roofFront = cabinFront - runFront;
-    float roofBack = cabinBack + runRear;
-    float roofLen = std::max(roofFront - roofBack, 0.2f);
-    b.AddRoundedBox(Vector3(0.0f, p.height - 0.025f, (roofFront + roofBack) * 0.5f),
-                    Vector3(cabinW * 0.88f + 0.02f, 0.06f, roofLen + 0.06f), 0.025f, 1);
-    for (int side = -1; side <= 1; side += 2)
+    // Stations along the car: dense over the rounded ends, the arches and the bonnet curve.
+    std::vector<float> zs;
+    for (int k = 0; k <= 5; ++k)
     {
-        // Door mirror.
-        b.AddRoundedBox(Vector3(float(side) * (W * 0.5f + 0.07f), beltY + 0.08f, cabinFront - 0.12f),
-                        Vector3(0.14f, 0.1f, 0.16f), 0.03f, 1);
+        float a = float(k) / 5.0f;
+        float d = r * (1.0f - std::cos(a * Mathf::PI * 0.5f));
+        zs.push_back(-l.front + d);
+        zs.push_back(l.front - d);
+    }
+    for (float axle : {axleF, axleR})
+        for (int k = -6; k <= 6; ++k)
+            zs.push_back(axle + archR * std::sin(float(k) / 6.0f * Mathf::PI * 0.5f) * 1.001f);
+    for (int k = 1; k < 6; ++k)
+        zs.push_back(l.cabinFront + (l.front - l.cabinFront) * float(k) / 6.0f);
+    zs.push_back(l.cabinFront);
+    zs.push_back(l.cabinBack);
+    zs.push_back(0.5f * (l.cabinBack - l.front));
+    std::sort(zs.begin(), zs.end());
+    std::vector<float> unique;
+    for (float z : zs)
+        if (z >= -l.front && z <= l.front && (unique.empty() || z - unique.back() > 0.004f))
+            unique.push_back(z);
+    zs.swap(unique);
+
+    // The load bed: a notch in the top from behind the cab to the tailgate.
+    const float bedFront = l.cabinBack - 0.03f, bedBack = -l.front + std::max(0.07f, r);
+    const float bedFloor = std::max(l.beltY - 0.42f, l.clearance + 0.12f);
+    struct Station
+    {
+        float z;
+        bool open;
+    };
+    std::vector<Station> stations;
+    for (float z : zs)
+    {
+        bool open = l.bed && z < bedFront && z > bedBack;
+        if (l.bed && !stations.empty() && stations.back().z < bedBack && z > bedBack)
+        {
+            stations.push_back({bedBack, false});
+            stations.push_back({bedBack, true});
+        }
+        if (l.bed && !stations.empty() && stations.back().z < bedFront && z > bedFront)
+        {
+            stations.push_back({bedFront, true});
+            stations.push_back({bedFront, false});
+        }
+        stations.push_back({z, open});
     }
 
-    // Bumpers, grille, sills and arches.
-    b.SetSubMesh(2);
-    float bumperY = std::max(p.groundClearance + 0.1f, shellBottom + 0.02f);
-    // Bumpers end flush with the body so the stated length is the real one.
-    b.AddRoundedBox(Vector3(0.0f, bumperY, front - 0.1f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
-    b.AddRoundedBox(Vector3(0.0f, bumperY, -front + 0.1f), Vector3(W * 1.01f, 0.2f, 0.2f), 0.06f, 2);
-    b.AddBox(Vector3(0.0f, shellBottom + bodyH * 0.5f, front + 0.002f), Vector3(W * 0.42f, bodyH * 0.3f, 0.02f));
-    float axleFront = p.WheelPosition(0).z, axleRear = p.WheelPosition(2).z;
-    float panLength = std::max(axleFront - axleRear - 2.0f * p.wheelRadius - 0.06f, 0.2f);
-    float panHeight = std::max(shellBottom - p.groundClearance + 0.05f, 0.05f);
-    b.AddBox(Vector3(0.0f, p.groundClearance + panHeight * 0.5f, (axleFront + axleRear) * 0.5f),
-             Vector3(W * 0.96f, panHeight, panLength));
-    // A belt-line strip between the paint and the glass.
-    b.AddBox(Vector3(0.0f, beltY + 0.01f, cabinMid), Vector3(cabinW + 0.02f, 0.03f, cabin + 0.02f));
+    auto bottomAt = [&](float z, float top) {
+        float y = l.clearance;
+        for (float axle : {axleF, axleR})
+        {
+            float dz = z - axle;
+            if (std::abs(dz) < archR)
+                y = std::max(y, wheelR + std::sqrt(archR * archR - dz * dz));
+        }
+        return std::min(y, top - 0.1f);
+    };
 
-    // Lamps.
-    float lampY = shellBottom + bodyH * 0.68f;
+    MeshBuilder b;
+    Grid lower;
+    const float topR = l.TopRadius();
+    const float botR = 0.03f;
+    for (const Station& st : stations)
+    {
+        float d = l.front - std::abs(st.z);
+        float s = l.EndShrink(d);
+        float top = l.Top(st.z) - s;
+        float hw = l.HalfWidth(st.z) - s;
+        float bottom = bottomAt(st.z, top) + s * 0.5f;
+        float tr = std::min(topR, std::max((top - bottom) * 0.45f, 0.005f));
+        float br = std::min(botR, (top - bottom) * 0.2f);
+        float inner = hw - std::max(tr, 0.07f);
+        float floorY = st.open ? bedFloor : top;
+        std::vector<Vector3> ring;
+        ring.reserve(18);
+        auto arc = [&](float cx, float cy, float rad, float a0, float a1, int n) {
+            for (int k = 0; k <= n; ++k)
+            {
+                float a = (a0 + (a1 - a0) * float(k) / float(n)) * Mathf::Deg2Rad;
+                ring.emplace_back(cx + rad * std::cos(a), cy + rad * std::sin(a), st.z);
+            }
+        };
+        ring.emplace_back(0.0f, bottom, st.z);
+        arc(hw - br, bottom + br, br, -90.0f, 0.0f, 1);
+        arc(hw - tr, top - tr, tr, 0.0f, 90.0f, 3);
+        ring.emplace_back(inner, top, st.z);
+        ring.emplace_back(inner, floorY, st.z);
+        ring.emplace_back(-inner, floorY, st.z);
+        ring.emplace_back(-inner, top, st.z);
+        arc(-hw + tr, top - tr, tr, 90.0f, 180.0f, 3);
+        arc(-hw + br, bottom + br, br, 180.0f, 270.0f, 1);
+        ring.push_back(ring.front());
+        lower.rows.push_back(std::move(ring));
+    }
+    lower.cols = int(lower.rows.front().size());
+    lower.wrap = true;
+    // Quads of the bed floor and inner walls are trim; the rest is paint.
+    const int bedFloorQuad = 8;  // ring quad from (inner, floor) to (-inner, floor)
+    for (std::size_t i = 0; i + 1 < stations.size(); ++i)
+    {
+        std::vector<int> row(std::size_t(lower.cols - 1), 0);
+        if (stations[i].open && stations[i + 1].open)
+            for (int j = bedFloorQuad - 1; j <= bedFloorQuad + 1; ++j)
+                row[std::size_t(j)] = 2;
+        lower.sub.push_back(std::move(row));
+    }
+    b.SetSubMesh(0);
+    lower.Emit(b, 38.0f);
+    b.SetSubMesh(0);
+    AddCap(b, lower.rows.front(), Vector3(0.0f, 0.0f, -1.0f));
+    AddCap(b, lower.rows.back(), Vector3(0.0f, 0.0f, 1.0f));
+
+    // Glass house: stations from the rear window's foot to the windscreen's; the roof line
+    // rises along the screens, the sides lean in.
+    const float cabinH = l.H - l.beltY;
+    const float runFront = std::min(std::max(p.windshieldSlant, 0.0f) * cabinH, l.cabin * 0.45f);
+    const float runRear = std::min(std::max(p.rearSlant, 0.0f) * cabinH, l.cabin * 0.45f);
+    const float cabinHalf = l.W * 0.5f * std::clamp(p.cabinWidthShare, 0.5f, 1.0f);
+    const float lean = std::min(0.06f + cabinH * 0.12f * (l.round ? 1.6f : 1.0f), cabinHalf * 0.3f);
+    const float roofFront = l.cabinFront - runFront, roofBack = l.cabinBack + runRear;
+    auto roofAt = [&](float z) {
+        if (l.round)
+        {
+            float u = std::clamp((z - 0.5f * (l.cabinFront + l.cabinBack)) / (0.5f * l.cabin), -1.0f, 1.0f);
+            return l.beltY + cabinH * std::pow(std::max(1.0f - u * u, 0.0f), 0.35f);
+        }
+        float t = 1.0f;
+        if (z > roofFront)
+            t = (l.cabinFront - z) / std::max(runFront, 0.01f);
+        else if (z < roofBack)
+            t = (z - l.cabinBack) / std::max(runRear, 0.01f);
+        t = std::clamp(t, 0.0f, 1.0f);
+        return l.beltY + cabinH * (1.0f - std::pow(1.0f - t, 1.6f));
+    };
+    std::vector<float> cz;
+    const int screenSteps = 6;
+    for (int k = 0; k <= screenSteps; ++k)
+    {
+        cz.push_back(l.cabinBack + runRear * float(k) / float(screenSteps));
+        cz.push_back(l.cabinFront - runFront * float(k) / float(screenSteps));
+    }
+    // Pillars: B pillar behind the front doors, a C pillar on long cabins.
+    const float roofLen = std::max(roofFront - roofBack, 0.1f);
+    std::vector<float> pillars;
+    pillars.push_back(roofFront - std::min(1.1f, roofLen * 0.5f));
+    if (roofLen > 2.0f)
+        pillars.push_back(roofFront - std::min(roofLen * 0.78f, 2.1f));
+    const float pillarHalf = 0.045f;
+    for (float pz : pillars)
+    {
+        cz.push_back(pz - pillarHalf);
+        cz.push_back(pz + pillarHalf);
+    }
+    if (l.round)
+        for (int k = 1; k < 12; ++k)
+            cz.push_back(l.cabinBack + l.cabin * float(k) / 12.0f);
+    std::sort(cz.begin(), cz.end());
+    std::vector<float> cu;
+    for (float z : cz)
+        if (cu.empty() || z - cu.back() > 0.004f)
+            cu.push_back(z);
+
+    Grid cabin;
+    const float sill = l.beltY + 0.02f;
+    const float under = l.beltY - 0.08f;
+    for (float z : cu)
+    {
+        float roof = std::max(roofAt(z), sill + 0.005f);
+        float h = roof - sill;
+        float rc = std::min(l.round ? 0.16f : 0.07f, h * 0.45f);
+        float halfTop = cabinHalf - lean * (h / std::max(cabinH, 0.01f));
+        std::vector<Vector3> ring;
+        ring.reserve(13);
+        ring.emplace_back(cabinHalf, under, z);
+        ring.emplace_back(cabinHalf, sill, z);
+        for (int k = 0; k <= 3; ++k)
+        {
+            float a = float(k) / 3.0f * 90.0f * Mathf::Deg2Rad;
+            ring.emplace_back(halfTop - rc + rc * std::cos(a), roof - rc + rc * std::sin(a), z);
+        }
+        ring.emplace_back(0.0f, roof + (l.round ? 0.0f : 0.012f), z);
+        for (int k = 3; k >= 0; --k)
+        {
+            float a = float(k) / 3.0f * 90.0f * Mathf::Deg2Rad;
+            ring.emplace_back(-(halfTop - rc + rc * std::cos(a)), roof - rc + rc * std::sin(a), z);
+        }
+        ring.emplace_back(-cabinHalf, sill, z);
+        ring.emplace_back(-cabinHalf, under, z);
+        cabin.rows.push_back(std::move(ring));
+    }
+    cabin.cols = int(cabin.rows.front().size());
+    for (std::size_t i = 0; i + 1 < cu.size(); ++i)
+    {
+        float zc = 0.5f * (cu[i] + cu[i + 1]);
+        bool screen = l.round ? (zc > l.cabinFront - l.cabin * 0.3f || zc < l.cabinBack + l.cabin * 0.22f)
+                              : (zc > roofFront || zc < roofBack);
+        bool pillar = zc < roofBack + 0.02f || zc > l.cabinFront - runFront * 0.25f;
+        for (float pz : pillars)
+            pillar = pillar || std::abs(zc - pz) < pillarHalf;
+        if (l.round)
+            pillar = zc < l.cabinBack + l.cabin * 0.2f || zc > l.cabinFront - l.cabin * 0.05f ||
+                     std::abs(zc - pillars.front()) < pillarHalf;
+        std::vector<int> row(std::size_t(cabin.cols - 1), 0);
+        int last = cabin.cols - 2;
+        for (int j = 0; j <= last; ++j)
+        {
+            int side = std::min(j, last - j);  // 0 under, 1 window, 2..4 roof rail, 5 roof
+            if (side == 1)
+                row[std::size_t(j)] = pillar ? 0 : 1;
+            else if (side >= 5)
+                row[std::size_t(j)] = screen ? 1 : 0;
+        }
+        cabin.sub.push_back(std::move(row));
+    }
+    cabin.Emit(b, 40.0f);
+
+    // Door mirrors.
+    b.SetSubMesh(0);
+    for (int side = -1; side <= 1; side += 2)
+        b.AddRoundedBox(Vector3(float(side) * (l.W * 0.5f + 0.06f), l.beltY + 0.07f, l.cabinFront - 0.14f),
+                        Vector3(0.12f, 0.09f, 0.14f), 0.03f, 1);
+
+    // Trim: bumpers, grille, wheel wells (so the arches are dark inside, not see-through),
+    // and the floor between the wheels.
+    b.SetSubMesh(2);
+    const float bumperH = std::min(0.2f, (l.beltY - l.clearance) * 0.35f);
+    const float bumperY = l.clearance + bumperH * 0.5f + 0.02f;
+    for (int end = -1; end <= 1; end += 2)
+        // They stand 2 cm proud of the nose and tail, so they read as bumpers.
+        b.AddRoundedBox(Vector3(0.0f, bumperY, float(end) * (l.front - 0.11f)), Vector3(l.W * 0.985f, bumperH, 0.26f),
+                        std::min(0.06f, bumperH * 0.45f), 2);
+    const float lampY = p.LampCentreHeight();
+    const float grilleH = std::min(0.14f, (lampY - bumperY - bumperH * 0.5f) * 1.6f);
+    if (grilleH > 0.03f)
+    {
+        float gy = std::max(bumperY + bumperH * 0.5f + grilleH * 0.5f, lampY - 0.06f);
+        b.AddBox(Vector3(0.0f, gy, p.EndSurfaceZ(0.0f, gy, true) - 0.01f), Vector3(l.W * 0.36f, grilleH, 0.04f));
+    }
+    const float innerX = std::max(l.W * 0.5f - p.trackInset - p.wheelWidth - 0.03f, 0.1f);
+    for (float axle : {axleF, axleR})
+    {
+        float wellTop = std::min(wheelR + archR, l.beltY - 0.1f);
+        b.AddBox(Vector3(0.0f, (l.clearance + wellTop) * 0.5f, axle),
+                 Vector3(innerX * 2.0f, wellTop - l.clearance, archR * 2.0f));
+        // The well's roof above the tyre, across the full width just inside the panel.
+        b.AddBox(Vector3(0.0f, wellTop - 0.01f, axle), Vector3(l.W - 0.02f, 0.02f, archR * 2.0f));
+    }
+
+    // Lamps on the real nose and tail faces.
     for (int side = -1; side <= 1; side += 2)
     {
+        float hx = float(side) * (l.W * 0.5f - std::max(0.2f, l.W * 0.12f));
+        float hy = std::min(lampY - l.hoodDrop * 0.5f, l.Top(l.front) - 0.08f);
         b.SetSubMesh(3);
-        b.AddRoundedBox(Vector3(float(side) * W * 0.33f, lampY - p.hoodDrop * 0.8f, front - 0.01f), Vector3(W * 0.2f, 0.1f, 0.06f),
-                        0.02f, 1);
+        b.AddRoundedBox(Vector3(hx, hy, p.EndSurfaceZ(hx, hy, true) - 0.015f), Vector3(std::min(0.3f, l.W * 0.17f), 0.11f, 0.06f),
+                        0.025f, 1);
+        float tx = float(side) * (l.W * 0.5f - 0.2f);
         b.SetSubMesh(4);
-        b.AddRoundedBox(Vector3(float(side) * W * 0.36f, lampY, -front + 0.01f), Vector3(W * 0.16f, 0.11f, 0.06f), 0.02f, 1);
+        b.AddRoundedBox(Vector3(tx, lampY, p.EndSurfaceZ(tx, lampY, false) + 0.015f), Vector3(0.3f, 0.14f, 0.06f), 0.025f, 1);
     }
     return b.Build("CarBody");
 }

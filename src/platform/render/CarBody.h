@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -32,7 +33,11 @@ struct CarBodyParams
     float wheelRadius = 0.32f;
     float wheelWidth = 0.22f;
     float wheelbase = 2.55f;         ///< front to rear axle
-    float trackInset = 0.12f;        ///< wheel centre inside the body side
+    float trackInset = 0.12f;        ///< gap from the tyre's outer face in to the body side
+    std::optional<float> axleCentreZ;  ///< middle of the axles along z; unset: from the shares
+    bool roundRoof = false;          ///< one round arc over the cabin and rounder ends (classic small car)
+    bool openBed = false;            ///< the part behind the cabin is an open load bed (pickup)
+    float lampHeight = -1.0f;        ///< centre height of head and tail lamps; below 0: from the shape
     Color bodyColor{0.75f, 0.1f, 0.08f, 1.0f};
     Color windowColor{0.12f, 0.16f, 0.2f, 1.0f};
     Color trimColor{0.12f, 0.12f, 0.13f, 1.0f};
@@ -42,11 +47,17 @@ struct CarBodyParams
     static CarBodyParams Preset(int index);
     /// Axle positions (car-local, wheel centre): front left, front right, rear left, rear right.
     Vector3 WheelPosition(int wheel) const;
+    /// Where the body's front (or rear) face is at car-local (x, y): z of the painted surface,
+    /// following the rounding of the nose and tail, so lamps can sit on it.
+    float EndSurfaceZ(float x, float y, bool front) const;
+    /// Height of the lamps' centres (lampHeight, or one from the shape when unset).
+    float LampCentreHeight() const;
 };
 
 namespace Primitives {
-/// The body mesh. Sub-meshes: 0 paint, 1 glass, 2 trim (bumpers, grille, arches),
-/// 3 headlamps, 4 tail lamps.
+/// The body mesh: a lofted shell with wheel arches, a shaped bonnet and boot (or an open
+/// load bed), a glass house with pillars and roof. Sub-meshes: 0 paint, 1 glass, 2 trim
+/// (bumpers, grille, wheel wells, bed floor), 3 headlamps, 4 tail lamps.
 MeshPtr CarBody(const CarBodyParams& params);
 /// Materials for the five sub-meshes of CarBody (paint, glass, trim, headlamp, tail lamp).
 std::vector<MaterialPtr> CarBodyMaterials(const CarBodyParams& params);
