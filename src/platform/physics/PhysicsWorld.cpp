@@ -1025,6 +1025,8 @@ void PhysicsWorld::Impl::CollectPairs()
         const bool hadPair = old != previousPairs.end() && old->key == key && !old->isDead;
         if (a != nullptr && b != nullptr)
         {
+            // Trigger points are fresh overlap tests at the poses after the step, so a trigger
+            // pair touches exactly while its shapes overlap.
             const bool isTrigger = a->isTrigger || b->isTrigger;
             const bool touching = minSeparation <= 0.0f ||
                                   (!isTrigger && hadPair && !old->isTrigger);

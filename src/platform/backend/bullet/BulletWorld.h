@@ -168,7 +168,9 @@ public:
 
     // Stepping and results.
     void Step(float seconds);
-    /// Every manifold point of the last step with distance <= maxDistance.
+    /// Every contact point of the last step with distance <= maxDistance: manifold points for
+    /// solid pairs; for a trigger and a convex shape one point from a fresh test of the two
+    /// shapes at their poses after the step (triggers against meshes keep manifold points).
     void ReportContacts(float maxDistance, ContactSink& sink) const;
 
     // Queries. `filter` decides per shape; shapes the query starts inside are not reported.
