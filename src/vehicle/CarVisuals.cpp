@@ -65,7 +65,7 @@ CarBodyParams CarBodyParamsFor(const CarTemplate& car)
     {
         p.wheelbase = front - rear;
         p.axleCentreZ = 0.5f * (front + rear);
-        p.trackInset = std::max(b.width * 0.5f - track - p.wheelWidth * 0.5f, 0.0f);
+        p.trackInset = b.width * 0.5f - track - p.wheelWidth * 0.5f;  // below 0: the tyre stands proud
     }
     if (!car.stopLamps.empty())
         p.lampHeight = car.stopLamps.front().position.y;
@@ -119,12 +119,9 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
         if (Transform* node = root.transform().Find(group.path))
             for (Transform* lamp : node->children())
             {
-                Vector3 at = lamp->localPosition();
-                const float depth = std::abs(lamp->localScale().z);
-                const bool front = at.z > 0.0f;
-                const float surface = params.EndSurfaceZ(at.x, at.y, front);
-                at.z = front ? surface + depth * 0.5f - 0.005f : surface - depth * 0.5f + 0.005f;
-                lamp->SetLocalPosition(at);
+                const Vector3 at = lamp->localPosition();
+                const Vector3 size = glm::abs(lamp->localScale());
+                lamp->SetLocalPosition(params.LampOnEnd(at, size, at.z > 0.0f));
                 lamp->gameObject().AddComponent<MeshFilter>(unit);
                 lamp->gameObject().AddComponent<MeshRenderer>().materials = {group.material};
             }

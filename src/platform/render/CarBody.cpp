@@ -269,6 +269,26 @@ float CarBodyParams::EndSurfaceZ(float x, float y, bool front) const
     return front ? l.front - d : -l.front + d;
 }
 
+Vector3 CarBodyParams::LampOnEnd(const Vector3& centre, const Vector3& size, bool front) const
+{
+    Layout l(*this);
+    float zEnd = front ? l.front : -l.front;
+    float hx = std::max(size.x, 0.0f) * 0.5f, hy = std::max(size.y, 0.0f) * 0.5f;
+    float maxX = std::max(l.HalfWidth(zEnd) - 0.3f * l.endRadius - hx, 0.0f);
+    float x = std::clamp(centre.x, -maxX, maxX);
+    float y = std::min(centre.y, l.Top(zEnd) - 0.3f * l.endRadius - hy);
+    y = std::max(y, l.clearance + 0.05f + hy);
+    float reach = front ? -1e9f : 1e9f;
+    for (float dx : {-hx, 0.0f, hx})
+        for (float dy : {-hy, 0.0f, hy})
+        {
+            float z = EndSurfaceZ(x + dx, y + dy, front);
+            reach = front ? std::max(reach, z) : std::min(reach, z);
+        }
+    float half = std::max(size.z, 0.0f) * 0.5f;
+    return Vector3(x, y, front ? reach + half - 0.004f : reach - half + 0.004f);
+}
+
 namespace Primitives {
 
 MeshPtr CarBody(const CarBodyParams& p)
@@ -305,7 +325,9 @@ MeshPtr CarBody(const CarBodyParams& p)
 
     // The load bed: a notch in the top from behind the cab to the tailgate.
     const float bedFront = l.cabinBack - 0.03f, bedBack = -l.front + std::max(0.07f, r);
-    const float bedFloor = std::max(l.beltY - 0.42f, l.clearance + 0.12f);
+    // The floor clears the rear tyres.
+    const float bedFloor =
+        std::min(std::max({l.beltY - 0.42f, l.clearance + 0.12f, 2.0f * std::max(p.wheelRadius, 0.0f) + 0.06f}), l.beltY - 0.12f);
     struct Station
     {
         float z;
@@ -336,7 +358,7 @@ MeshPtr CarBody(const CarBodyParams& p)
             if (std::abs(dz) < archR)
                 y = std::max(y, wheelR + std::sqrt(archR * archR - dz * dz));
         }
-        return std::min(y, top - 0.1f);
+        return std::min(y, top - 0.04f);
     };
 
     MeshBuilder b;
@@ -497,11 +519,16 @@ MeshPtr CarBody(const CarBodyParams& p)
     }
     cabin.Emit(b, 40.0f);
 
-    // Door mirrors.
+    // Door mirrors on short arms from the window's front corner.
     b.SetSubMesh(0);
+    const float mirrorZ = l.cabinFront - std::min(runFront * 0.6f + 0.05f, l.cabin * 0.3f);
     for (int side = -1; side <= 1; side += 2)
-        b.AddRoundedBox(Vector3(float(side) * (l.W * 0.5f + 0.06f), l.beltY + 0.07f, l.cabinFront - 0.14f),
-                        Vector3(0.12f, 0.09f, 0.14f), 0.03f, 1);
+    {
+        float sx = float(side);
+        b.AddRoundedBox(Vector3(sx * (l.W * 0.5f + 0.05f), l.beltY + 0.08f, mirrorZ), Vector3(0.12f, 0.09f, 0.13f), 0.03f, 1);
+        float armIn = cabinHalf - 0.02f, armOut = l.W * 0.5f + 0.01f;
+        b.AddBox(Vector3(sx * 0.5f * (armIn + armOut), l.beltY + 0.05f, mirrorZ), Vector3(armOut - armIn, 0.04f, 0.05f));
+    }
 
     // Trim: bumpers, grille, wheel wells (so the arches are dark inside, not see-through),
     // and the floor between the wheels.
@@ -522,7 +549,7 @@ MeshPtr CarBody(const CarBodyParams& p)
     const float innerX = std::max(l.W * 0.5f - p.trackInset - p.wheelWidth - 0.03f, 0.1f);
     for (float axle : {axleF, axleR})
     {
-        float wellTop = std::min(wheelR + archR, l.beltY - 0.1f);
+        float wellTop = std::min(wheelR + archR, l.beltY - 0.03f);
         b.AddBox(Vector3(0.0f, (l.clearance + wellTop) * 0.5f, axle),
                  Vector3(innerX * 2.0f, wellTop - l.clearance, archR * 2.0f));
         // The well's roof above the tyre, across the full width just inside the panel.
@@ -534,12 +561,12 @@ MeshPtr CarBody(const CarBodyParams& p)
     {
         float hx = float(side) * (l.W * 0.5f - std::max(0.2f, l.W * 0.12f));
         float hy = std::min(lampY - l.hoodDrop * 0.5f, l.Top(l.front) - 0.08f);
+        const Vector3 headSize(std::min(0.3f, l.W * 0.17f), 0.11f, 0.05f), tailSize(0.3f, 0.14f, 0.05f);
         b.SetSubMesh(3);
-        b.AddRoundedBox(Vector3(hx, hy, p.EndSurfaceZ(hx, hy, true) - 0.015f), Vector3(std::min(0.3f, l.W * 0.17f), 0.11f, 0.06f),
-                        0.025f, 1);
+        b.AddRoundedBox(p.LampOnEnd(Vector3(hx, hy, 0.0f), headSize, true) - Vector3(0.0f, 0.0f, 0.035f), headSize, 0.02f, 1);
         float tx = float(side) * (l.W * 0.5f - 0.2f);
         b.SetSubMesh(4);
-        b.AddRoundedBox(Vector3(tx, lampY, p.EndSurfaceZ(tx, lampY, false) + 0.015f), Vector3(0.3f, 0.14f, 0.06f), 0.025f, 1);
+        b.AddRoundedBox(p.LampOnEnd(Vector3(tx, lampY, 0.0f), tailSize, false) + Vector3(0.0f, 0.0f, 0.035f), tailSize, 0.02f, 1);
     }
     return b.Build("CarBody");
 }

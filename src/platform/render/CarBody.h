@@ -50,6 +50,10 @@ struct CarBodyParams
     /// Where the body's front (or rear) face is at car-local (x, y): z of the painted surface,
     /// following the rounding of the nose and tail, so lamps can sit on it.
     float EndSurfaceZ(float x, float y, bool front) const;
+    /// Centre for a lamp box of `size` wanted at `centre` on the front (or rear) face: moved in
+    /// sideways and down until it fits on the face, and along z so it touches the painted
+    /// surface at its outermost point in the lamp's outline without sinking into it.
+    Vector3 LampOnEnd(const Vector3& centre, const Vector3& size, bool front) const;
     /// Height of the lamps' centres (lampHeight, or one from the shape when unset).
     float LampCentreHeight() const;
 };
