@@ -77,9 +77,9 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     GameObject& wheelsNode = Child(root, "Wheels");
     GameObject& meshesNode = Child(root, "WheelMeshes");
     const CarTemplate::Suspension& s = car.suspension;
-    for (const CarTemplate::WheelSpec& spec : car.wheels)
+    for (const CarTemplate::WheelSpec& wheelSpec : car.wheels)
     {
-        GameObject& node = Child(wheelsNode, spec.name, spec.position);
+        GameObject& node = Child(wheelsNode, wheelSpec.name, wheelSpec.position);
         node.tag = PLAYER_TAG;
         WheelCollider& wc = node.AddComponent<WheelCollider>();
         wc.radius = s.radius;
@@ -89,14 +89,14 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
         wc.suspensionSpring.damper = s.damper;
         wc.suspensionSpring.targetPosition = s.targetPosition;
 
-        GameObject& mesh = Child(meshesNode, spec.name, spec.position - Vector3(0.0f, s.distance * 0.5f, 0.0f));
+        GameObject& mesh = Child(meshesNode, wheelSpec.name, wheelSpec.position - Vector3(0.0f, s.distance * 0.5f, 0.0f));
         Wheel wheel;
         wheel.wheelCollider = &wc;
         wheel.wheelTransform = &mesh.transform();
-        wheel.steer = spec.steer;
-        wheel.drive = spec.drive;
-        wheel.brake = spec.brake;
-        wheel.handbrake = spec.handbrake;
+        wheel.steer = wheelSpec.steer;
+        wheel.drive = wheelSpec.drive;
+        wheel.brake = wheelSpec.brake;
+        wheel.handbrake = wheelSpec.handbrake;
         controller.wheels.push_back(wheel);
     }
 

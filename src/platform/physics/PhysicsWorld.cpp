@@ -107,22 +107,22 @@ ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
 }
 
 /// Shape geometry in world size; false when the collider's values cannot make a shape.
-bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec& spec,
+bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec& desc,
               std::string& problem)
 {
     const Vector3 s = key.scale;
     switch (c.kind())
     {
     case Collider::Kind::Box:
-        spec.type = bullet::ShapeSpec::Type::Box;
-        spec.halfExtents = 0.5f * glm::abs(key.size) * s;
-        if (!(spec.halfExtents.x > 0.0f && spec.halfExtents.y > 0.0f && spec.halfExtents.z > 0.0f))
+        desc.type = bullet::ShapeSpec::Type::Box;
+        desc.halfExtents = 0.5f * glm::abs(key.size) * s;
+        if (!(desc.halfExtents.x > 0.0f && desc.halfExtents.y > 0.0f && desc.halfExtents.z > 0.0f))
             problem = "size must be positive on every axis";
         break;
     case Collider::Kind::Sphere:
-        spec.type = bullet::ShapeSpec::Type::Sphere;
-        spec.radius = std::abs(key.radius) * MaxAbs(s);
-        if (!(spec.radius > 0.0f))
+        desc.type = bullet::ShapeSpec::Type::Sphere;
+        desc.radius = std::abs(key.radius) * MaxAbs(s);
+        if (!(desc.radius > 0.0f))
             problem = "radius must be positive";
         break;
     case Collider::Kind::Capsule:
@@ -130,11 +130,11 @@ bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec&
         const int axis = std::clamp(key.direction, 0, 2);
         const float axisScale = s[axis];
         const float sideScale = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-        spec.type = bullet::ShapeSpec::Type::Capsule;
-        spec.axis = axis;
-        spec.radius = std::abs(key.radius) * sideScale;
-        spec.height = std::max(0.0f, std::abs(key.height) * axisScale - 2.0f * spec.radius);
-        if (!(spec.radius > 0.0f))
+        desc.type = bullet::ShapeSpec::Type::Capsule;
+        desc.axis = axis;
+        desc.radius = std::abs(key.radius) * sideScale;
+        desc.height = std::max(0.0f, std::abs(key.height) * axisScale - 2.0f * desc.radius);
+        if (!(desc.radius > 0.0f))
             problem = "radius must be positive";
         break;
     }
@@ -147,15 +147,15 @@ bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec&
             problem = "sharedMesh is missing or has no vertices";
             break;
         }
-        spec.type = key.isHull ? bullet::ShapeSpec::Type::ConvexHull
+        desc.type = key.isHull ? bullet::ShapeSpec::Type::ConvexHull
                                : bullet::ShapeSpec::Type::TriangleMesh;
-        spec.scale = s;
-        spec.vertices = mesh->vertices.data();
-        spec.vertexCount = int(mesh->vertices.size());
-        spec.indices = mesh->indices.data();
-        spec.indexCount = int(mesh->indices.size() / 3 * 3);
-        spec.owner = mc.sharedMesh;
-        if (!key.isHull && spec.indexCount < 3)
+        desc.scale = s;
+        desc.vertices = mesh->vertices.data();
+        desc.vertexCount = int(mesh->vertices.size());
+        desc.indices = mesh->indices.data();
+        desc.indexCount = int(mesh->indices.size() / 3 * 3);
+        desc.owner = mc.sharedMesh;
+        if (!key.isHull && desc.indexCount < 3)
             problem = "sharedMesh has no triangles";
         break;
     }
@@ -564,10 +564,10 @@ void PhysicsWorld::Impl::BuildCollider(int index)
     slot.key = MakeKey(c, slot.body >= 0);
     if (c.kind() == Collider::Kind::Wheel)
         return;
-    bullet::ShapeSpec spec;
+    bullet::ShapeSpec desc;
     std::string problem;
-    if (MakeSpec(c, slot.key, spec, problem))
-        slot.shape = backend.CreateShape(spec, &c);
+    if (MakeSpec(c, slot.key, desc, problem))
+        slot.shape = backend.CreateShape(desc, &c);
     if (slot.shape == nullptr)
     {
         if (!slot.hasWarned)

@@ -318,17 +318,17 @@ void World::SetLayerMatrix(const std::uint32_t* collides32)
     std::copy(collides32, collides32 + 32, g_layerCollides);
 }
 
-Shape* World::CreateShape(const ShapeSpec& spec, void* user)
+Shape* World::CreateShape(const ShapeSpec& desc, void* user)
 {
     auto shape = std::make_unique<Shape>();
     shape->user = user;
-    shape->owner = spec.owner;
+    shape->owner = desc.owner;
     constexpr float PI = 3.14159265358979f;
-    switch (spec.type)
+    switch (desc.type)
     {
     case ShapeSpec::Type::Box:
     {
-        const Vector3 h = glm::max(glm::abs(spec.halfExtents), Vector3(1e-4f));
+        const Vector3 h = glm::max(glm::abs(desc.halfExtents), Vector3(1e-4f));
         if (!IsFinite(h))
             return nullptr;
         auto box = std::make_unique<btBoxShape>(ToBt(h));
@@ -340,7 +340,7 @@ Shape* World::CreateShape(const ShapeSpec& spec, void* user)
     }
     case ShapeSpec::Type::Sphere:
     {
-        const float r = std::max(std::abs(spec.radius), 1e-4f);
+        const float r = std::max(std::abs(desc.radius), 1e-4f);
         if (!std::isfinite(r))
             return nullptr;
         shape->shape = std::make_unique<btSphereShape>(r);
@@ -349,19 +349,19 @@ Shape* World::CreateShape(const ShapeSpec& spec, void* user)
     }
     case ShapeSpec::Type::Capsule:
     {
-        const float r = std::max(std::abs(spec.radius), 1e-4f);
-        const float h = std::max(spec.height, 0.0f);
+        const float r = std::max(std::abs(desc.radius), 1e-4f);
+        const float h = std::max(desc.height, 0.0f);
         if (!std::isfinite(r) || !std::isfinite(h))
             return nullptr;
         if (h <= 0.0f)
         {
             shape->shape = std::make_unique<btSphereShape>(r);
         }
-        else if (spec.axis == 0)
+        else if (desc.axis == 0)
         {
             shape->shape = std::make_unique<btCapsuleShapeX>(r, h);
         }
-        else if (spec.axis == 2)
+        else if (desc.axis == 2)
         {
             shape->shape = std::make_unique<btCapsuleShapeZ>(r, h);
         }
@@ -374,13 +374,13 @@ Shape* World::CreateShape(const ShapeSpec& spec, void* user)
     }
     case ShapeSpec::Type::ConvexHull:
     {
-        if (spec.vertices == nullptr || spec.vertexCount < 4)
+        if (desc.vertices == nullptr || desc.vertexCount < 4)
             return nullptr;
         auto hull = std::make_unique<btConvexHullShape>();
         Vector3 min(1e30f), max(-1e30f);
-        for (int i = 0; i < spec.vertexCount; ++i)
+        for (int i = 0; i < desc.vertexCount; ++i)
         {
-            const Vector3 p = spec.vertices[i] * spec.scale;
+            const Vector3 p = desc.vertices[i] * desc.scale;
             if (!IsFinite(p))
                 return nullptr;
             hull->addPoint(ToBt(p), false);
@@ -397,26 +397,26 @@ Shape* World::CreateShape(const ShapeSpec& spec, void* user)
     }
     case ShapeSpec::Type::TriangleMesh:
     {
-        if (spec.vertices == nullptr || spec.indices == nullptr || spec.indexCount < 3 ||
-            spec.vertexCount < 3)
+        if (desc.vertices == nullptr || desc.indices == nullptr || desc.indexCount < 3 ||
+            desc.vertexCount < 3)
             return nullptr;
-        for (int i = 0; i < spec.indexCount; ++i)
-            if (spec.indices[i] >= std::uint32_t(spec.vertexCount))
+        for (int i = 0; i < desc.indexCount; ++i)
+            if (desc.indices[i] >= std::uint32_t(desc.vertexCount))
                 return nullptr;
         btIndexedMesh mesh;
-        mesh.m_numTriangles = spec.indexCount / 3;
-        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(spec.indices);
+        mesh.m_numTriangles = desc.indexCount / 3;
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(desc.indices);
         mesh.m_triangleIndexStride = 3 * int(sizeof(std::uint32_t));
-        mesh.m_numVertices = spec.vertexCount;
-        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(spec.vertices);
+        mesh.m_numVertices = desc.vertexCount;
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(desc.vertices);
         mesh.m_vertexStride = int(sizeof(Vector3));
         mesh.m_indexType = PHY_INTEGER;
         mesh.m_vertexType = PHY_FLOAT;
         shape->meshInterface = std::make_unique<btTriangleIndexVertexArray>();
         shape->meshInterface->addIndexedMesh(mesh, PHY_INTEGER);
         auto tri = std::make_unique<btBvhTriangleMeshShape>(shape->meshInterface.get(), true);
-        if (spec.scale != Vector3(1.0f))
-            tri->setLocalScaling(ToBt(spec.scale));
+        if (desc.scale != Vector3(1.0f))
+            tri->setLocalScaling(ToBt(desc.scale));
         shape->shape = std::move(tri);
         break;
     }

@@ -113,7 +113,7 @@ public:
 
     // Shapes.
     /// Null when the geometry is unusable (empty mesh, non-finite sizes).
-    Shape* CreateShape(const ShapeSpec& spec, void* user);
+    Shape* CreateShape(const ShapeSpec& desc, void* user);
     void DestroyShape(Shape* shape);
     void SetShapeFilter(Shape* shape, const ShapeFilter& filter);
     void SetShapeSurface(Shape* shape, const Surface& surface);
