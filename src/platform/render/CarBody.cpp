@@ -552,8 +552,6 @@ MeshPtr CarBody(const CarBodyParams& p)
         float wellTop = std::min(wheelR + archR, l.beltY - 0.03f);
         b.AddBox(Vector3(0.0f, (l.clearance + wellTop) * 0.5f, axle),
                  Vector3(innerX * 2.0f, wellTop - l.clearance, archR * 2.0f));
-        // The well's roof above the tyre, across the full width just inside the panel.
-        b.AddBox(Vector3(0.0f, wellTop - 0.01f, axle), Vector3(l.W - 0.02f, 0.02f, archR * 2.0f));
     }
 
     // Lamps on the real nose and tail faces.
