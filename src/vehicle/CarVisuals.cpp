@@ -80,8 +80,9 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
     body.AddComponent<MeshFilter>(Primitives::CarBody(params));
     body.AddComponent<MeshRenderer>().materials = Primitives::CarBodyMaterials(params);
 
-    // Wheels on the nodes the controller poses; the mesh's spokes face -x, so the right-hand
-    // wheels carry it turned round on a child (the controller overwrites the node's own turn).
+    // Wheels on the nodes the controller poses. The mesh's spokes face its -x; a tyre child is
+    // turned round wherever the node's own turn would show them inwards (the controller
+    // overwrites a driven node's turn, parked cars may have turned their right-hand nodes).
     if (Transform* meshes = root.transform().Find("WheelMeshes"))
     {
         MeshPtr wheel = Primitives::Wheel(car.suspension.radius, car.suspension.width);
@@ -93,9 +94,10 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
         rim->specular = 0.8f;
         for (Transform* node : meshes->children())
         {
-            const bool right = node->localPosition().x > 0.0f;
+            const float outward = node->localPosition().x > 0.0f ? 1.0f : -1.0f;
+            const Vector3 spokes = node->localRotation() * -Vec::right;
             GameObject& tyreObject = root.scene().CreateObject("Tyre", node);
-            if (right)
+            if (spokes.x * outward < 0.0f)
                 tyreObject.transform().SetLocalRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
             tyreObject.AddComponent<MeshFilter>(wheel);
             tyreObject.AddComponent<MeshRenderer>().materials = {tyre, rim};
