@@ -380,20 +380,26 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     return true;
 }
 
+namespace {
+/// A free slot of a table: the last one freed, else a new one at the end.
+template <class Slot>
+int AcquireSlot(std::vector<Slot>& slots, std::vector<int>& freeSlots)
+{
+    if (!freeSlots.empty())
+    {
+        const int index = freeSlots.back();
+        freeSlots.pop_back();
+        return index;
+    }
+    slots.emplace_back();
+    return int(slots.size()) - 1;
+}
+}  // namespace
+
 void PhysicsWorld::Register(Collider& collider)
 {
     Impl& impl = *m_impl;
-    int index;
-    if (!impl.freeColliders.empty())
-    {
-        index = impl.freeColliders.back();
-        impl.freeColliders.pop_back();
-    }
-    else
-    {
-        index = int(impl.colliders.size());
-        impl.colliders.emplace_back();
-    }
+    const int index = AcquireSlot(impl.colliders, impl.freeColliders);
     ColliderSlot& slot = impl.colliders[std::size_t(index)];
     slot = ColliderSlot{};
     slot.collider = &collider;
@@ -427,17 +433,7 @@ void PhysicsWorld::Unregister(Collider& collider)
 void PhysicsWorld::Register(Rigidbody& body)
 {
     Impl& impl = *m_impl;
-    int index;
-    if (!impl.freeBodies.empty())
-    {
-        index = impl.freeBodies.back();
-        impl.freeBodies.pop_back();
-    }
-    else
-    {
-        index = int(impl.bodies.size());
-        impl.bodies.emplace_back();
-    }
+    const int index = AcquireSlot(impl.bodies, impl.freeBodies);
     BodySlot& slot = impl.bodies[std::size_t(index)];
     slot = BodySlot{};
     slot.rigidbody = &body;
