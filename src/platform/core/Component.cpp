@@ -41,7 +41,19 @@ void Component::SyncLifecycle()
     {
         m_isLive = false;
         OnDisable();
+        DropConnections(true);
     }
+}
+
+void Component::KeepConnection(EventConnection connection, bool untilDisabled)
+{
+    m_connections.push_back({std::move(connection), untilDisabled});
+}
+
+void Component::DropConnections(bool onlyUntilDisabled)
+{
+    // Erasing a kept handle disconnects it.
+    std::erase_if(m_connections, [onlyUntilDisabled](const KeptConnection& k) { return !onlyUntilDisabled || k.untilDisabled; });
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence)

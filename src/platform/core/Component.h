@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Sequence.h"
 
 namespace kb {
@@ -43,6 +45,20 @@ public:
     void StopSequence(SequenceHandle handle);
     void StopAllSequences();
 
+    /// Subscribes `Method` of this component to `event` until the component stops being active
+    /// and enabled (call it from OnEnable; OnDisable need not undo it).
+    template <auto Method, class... Args>
+    void ListenWhileEnabled(Event<Args...>& event)
+    {
+        KeepConnection(event.template Connect<Method>(Self<Method>()), true);
+    }
+    /// Subscribes `Method` of this component to `event` until the component is destroyed.
+    template <auto Method, class... Args>
+    void Listen(Event<Args...>& event)
+    {
+        KeepConnection(event.template Connect<Method>(Self<Method>()), false);
+    }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -63,6 +79,23 @@ protected:
     virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
 
 private:
+    template <class M>
+    struct MemberOwner;
+    template <class C, class M>
+    struct MemberOwner<M C::*>
+    {
+        using type = C;
+    };
+    template <auto Method>
+    auto* Self()
+    {
+        using Owner = typename MemberOwner<decltype(Method)>::type;
+        return static_cast<Owner*>(this);
+    }
+    void KeepConnection(EventConnection connection, bool untilDisabled);
+    /// Lets go of the subscriptions made with ListenWhileEnabled (or all of them).
+    void DropConnections(bool onlyUntilDisabled);
+
     friend class GameObject;
     friend class Scene;
     friend class Engine;
@@ -77,6 +110,12 @@ private:
     bool m_hasStarted = false;
     bool m_isDestroyed = false;
     bool m_isAwakeDeferred = false; // added while a build scope is open
+    struct KeptConnection
+    {
+        EventConnection connection;
+        bool untilDisabled;
+    };
+    std::vector<KeptConnection> m_connections;
 };
 
 }  // namespace kb

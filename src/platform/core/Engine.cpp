@@ -19,6 +19,7 @@ Engine::Engine()
     g_current = this;
     ++g_runNumber;
     Time::Reset();
+    Session::ClearDetached();
     m_persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_activeScene = std::make_unique<Scene>(*this, "", -1);
 }
@@ -32,6 +33,7 @@ Engine::~Engine()
     // unregisters from the render system in its destructor).
     while (!m_systems.empty())
         m_systems.pop_back();
+    m_session.Clear();
     if (g_current == this)
         g_current = nullptr;
 }

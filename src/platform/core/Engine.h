@@ -10,6 +10,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SequenceScheduler.h"
+#include "platform/core/Session.h"
 
 namespace kb {
 
@@ -95,6 +96,8 @@ public:
     }
 
     SequenceScheduler& sequences() { return m_sequences; }
+    /// Class-wide game state of this run (see Session).
+    Session& session() { return m_session; }
 
     /// Runs one frame of `realDelta` seconds (clamped to Time::MAX_FRAME_DELTA).
     void RunFrame(float realDelta);
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<Scene> m_activeScene;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
     SequenceScheduler m_sequences;
+    Session m_session;
     std::shared_ptr<AsyncOperation> m_asyncLoad;
     int m_pendingSceneIndex = -1;
     double m_fixedAccumulator = 0.0;

@@ -115,6 +115,7 @@ void Scene::RunDestroyHooks(GameObject& object)
             c.m_isLive = false;
             c.OnDisable();
         }
+        c.DropConnections(true);
     }
     for (std::size_t i = 0; i < object.m_components.size(); ++i)
     {
@@ -125,6 +126,7 @@ void Scene::RunDestroyHooks(GameObject& object)
             c.m_isAwake = false;
             c.OnDestroy();
         }
+        c.DropConnections(false);
     }
     m_hasDestroyedComponents = true;
     const auto& children = object.m_transform.children();
@@ -158,6 +160,7 @@ void Scene::ProcessDestroys()
                 c->m_isAwake = false;
                 c->OnDestroy();
             }
+            c->DropConnections(false);
             m_hasDestroyedComponents = true;
         }
 
