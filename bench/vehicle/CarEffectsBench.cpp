@@ -49,8 +49,8 @@ public:
     SlidingCar()
     {
         Log::SetLevel(Log::Level::Error);
-        CarBuilder::buildVisuals = false;
         engine = std::make_unique<Engine>();
+        CarBuilder::buildVisuals() = false;
         engine->AddSystem<PhysicsSystem>();
         engine->AddSystem<AudioSystem>(std::make_unique<NullAudioBackend>());
         engine->AddScene("Bench", [](Scene& scene) { BuildTestTrackScene(scene); });

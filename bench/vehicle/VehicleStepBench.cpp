@@ -75,8 +75,8 @@ public:
     OurCar()
     {
         Log::SetLevel(Log::Level::Error);
-        CarBuilder::buildVisuals = false;
         engine = std::make_unique<Engine>();
+        CarBuilder::buildVisuals() = false;
         engine->AddSystem<PhysicsSystem>();
         engine->AddScene("Bench", [](Scene& scene) {
             scene.CreateObject("TimerStart").AddComponent<StepTimerStart>();

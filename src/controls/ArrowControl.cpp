@@ -1,17 +1,32 @@
 #include "controls/ArrowControl.h"
 
 #include "controls/Steering.h"
+#include "platform/core/Session.h"
 #include "platform/core/Time.h"
 
 namespace kb {
+namespace {
+struct ArrowFlags
+{
+    bool right = false;
+    bool right2 = false;
+    bool left = false;
+    bool left2 = false;
+};
+}  // namespace
 
-bool ArrowControl::right = false;
-bool ArrowControl::right2 = false;
-bool ArrowControl::left = false;
-bool ArrowControl::left2 = false;
+bool& ArrowControl::right() { return Session::Get<ArrowFlags>().right; }
+bool& ArrowControl::right2() { return Session::Get<ArrowFlags>().right2; }
+bool& ArrowControl::left() { return Session::Get<ArrowFlags>().left; }
+bool& ArrowControl::left2() { return Session::Get<ArrowFlags>().left2; }
 
 float ArrowControl::StepAngle(float wheelAngle, float dt)
 {
+    ArrowFlags& flags = Session::Get<ArrowFlags>();
+    const bool& left = flags.left;
+    const bool& right = flags.right;
+    bool& left2 = flags.left2;
+    bool& right2 = flags.right2;
     float step = TURN_RATE * dt;
     if (left)
     {
@@ -48,10 +63,10 @@ float ArrowControl::StepAngle(float wheelAngle, float dt)
 
 void ArrowControl::Start()
 {
-    right = false;
-    left = false;
+    right() = false;
+    left() = false;
 }
 
-void ArrowControl::Update() { Steering::wheelAngle = StepAngle(Steering::wheelAngle, Time::deltaTime()); }
+void ArrowControl::Update() { Steering::wheelAngle() = StepAngle(Steering::wheelAngle(), Time::deltaTime()); }
 
 }  // namespace kb

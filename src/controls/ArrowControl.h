@@ -4,16 +4,17 @@
 
 namespace kb {
 
-/// Turns the wheel graphic (Steering::wheelAngle) while the HUD arrow handlers hold an arrow:
+/// Turns the wheel graphic (Steering::wheelAngle()) while the HUD arrow handlers hold an arrow:
 /// 600 deg/s up to 200 deg each way, and back to centre at the same rate after release.
 /// Nothing of this reaches the car.
 class ArrowControl : public Component
 {
 public:
-    static bool right;   ///< the right arrow is held
-    static bool right2;  ///< the graphic returns from a right turn
-    static bool left;    ///< the left arrow is held
-    static bool left2;   ///< the graphic returns from a left turn
+    // The hold flags are class-wide, for the run: the HUD handlers set them.
+    static bool& right();   ///< the right arrow is held
+    static bool& right2();  ///< the graphic returns from a right turn
+    static bool& left();    ///< the left arrow is held
+    static bool& left2();   ///< the graphic returns from a left turn
 
     /// degrees per second.
     static constexpr float TURN_RATE = 600.0f;

@@ -146,7 +146,7 @@ void ControlButtons::Start()
     vehicleInput = FindObjectOfType<RaveltPhysics::RaveltStandardInput>();
     signals.ClearToggles();
     mirrorOn = false;
-    if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance)
+    if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance())
     {
         stopObject = visual->stopObject;
         signals.rightSignal = visual->signalRight;
@@ -179,7 +179,8 @@ void ControlButtons::Start()
 
     StateReport::AddSection(this, "controls", [this](nlohmann::json& out) {
         out["scheme"] = SchemeName(m_scheme);
-        int gear = GearScroll::instance != nullptr ? GearScroll::instance->gear : -1;
+        const GearScroll* selector = GearScroll::instance();
+        const int gear = selector != nullptr ? selector->gear : -1;
         out["gear"] = GearName(gear);
         out["gearCode"] = gear;
         WriteControl(out, "gasControl", gasButton);
@@ -206,7 +207,8 @@ void ControlButtons::Update()
     if (isControllerGyro)
         gyroInput = LowPassGyro(gyroInput, Input::acceleration().x, dt);
 
-    const int gear = GearScroll::instance != nullptr ? GearScroll::instance->gear : GearScroll::GEAR_D;
+    const GearScroll* selector = GearScroll::instance();
+    const int gear = selector != nullptr ? selector->gear : GearScroll::GEAR_D;
     const float gas = GetInput(gasButton);
     gasInput = gear == GearScroll::GEAR_D ? gas : 0.0f;
     gasBackInput = gear == GearScroll::GEAR_R ? gas : 0.0f;

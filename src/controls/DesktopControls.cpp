@@ -87,12 +87,12 @@ void DesktopControls::UpdateSteering()
         const bool active = keyDirection != 0.0f || stick != 0.0f;
         if (active)
         {
-            const float limit = UISteering::maximumSteeringAngle;
+            const float limit = UISteering::maximumSteeringAngle();
+            float& angle = UISteering::wheelAngle();
             if (stick != 0.0f)
-                UISteering::wheelAngle = stick * limit;
+                angle = stick * limit;
             else
-                UISteering::wheelAngle =
-                    Mathf::Clamp(UISteering::wheelAngle + keyDirection * wheelKeyRate * Time::deltaTime(), -limit, limit);
+                angle = Mathf::Clamp(angle + keyDirection * wheelKeyRate * Time::deltaTime(), -limit, limit);
             wheel->wheelBeingHeld = true;
         }
         else if (m_held.wheel)
@@ -125,7 +125,7 @@ void DesktopControls::UpdateSteering()
 
 void DesktopControls::UpdateButtons()
 {
-    GearScroll* selector = GearScroll::instance;
+    GearScroll* selector = GearScroll::instance();
     // A selector that a finger could not move (inactive or switched off) ignores keys too.
     if (selector != nullptr && selector->gameObject().activeInHierarchy() &&
         (selector->scroll == nullptr || selector->scroll->IsInteractable()))

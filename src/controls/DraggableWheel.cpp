@@ -60,7 +60,7 @@ void DraggableWheel::Press(Vector2 screenPoint)
 
 void DraggableWheel::DragTo(Vector2 screenPoint)
 {
-    SteeringWheelMath::Drag(*m_angle, wheelPrevAngle, screenPoint, centerPoint, *m_maximumAngle);
+    SteeringWheelMath::Drag(m_angle(), wheelPrevAngle, screenPoint, centerPoint, m_maximumAngle());
 }
 
 void DraggableWheel::Release(Vector2 screenPoint)
@@ -71,10 +71,11 @@ void DraggableWheel::Release(Vector2 screenPoint)
 
 void DraggableWheel::Update()
 {
+    float& angle = m_angle();
     if (!wheelBeingHeld)
-        *m_angle = SteeringWheelMath::ReturnToCenter(*m_angle, wheelReleasedSpeed, Time::deltaTime());
+        angle = SteeringWheelMath::ReturnToCenter(angle, wheelReleasedSpeed, Time::deltaTime());
     if (rectT != nullptr)
-        rectT->SetLocalEulerAngles(Vector3(0.0f, 0.0f, -*m_angle));
+        rectT->SetLocalEulerAngles(Vector3(0.0f, 0.0f, -angle));
     AfterWheelStep();
 }
 

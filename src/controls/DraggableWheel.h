@@ -1,7 +1,9 @@
 #pragma once
 
+#include "controls/SteeringWheelMath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Session.h"
 
 namespace kb {
 
@@ -9,9 +11,26 @@ class Graphic;
 class RectTransform;
 struct PointerEventData;
 
+/// The class-wide values of one wheel class, kept for the run in the Session.
+struct SharedWheelState
+{
+    float wheelAngle = 0.0f;                                        ///< degrees, positive clockwise
+    float maximumSteeringAngle = SteeringWheelMath::MAXIMUM_ANGLE;  ///< degrees each way
+};
+
+/// The shared values of the wheel class `Wheel` (a separate set per class).
+template <class Wheel>
+SharedWheelState& SharedWheelStateOf()
+{
+    struct Slot : SharedWheelState
+    {
+    };
+    return Session::Get<Slot>();
+}
+
 /// An on-screen wheel turned by dragging a finger around its hub (UISteering, Steering).
-/// The angle it turns lives in a class-wide field of the concrete wheel, shared by every
-/// wheel of that class and kept across scene loads. A released wheel returns to centre at
+/// The angle it turns is a class-wide value of the concrete wheel, shared by every wheel of
+/// that class and kept across scene loads (in the run's Session). A released wheel returns to centre at
 /// `wheelReleasedSpeed`; the picture turns clockwise for a positive angle.
 class DraggableWheel : public Component
 {
@@ -37,15 +56,16 @@ public:
     void Release(Vector2 screenPoint);
 
 protected:
-    DraggableWheel(float& angle, const float& maximumAngle) : m_angle(&angle), m_maximumAngle(&maximumAngle) {}
+    /// `angle` and `maximumAngle` reach the concrete class's class-wide values.
+    DraggableWheel(float& (*angle)(), float& (*maximumAngle)()) : m_angle(angle), m_maximumAngle(maximumAngle) {}
     void Start() override;
     void Update() override;
     /// After the frame's return step and the picture's turn.
     virtual void AfterWheelStep() {}
 
 private:
-    float* m_angle;
-    const float* m_maximumAngle;
+    float& (*m_angle)();
+    float& (*m_maximumAngle)();
     bool m_hasEvents = false;
 };
 

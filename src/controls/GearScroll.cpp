@@ -9,8 +9,6 @@
 
 namespace kb {
 
-GearScroll* GearScroll::instance = nullptr;
-
 namespace {
 constexpr Color BACKGROUND_HELD{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color BACKGROUND_IDLE{1.0f, 1.0f, 1.0f, 0.3137255f};
@@ -69,13 +67,15 @@ Color GearScroll::ColorForPosition(int position) const
     }
 }
 
-void GearScroll::Awake() { ClaimSingleInstance(instance, *this, false); }
+GearScroll* GearScroll::instance() { return SingleInstanceSlot<GearScroll>(); }
+
+void GearScroll::Awake() { ClaimSingleInstance(SingleInstanceSlot<GearScroll>(), *this, false); }
 
 void GearScroll::OnDestroy()
 {
     if (m_subscribed != nullptr)
         m_subscribed->onValueChanged.Remove<&GearScroll::OnScrollValue>(this);
-    ReleaseSingleInstance(instance, *this);
+    ReleaseSingleInstance(SingleInstanceSlot<GearScroll>(), *this);
 }
 
 void GearScroll::Start()

@@ -26,7 +26,9 @@ public:
     static constexpr int POSITION_R = 1;
     static constexpr int POSITION_D = 2;
 
-    static GearScroll* instance;
+    /// The scene's selector (null when there is none): the gear the level managers and the
+    /// tutorial read.
+    static GearScroll* instance();
 
     int gear = GEAR_D;               ///< 0 = D, 1 = R, 2 = P
     Text* gearText = nullptr;        ///< label showing P, R or D

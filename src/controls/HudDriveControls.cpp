@@ -10,7 +10,7 @@ namespace kb {
 namespace {
 void SetBrakeLamp(bool lit)
 {
-    if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance)
+    if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance())
         if (visual->stopObject != nullptr)
             visual->stopObject->SetActive(lit);
 }
@@ -60,25 +60,25 @@ void HudDriveControls::HandbrakeOff()
         vehicleInput->handbrake = 0.0f;
 }
 
-void HudDriveControls::ArrowRight() { ArrowControl::right = true; }
+void HudDriveControls::ArrowRight() { ArrowControl::right() = true; }
 
 void HudDriveControls::ArrowRightOff()
 {
-    ArrowControl::right = false;
-    ArrowControl::right2 = true;
+    ArrowControl::right() = false;
+    ArrowControl::right2() = true;
 }
 
-void HudDriveControls::ArrowLeft() { ArrowControl::left = true; }
+void HudDriveControls::ArrowLeft() { ArrowControl::left() = true; }
 
 void HudDriveControls::ArrowLeftOff()
 {
-    ArrowControl::left = false;
-    ArrowControl::left2 = true;
+    ArrowControl::left() = false;
+    ArrowControl::left2() = true;
 }
 
 void HudDriveControls::ResetCarInput()
 {
-    Steering::wheelAngle = 0.0f;
+    Steering::wheelAngle() = 0.0f;
     if (vehicleInput == nullptr)
         return;
     vehicleInput->gas = 0.0f;

@@ -9,17 +9,17 @@ namespace kb {
 class Steering : public DraggableWheel
 {
 public:
-    Steering() : DraggableWheel(wheelAngle, maximumSteeringAngle) {}
+    Steering() : DraggableWheel(&wheelAngle, &maximumSteeringAngle) {}
 
     /// degrees each way, for every Steering.
-    static float maximumSteeringAngle;
+    static float& maximumSteeringAngle() { return SharedWheelStateOf<Steering>().maximumSteeringAngle; }
     /// degrees, positive clockwise; shared by every Steering, kept across scenes.
-    static float wheelAngle;
+    static float& wheelAngle() { return SharedWheelStateOf<Steering>().wheelAngle; }
 
-    float GetClampedValue() const { return wheelAngle / maximumSteeringAngle; }
-    float GetAngle() const { return wheelAngle; }
-    float ClampedValue() const { return wheelAngle; }
-    void SetClampedValue(float angle) { wheelAngle = angle; }
+    float GetClampedValue() const { return wheelAngle() / maximumSteeringAngle(); }
+    float GetAngle() const { return wheelAngle(); }
+    float ClampedValue() const { return wheelAngle(); }
+    void SetClampedValue(float angle) { wheelAngle() = angle; }
 };
 
 }  // namespace kb

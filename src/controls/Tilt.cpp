@@ -21,7 +21,7 @@ void Tilt::LateUpdate()
 {
     // Once per frame, so the time constant follows the frame rate (as the graphic always did).
     LowPassValue = LowPass(LowPassValue, Input::acceleration().x, LowPassFilterFactor);
-    Steering::wheelAngle = LowPassValue * DEGREES_PER_G;
+    Steering::wheelAngle() = LowPassValue * DEGREES_PER_G;
 }
 
 }  // namespace kb

@@ -4,7 +4,7 @@
 
 namespace kb {
 
-/// Turns the wheel graphic (Steering::wheelAngle) from the accelerometer: a low-pass of the
+/// Turns the wheel graphic (Steering::wheelAngle()) from the accelerometer: a low-pass of the
 /// device x acceleration, times 1000 degrees, unclamped. Runs after all per-frame updates so
 /// the graphic shows the tilt whatever the wheel's own return does. Nothing reaches the car.
 class Tilt : public Component

@@ -13,8 +13,8 @@ constexpr Color ICON_ON{0.0f, 1.0f, 0.0f, 1.0f};
 
 void PlaySignalSound()
 {
-    if (SoundManager::instance != nullptr)
-        SoundManager::instance->PlaySignal();
+    if (SoundManager* sound = SoundManager::instance())
+        sound->PlaySignal();
 }
 
 void SetIcon(Image* img, const Color& color)
@@ -65,8 +65,8 @@ void TurnSignals::SignalAll()
 
 void TurnSignals::StopCoroutines()
 {
-    if (SoundManager::instance != nullptr)
-        SoundManager::instance->StopSignal();
+    if (SoundManager* sound = SoundManager::instance())
+        sound->StopSignal();
     for (SequenceHandle& handle : m_running)
     {
         if (handle.valid())

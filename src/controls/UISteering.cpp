@@ -4,12 +4,9 @@
 
 namespace kb {
 
-float UISteering::maximumSteeringAngle = SteeringWheelMath::MAXIMUM_ANGLE;
-float UISteering::wheelAngle = 0.0f;
-
 float UISteering::GetSteeringWheelInput() const
 {
-    return SteeringWheelMath::RoundedInput(wheelAngle, maximumSteeringAngle);
+    return SteeringWheelMath::RoundedInput(wheelAngle(), maximumSteeringAngle());
 }
 
 }  // namespace kb

@@ -9,21 +9,21 @@ namespace kb {
 class UISteering : public DraggableWheel
 {
 public:
-    UISteering() : DraggableWheel(wheelAngle, maximumSteeringAngle) {}
+    UISteering() : DraggableWheel(&wheelAngle, &maximumSteeringAngle) {}
 
     /// degrees each way, for every UISteering.
-    static float maximumSteeringAngle;
+    static float& maximumSteeringAngle() { return SharedWheelStateOf<UISteering>().maximumSteeringAngle; }
     /// degrees, positive clockwise (steer right); shared by every UISteering, kept across scenes.
-    static float wheelAngle;
+    static float& wheelAngle() { return SharedWheelStateOf<UISteering>().wheelAngle; }
 
     float input = 0.0f;  ///< -1..1, the value the panel reads
 
     /// wheelAngle / maximumSteeringAngle.
-    float GetClampedValue() const { return wheelAngle / maximumSteeringAngle; }
+    float GetClampedValue() const { return wheelAngle() / maximumSteeringAngle(); }
     /// The raw angle in degrees.
-    float GetAngle() const { return wheelAngle; }
-    float ClampedValue() const { return wheelAngle; }
-    void SetClampedValue(float angle) { wheelAngle = angle; }
+    float GetAngle() const { return wheelAngle(); }
+    float ClampedValue() const { return wheelAngle(); }
+    void SetClampedValue(float angle) { wheelAngle() = angle; }
     /// The angle as a fraction of full lock, rounded to hundredths (halves to even).
     float GetSteeringWheelInput() const;
 

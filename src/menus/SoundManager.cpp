@@ -27,9 +27,11 @@ GameObject& SoundManager::CreateObject()
     return object;
 }
 
-void SoundManager::Awake() { ClaimSingleInstance(instance, *this, true); }
+SoundManager* SoundManager::instance() { return SingleInstanceSlot<SoundManager>(); }
 
-void SoundManager::OnDestroy() { ReleaseSingleInstance(instance, *this); }
+void SoundManager::Awake() { ClaimSingleInstance(SingleInstanceSlot<SoundManager>(), *this, true); }
+
+void SoundManager::OnDestroy() { ReleaseSingleInstance(SingleInstanceSlot<SoundManager>(), *this); }
 
 void SoundManager::MenuMusic()
 {

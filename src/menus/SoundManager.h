@@ -18,7 +18,7 @@ class SoundManager : public Component
 {
 public:
     /// The live service, or null before it was created / after it was destroyed.
-    static inline SoundManager* instance = nullptr;
+    static SoundManager* instance();
 
     /// Indices into `sounds`.
     enum Sound { BUTTON = 0, PURCHASE = 1, GENERAL_EFFECT = 2, COIN = 3, PUNCH = 4, SOUND_COUNT = 5 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Session.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -9,15 +10,21 @@
 namespace kb {
 namespace {
 
+/// Whether this run already said that it has no tween system (said once per run).
+struct MissingTweensNotice
+{
+    bool hasWarned = false;
+};
+
 TweenSystem* Tweens()
 {
     TweenSystem* system = TweenSystem::Current();
     if (system == nullptr)
     {
-        static bool warned = false;
-        if (!warned)
+        bool& hasWarned = Session::Get<MissingTweensNotice>().hasWarned;
+        if (!hasWarned)
             Log::Warning("ui", "no tween system: motion helpers jump to their end state");
-        warned = true;
+        hasWarned = true;
     }
     return system;
 }

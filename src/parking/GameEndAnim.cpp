@@ -9,8 +9,8 @@ namespace kb {
 namespace {
 void PlayInterfaceSound()
 {
-    if (SoundManager::instance != nullptr)
-        SoundManager::instance->PlaySoundEffect();
+    if (SoundManager::instance() != nullptr)
+        SoundManager::instance()->PlaySoundEffect();
 }
 
 void SlideIn(RectTransform& part, float seconds)
@@ -53,8 +53,8 @@ Sequence GameEndAnim::SuccessEntrance()
         first.gameObject().SetActive(true);
     }
     co_await Wait(0.1f);
-    if (SoundManager::instance != nullptr)
-        SoundManager::instance->PlayPunchSound();
+    if (SoundManager::instance() != nullptr)
+        SoundManager::instance()->PlayPunchSound();
 }
 
 }  // namespace kb

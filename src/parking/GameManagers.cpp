@@ -63,7 +63,7 @@ void SetActive(RectTransform* rect, bool active)
         rect->gameObject().SetActive(active);
 }
 
-int CurrentGear() { return GearScroll::instance != nullptr ? GearScroll::instance->gear : GearScroll::GEAR_D; }
+int CurrentGear() { return GearScroll::instance() != nullptr ? GearScroll::instance()->gear : GearScroll::GEAR_D; }
 
 }  // namespace
 
@@ -337,7 +337,7 @@ void ParkingLevelManager::GameOver()
     SetActive(controlCanvas, false);
     SetCarInputsToZero();  // the car is not frozen: it rolls on under physics
 
-    AdsManager* ads = AdsManager::instance;
+    AdsManager* ads = AdsManager::instance();
     if (levelTimeForRewarded >= CONTINUE_AFTER_SECONDS && ads != nullptr && ads->IsRewardedReady() &&
         onlyOnceWatchContinue && selectedLevel >= CONTINUE_FROM_LEVEL)
     {
@@ -373,8 +373,8 @@ void ParkingLevelManager::WatchToContinue()
     AdsManager::OnRewardedFailedAction.Add<&ParkingLevelManager::AdFailedToShowContinue>(this);
     AdsManager::OnRewardUserAction.Add<&ParkingLevelManager::AdFinishedContinue>(this);
     AdsManager::OnRewardedClose.Add<&ParkingLevelManager::AdClosedContinue>(this);
-    if (AdsManager::instance != nullptr)
-        AdsManager::instance->ShowRewardedAd();
+    if (AdsManager::instance() != nullptr)
+        AdsManager::instance()->ShowRewardedAd();
     else
         AdFailedToShowContinue();
 }
@@ -432,8 +432,8 @@ void ParkingLevelManager::MissionSuccess()
     if (save != nullptr)
         save->Save();
     Analytics::ProgressionComplete(m_rules.progressionName, "level" + std::to_string(selectedLevel));
-    if (Random::Range(0, 2) == 1 && AdsManager::instance != nullptr)
-        AdsManager::instance->ShowInterstitialAd();
+    if (Random::Range(0, 2) == 1 && AdsManager::instance() != nullptr)
+        AdsManager::instance()->ShowInterstitialAd();
 }
 
 void ParkingLevelManager::UnlockLevel()
@@ -466,8 +466,8 @@ void ParkingLevelManager::DoubleEarnings()
 {
     AdsManager::OnRewardedFailedAction.Add<&ParkingLevelManager::AdFailedToShowDouble>(this);
     AdsManager::OnRewardUserAction.Add<&ParkingLevelManager::AdFinishedDouble>(this);
-    if (AdsManager::instance != nullptr)
-        AdsManager::instance->ShowRewardedAd();
+    if (AdsManager::instance() != nullptr)
+        AdsManager::instance()->ShowRewardedAd();
     else
         AdFailedToShowDouble();
     SetActive(doubleGoldRect, false);

@@ -48,7 +48,7 @@ void GameUI::Start()
     signals.ClearToggles();
     mirrorOn = false;
     resetCarWait = true;
-    if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance)
+    if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance())
     {
         signals.rightSignal = visual->signalRight;
         signals.leftSignal = visual->signalLeft;

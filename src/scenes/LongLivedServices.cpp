@@ -24,9 +24,9 @@ void CreateLongLivedServices()
     SoundManager::CreateObject();
     // The car's sound asks the service for its start sound; the vehicle package does not see
     // the menus, so the link is made here.
-    RaveltPhysics::RaveltAudio::carStartSound = [] {
-        if (SoundManager::instance != nullptr)
-            SoundManager::instance->PlayCarStartSound();
+    RaveltPhysics::RaveltAudio::carStartSound() = [] {
+        if (SoundManager* sound = SoundManager::instance())
+            sound->PlayCarStartSound();
     };
 
     AdsConfig config = AdsConfig::Load();

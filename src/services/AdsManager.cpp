@@ -7,11 +7,13 @@
 
 namespace kb {
 
-void AdsManager::Awake() { ClaimSingleInstance(instance, *this, true); }
+AdsManager* AdsManager::instance() { return SingleInstanceSlot<AdsManager>(); }
+
+void AdsManager::Awake() { ClaimSingleInstance(SingleInstanceSlot<AdsManager>(), *this, true); }
 
 void AdsManager::Start() { mediationManager = gameObject().GetComponentInChildren<MediationManager>(true); }
 
-void AdsManager::OnDestroy() { ReleaseSingleInstance(instance, *this); }
+void AdsManager::OnDestroy() { ReleaseSingleInstance(SingleInstanceSlot<AdsManager>(), *this); }
 
 void AdsManager::ShowInterstitialAd()
 {

@@ -15,7 +15,8 @@ class MediationManager;
 class AdsManager : public Component
 {
 public:
-    static inline AdsManager* instance = nullptr;
+    /// The live service, or null before it was created / after it was destroyed.
+    static AdsManager* instance();
     static inline Event<> OnRewardUserAction;
     static inline Event<> OnRewardedFailedAction;
     static inline Event<> OnRewardedClose;

@@ -28,11 +28,17 @@ bool IsPlainName(std::string_view name)
     return true;
 }
 
+/// The language of this engine run.
+struct CurrentLanguage
+{
+    std::string name = LocalizationService::DefaultLocalizationName;
+};
+
 }  // namespace
 
 void LocalizationService::Awake()
 {
-    if (!ClaimSingleInstance(s_claimed, *this, true))
+    if (!ClaimSingleInstance(SingleInstanceSlot<LocalizationService>(), *this, true))
         return;
     Localization(GetLocalization());
     LoadCurrentTable();
@@ -40,20 +46,15 @@ void LocalizationService::Awake()
 
 void LocalizationService::OnDestroy()
 {
-    ReleaseSingleInstance(s_claimed, *this);
+    ReleaseSingleInstance(SingleInstanceSlot<LocalizationService>(), *this);
     SingletonComponent<LocalizationService>::OnDestroy();
 }
 
-void LocalizationService::ResetForNewRun()
-{
-    SingletonComponent<LocalizationService>::ResetForNewRun();
-    s_claimed = nullptr;
-    _localization = DefaultLocalizationName;
-}
+const std::string& LocalizationService::Localization() { return Session::Get<CurrentLanguage>().name; }
 
 void LocalizationService::Localization(std::string_view name)
 {
-    _localization = std::string(name);
+    Session::Get<CurrentLanguage>().name = std::string(name);
     LoadCurrentTable();
     SetLocalization(name);
     OnChangeLocalization.Invoke();
@@ -61,18 +62,19 @@ void LocalizationService::Localization(std::string_view name)
 
 void LocalizationService::LoadCurrentTable()
 {
+    const std::string& current = Localization();
     Library table;
-    if (LoadTable(_localization, table))
+    if (LoadTable(current, table))
     {
         localizationLibrary = std::move(table);
         return;
     }
     // English is loaded for the texts, while the current name stays the one asked for.
-    if (_localization != DefaultLocalizationName)
-        Log::Info(LOG, "no text table for '" + _localization + "'; using English");
+    if (current != DefaultLocalizationName)
+        Log::Info(LOG, "no text table for '" + current + "'; using English");
     if (!LoadTable(DefaultLocalizationName, table))
         Log::Error(LOG, "no English text table at " +
-                            (AssetDirectory::Path() / (LocalizationPath + DefaultLocalizationName + ".csv")).string() +
+                            (AssetDirectory::Path() / (std::string(LocalizationPath) + DefaultLocalizationName + ".csv")).string() +
                             "; every text shows its key");
     localizationLibrary = std::move(table);
 }
@@ -84,7 +86,7 @@ bool LocalizationService::LoadTable(std::string_view name, Library& table)
         Log::Warning(LOG, "'" + std::string(name) + "' is not a language name; no table read");
         return false;
     }
-    const std::filesystem::path file = AssetDirectory::Path() / (LocalizationPath + std::string(name) + ".csv");
+    const std::filesystem::path file = AssetDirectory::Path() / (std::string(LocalizationPath) + std::string(name) + ".csv");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;

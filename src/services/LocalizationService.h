@@ -28,13 +28,13 @@ public:
 
     static constexpr const char* DefaultLocalizationName = "English";
     /// Folder of the text tables within the game's resources.
-    static inline std::string LocalizationPath = "Localization/";
+    static constexpr const char* LocalizationPath = "Localization/";
 
     /// Raised after every language change (labels refresh on it).
     static inline Event<> OnChangeLocalization;
 
-    /// Name of the current language ("English" until a language is set).
-    static const std::string& Localization() { return _localization; }
+    /// Name of the current language ("English" until a language is set in this engine run).
+    static const std::string& Localization();
     /// Switches the language: loads its table (the English one when it has none), stores the
     /// name under "localization" (the requested name, even when English was used), then raises
     /// OnChangeLocalization.
@@ -58,18 +58,12 @@ public:
     /// plain language name).
     static bool LoadTable(std::string_view name, Library& table);
 
-    /// Back to "English" and no service (tests, a new engine run).
-    static void ResetForNewRun();
-
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
     void LoadCurrentTable();
-
-    static inline std::string _localization = DefaultLocalizationName;
-    static inline LocalizationService* s_claimed = nullptr;
 };
 
 }  // namespace kb

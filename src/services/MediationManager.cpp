@@ -186,8 +186,8 @@ void MediationManager::OnRewardedHidden(const std::string&)
 void MediationManager::OnRewardedReceivedReward(const std::string&)
 {
     Log::Info("ads", "Rewarded ad received reward");
-    if (AdsManager::instance != nullptr)
-        AdsManager::instance->FireOnUserRewarded();
+    if (AdsManager* ads = AdsManager::instance())
+        ads->FireOnUserRewarded();
 }
 
 void MediationManager::OnRewardedRevenuePaid(const std::string&, double)

@@ -11,8 +11,8 @@ void TutorialBrakePoint::OnTriggerEnter(Collider& other)
     if (hasFired || !IsPlayerCollider(other))
         return;
     hasFired = true;
-    if (TutorialGame::instance != nullptr)
-        TutorialGame::instance->Show_2();
+    if (TutorialGame* tutorial = TutorialGame::instance())
+        tutorial->Show_2();
     gameObject().SetActive(false);
 }
 

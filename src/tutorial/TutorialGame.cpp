@@ -45,7 +45,11 @@ GameObject* FindDescendant(GameObject& root, std::string_view name)
 
 bool IsPressing(const UIController* control) { return control != nullptr && control->pressing; }
 
-int CurrentGear() { return GearScroll::instance != nullptr ? GearScroll::instance->gear : GearScroll::GEAR_D; }
+int CurrentGear()
+{
+    const GearScroll* selector = GearScroll::instance();
+    return selector != nullptr ? selector->gear : GearScroll::GEAR_D;
+}
 
 /// The first two images of a button's hierarchy (its picture and, where it has one, its icon).
 void SetArrowImagesTakeTouches(Button* button, bool takeTouches)
@@ -62,9 +66,11 @@ void SetArrowImagesTakeTouches(Button* button, bool takeTouches)
 
 // --- Creation -----------------------------------------------------------------------------
 
+TutorialGame* TutorialGame::instance() { return SingleInstanceSlot<TutorialGame>(); }
+
 void TutorialGame::Awake()
 {
-    m_hasInstance = ClaimSingleInstance(instance, *this, false);
+    m_hasInstance = ClaimSingleInstance(SingleInstanceSlot<TutorialGame>(), *this, false);
     if (!m_hasInstance)
         return;
     StateReport::AddSection(this, "tutorial", [this](nlohmann::json& out) {
@@ -89,7 +95,7 @@ void TutorialGame::OnDestroy()
     if (m_hasFrozen)
         Time::SetTimeScale(1.0f);
     if (m_hasInstance)
-        ReleaseSingleInstance(instance, *this);
+        ReleaseSingleInstance(SingleInstanceSlot<TutorialGame>(), *this);
 }
 
 void TutorialGame::Start()

@@ -28,7 +28,8 @@ class Text;
 class TutorialGame : public Component
 {
 public:
-    static inline TutorialGame* instance = nullptr;
+    /// The scene's tutorial; null when it has none.
+    static TutorialGame* instance();
 
     // Scene references (set by the tutorial template).
     Text* tutorialText = nullptr;          ///< the message text

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Session.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -38,6 +39,15 @@ GameObject& LampGroup(GameObject& lamps, const std::string& name, const std::vec
 }
 
 }  // namespace
+
+bool& CarBuilder::buildVisuals()
+{
+    struct Switch
+    {
+        bool buildVisuals = true;
+    };
+    return Session::Get<Switch>().buildVisuals;
+}
 
 void CarBuilder::Build(GameObject& root, const CarTemplate& car)
 {
@@ -115,7 +125,7 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
 
     CarEffects::Add(root, car);
 
-    if (buildVisuals)
+    if (buildVisuals())
         AddCarVisuals(root, car);
 }
 

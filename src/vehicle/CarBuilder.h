@@ -28,8 +28,8 @@ namespace kb::RaveltPhysics {
 class CarBuilder
 {
 public:
-    /// Adds the looks to every car built from now on (default true).
-    static inline bool buildVisuals = true;
+    /// Adds the looks to every car built from now on in this engine run (default true).
+    static bool& buildVisuals();
 
     /// Fills `root` (a fresh object) with the car. Call inside a build scope (Instantiate does).
     static void Build(GameObject& root, const CarTemplate& car);

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Session.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
@@ -145,6 +146,15 @@ RaveltAudio::GearAndRpm RaveltAudio::ComputeGear(const Engine& e, float wheelsRp
 
 // --- Lifecycle -------------------------------------------------------------------------------------
 
+RaveltAudio::StartSoundHook& RaveltAudio::carStartSound()
+{
+    struct Hook
+    {
+        StartSoundHook play = nullptr;
+    };
+    return Session::Get<Hook>().play;
+}
+
 void RaveltAudio::OnEnable()
 {
     m_vehicle = GetComponent<RaveltController>();
@@ -174,8 +184,8 @@ void RaveltAudio::Start()
 {
     if (engine.audioSource != nullptr)
         engine.audioSource->mute = true;
-    if (carStartSound != nullptr)
-        carStartSound();
+    if (StartSoundHook startSound = carStartSound())
+        startSound();
     StartSequence(UnmuteEngineLater());
 }
 

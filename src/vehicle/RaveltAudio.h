@@ -155,9 +155,10 @@ public:
     float turboRatioChangeRate = 8.0f;       ///< 1/s, smoothing of the turbo level
     float wheelsRpmChangeRateLimit = 400.0f; ///< rpm/s, largest change of the wheel rpm
 
-    /// Plays the game's car start sound (the sound service). Set once by the boot, since the
-    /// vehicle package does not see the menus; none = no start sound.
-    static inline void (*carStartSound)() = nullptr;
+    using StartSoundHook = void (*)();
+    /// Plays the game's car start sound (the sound service). Set for the run by the boot,
+    /// since the vehicle package does not see the menus; none = no start sound.
+    static StartSoundHook& carStartSound();
 
     /// One-shot sound objects per car; a new one-shot takes the one that has finished, or
     /// else the one closest to finishing.

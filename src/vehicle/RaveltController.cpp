@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Session.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collision.h"
@@ -32,7 +33,14 @@ const PhysicMaterial* RaveltController::FreshMaterial()
     return &fresh;
 }
 
-RaveltController* RaveltController::current = nullptr;
+RaveltController*& RaveltController::CurrentSlot()
+{
+    struct Raising
+    {
+        RaveltController* car = nullptr;
+    };
+    return Session::Get<Raising>().car;
+}
 
 void RaveltController::SetPaused(bool paused)
 {

@@ -140,10 +140,10 @@ public:
     float impactIntervalRandom = 0.4f;  ///< random spread of the interval, as a fraction
     float impactMinSpeed = 2.0f;        ///< m/s, collision speed that counts as impact when it begins
     bool computeExtendedTireData = false;  ///< compute combinedTireSlip and downforceRatio
-    OnImpact onImpact;                  ///< impact event; handlers read `current`
+    OnImpact onImpact;                  ///< impact event; handlers read `current()`
 
     /// The car whose onImpact is being raised; null otherwise.
-    static RaveltController* current;
+    static RaveltController* current() { return CurrentSlot(); }
 
     // --- Read-only state --------------------------------------------------------------------
     float speed() const { return m_speed; }            ///< m/s, forward, signed
@@ -239,6 +239,8 @@ private:
 
     /// Stands for a fresh, empty surface material: equal to no real material and not to none.
     static const PhysicMaterial* FreshMaterial();
+    /// Where current() is kept for the run.
+    static RaveltController*& CurrentSlot();
     bool Setup();
     void ComputeVehicleFrame(VehicleFrame& frame) const;
     void ConfigureCenterOfMass();

@@ -105,9 +105,10 @@ void RaveltController::HandleImpacts()
     m_sumImpactVelocity /= float(m_sumImpactCount);
     if (!onImpact.empty())
     {
-        current = this;
+        RaveltController*& raising = CurrentSlot();
+        raising = this;
         onImpact.Invoke();
-        current = nullptr;
+        raising = nullptr;
     }
     m_sumImpactPosition = Vector3(0.0f);
     m_sumImpactVelocity = Vector3(0.0f);

@@ -4,15 +4,16 @@
 
 namespace kb::RaveltPhysics {
 
-RaveltVisual* RaveltVisual::instance = nullptr;
+RaveltVisual* RaveltVisual::instance() { return SingleInstanceSlot<RaveltVisual>(); }
 
 void RaveltVisual::Awake()
 {
+    RaveltVisual*& slot = SingleInstanceSlot<RaveltVisual>();
     // A car destroyed earlier this frame still holds the slot until its OnDestroy runs at
     // frame end; the car that replaces it must not remove itself because of that.
-    if (instance != nullptr && instance != this && instance->gameObject().isDestroyed())
-        instance = nullptr;
-    ClaimSingleInstance(instance, *this, false);
+    if (slot != nullptr && slot != this && slot->gameObject().isDestroyed())
+        slot = nullptr;
+    ClaimSingleInstance(slot, *this, false);
 }
 
 void RaveltVisual::Start()
@@ -24,7 +25,7 @@ void RaveltVisual::Start()
 
 void RaveltVisual::OnDestroy()
 {
-    ReleaseSingleInstance(instance, *this);
+    ReleaseSingleInstance(SingleInstanceSlot<RaveltVisual>(), *this);
 }
 
 }  // namespace kb::RaveltPhysics

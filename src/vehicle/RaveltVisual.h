@@ -8,7 +8,7 @@ class GameObject;
 
 namespace kb::RaveltPhysics {
 
-/// The car's brake light and turn signal lamps, reachable through the live `instance`.
+/// The car's brake light and turn signal lamps, reachable through the live `instance()`.
 class RaveltVisual : public Component
 {
 public:
@@ -17,7 +17,7 @@ public:
     GameObject* signalLeft = nullptr;   ///< left turn signal; optional
 
     /// The live RaveltVisual; null when none exists.
-    static RaveltVisual* instance;
+    static RaveltVisual* instance();
 
 protected:
     void Awake() override;

@@ -38,13 +38,10 @@ protected:
         std::filesystem::create_directories(m_dir);
         StoredSettings::SetDirectory(m_dir);
         engine->AddSystem<TweenSystem>();
-        ArrowControl::right = ArrowControl::right2 = ArrowControl::left = ArrowControl::left2 = false;
     }
     void TearDown() override
     {
         EngineFixture::TearDown();
-        ArrowControl::right = ArrowControl::right2 = ArrowControl::left = ArrowControl::left2 = false;
-        Steering::wheelAngle = 0.0f;
         StoredSettings::SetDirectory({});
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
@@ -121,14 +118,14 @@ TEST_F(ControlHelpers, HudBrakeLightsTheLampAndResetKeepsSteer)
     hud.Handbrake();
     hud.Brake();
     record.steer = -0.4f;
-    Steering::wheelAngle = 120.0f;
+    Steering::wheelAngle() = 120.0f;
     hud.ResetCarInput();
     EXPECT_EQ(record.gas, 0.0f);
     EXPECT_EQ(record.gasBack, 0.0f);
     EXPECT_EQ(record.handbrake, 0.0f);
     EXPECT_EQ(record.brake, 0.0f);
     EXPECT_FLOAT_EQ(record.steer, -0.4f);
-    EXPECT_EQ(Steering::wheelAngle, 0.0f);
+    EXPECT_EQ(Steering::wheelAngle(), 0.0f);
 }
 
 TEST_F(ControlHelpers, HudArrowHandlersHoldAndReleaseTheWheelGraphic)
@@ -137,13 +134,13 @@ TEST_F(ControlHelpers, HudArrowHandlersHoldAndReleaseTheWheelGraphic)
     hud.Gas();
     hud.Brake();
     hud.ArrowLeft();
-    EXPECT_TRUE(ArrowControl::left);
+    EXPECT_TRUE(ArrowControl::left());
     hud.ArrowLeftOff();
-    EXPECT_FALSE(ArrowControl::left);
-    EXPECT_TRUE(ArrowControl::left2);
+    EXPECT_FALSE(ArrowControl::left());
+    EXPECT_TRUE(ArrowControl::left2());
     hud.ArrowRight();
     hud.ArrowRightOff();
-    EXPECT_TRUE(ArrowControl::right2);
+    EXPECT_TRUE(ArrowControl::right2());
 }
 
 TEST_F(ControlHelpers, GearHintSlidesToAndFroWhileShown)
@@ -223,13 +220,13 @@ TEST_F(ControlHelpers, SecondGearSelectorRemovesItself)
     GearScroll& kept = first.AddComponent<GearScroll>();
     GameObject& second = GameObject::Create("gearSelector2");
     second.AddComponent<GearScroll>();
-    EXPECT_EQ(GearScroll::instance, &kept);
+    EXPECT_EQ(GearScroll::instance(), &kept);
     EXPECT_TRUE(second.isDestroyed());
     RunFrames(1);
-    EXPECT_EQ(GearScroll::instance, &kept);
+    EXPECT_EQ(GearScroll::instance(), &kept);
     Destroy(first);
     RunFrames(1);
-    EXPECT_EQ(GearScroll::instance, nullptr);
+    EXPECT_EQ(GearScroll::instance(), nullptr);
 }
 
 }  // namespace

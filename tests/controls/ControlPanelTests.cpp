@@ -55,8 +55,6 @@ protected:
         player = &engine->AddSystem<InputScriptPlayer>();
         engine->AddSystem<UiSystem>();
         engine->AddSystem<TweenSystem>();
-        UISteering::wheelAngle = 0.0f;
-        Steering::wheelAngle = 0.0f;
     }
 
     void TearDown() override
@@ -170,7 +168,7 @@ TEST_F(ControlPanel, GasPedalRampsIntoTheRecordInDrive)
 TEST_F(ControlPanel, SelectorChangesLabelWhileDraggedAndGearOnRelease)
 {
     Build();
-    GearScroll* selector = GearScroll::instance;
+    GearScroll* selector = GearScroll::instance();
     ASSERT_NE(selector, nullptr);
     ASSERT_EQ(selector->gear, GearScroll::GEAR_D);
     player->Press("gas");
@@ -204,7 +202,7 @@ TEST_F(ControlPanel, ReverseSendsTheGasPedalBackward)
     Build();
     player->Tap("gearSelector");  // a press on the middle of the lever is R
     RunFrames(3);
-    EXPECT_EQ(GearScroll::instance->gear, GearScroll::GEAR_R);
+    EXPECT_EQ(GearScroll::instance()->gear, GearScroll::GEAR_R);
     player->Press("gas");
     RunSeconds(1.0f);
     EXPECT_FLOAT_EQ(record->gasBack, 1.0f);
@@ -390,18 +388,18 @@ TEST_F(ControlPanel, WheelDragSteersAndReturnsWhenReleased)
     player->Release("steeringWheelRim");
     player->Drag("steeringWheelRim", Vector2(r, -r), 0.25f);
     RunFrames(16);  // down, then 15 frames of movement to the end point
-    EXPECT_NEAR(UISteering::wheelAngle, 90.0f, 0.5f);
+    EXPECT_NEAR(UISteering::wheelAngle(), 90.0f, 0.5f);
     EXPECT_NEAR(record->steer, 0.45f, 0.011f);
     RunFrames(2);  // lifted: back at 200 deg/s, so 0.45 s to centre
     RunSeconds(0.5f);
     EXPECT_EQ(record->steer, 0.0f);
-    EXPECT_NEAR(UISteering::wheelAngle, 0.0f, 1e-3f);
+    EXPECT_NEAR(UISteering::wheelAngle(), 0.0f, 1e-3f);
 }
 
 TEST_F(ControlPanel, HiddenWheelContributesNothing)
 {
     Build(ControlButtons::SCHEME_ARROW);
-    UISteering::wheelAngle = 150.0f;  // left over from a scene where it was held
+    UISteering::wheelAngle() = 150.0f;  // left over from a scene where it was held
     RunSeconds(1.0f);
     EXPECT_EQ(record->steer, 0.0f);
 }

@@ -11,6 +11,7 @@
 #include "controls/SteeringWheelMath.h"
 #include "controls/Tilt.h"
 #include "controls/UIController.h"
+#include "support/EngineFixture.h"
 
 namespace kb {
 namespace {
@@ -273,12 +274,11 @@ TEST(TiltFilters, WheelGraphicFilterUsesItsOwnFactor)
 
 // --- arrow wheel graphic ---------------------------------------------------------------
 
-class ArrowControlRates : public ::testing::Test
+// Each test's engine run starts with every arrow flag down.
+class ArrowControlRates : public test::EngineFixture
 {
 protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-    static void Clear() { ArrowControl::right = ArrowControl::right2 = ArrowControl::left = ArrowControl::left2 = false; }
+    static void Clear() { ArrowControl::right() = ArrowControl::right2() = ArrowControl::left() = ArrowControl::left2() = false; }
     static float Run(float angle, int frames)
     {
         for (int i = 0; i < frames; ++i)
@@ -289,35 +289,35 @@ protected:
 
 TEST_F(ArrowControlRates, HeldArrowTurnsAt600DegreesPerSecondUpTo200)
 {
-    ArrowControl::right = true;
+    ArrowControl::right() = true;
     EXPECT_NEAR(Run(0.0f, 10), 100.0f, 1e-3f);
     EXPECT_FLOAT_EQ(Run(0.0f, 30), 200.0f);
     Clear();
-    ArrowControl::left = true;
+    ArrowControl::left() = true;
     EXPECT_NEAR(Run(0.0f, 10), -100.0f, 1e-3f);
     EXPECT_FLOAT_EQ(Run(0.0f, 30), -200.0f);
 }
 
 TEST_F(ArrowControlRates, ReleasedArrowReturnsAndClearsItsFlag)
 {
-    ArrowControl::right2 = true;
+    ArrowControl::right2() = true;
     float angle = Run(200.0f, 10);
     EXPECT_NEAR(angle, 100.0f, 1e-3f);
-    EXPECT_TRUE(ArrowControl::right2);
+    EXPECT_TRUE(ArrowControl::right2());
     angle = Run(angle, 11);
     EXPECT_EQ(angle, 0.0f);
-    EXPECT_FALSE(ArrowControl::right2);
+    EXPECT_FALSE(ArrowControl::right2());
 
-    ArrowControl::left2 = true;
+    ArrowControl::left2() = true;
     angle = Run(-200.0f, 21);
     EXPECT_EQ(angle, 0.0f);
-    EXPECT_FALSE(ArrowControl::left2);
+    EXPECT_FALSE(ArrowControl::left2());
 }
 
 TEST_F(ArrowControlRates, BothArrowsHeldCancel)
 {
-    ArrowControl::right = true;
-    ArrowControl::left = true;
+    ArrowControl::right() = true;
+    ArrowControl::left() = true;
     EXPECT_NEAR(Run(30.0f, 20), 30.0f, 1e-3f);
 }
 

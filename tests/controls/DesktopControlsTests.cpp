@@ -68,13 +68,11 @@ protected:
         pad = &engine->AddSystem<PadInjector>();
         engine->AddSystem<UiSystem>();
         engine->AddSystem<TweenSystem>();
-        UISteering::wheelAngle = 0.0f;
     }
     void TearDown() override
     {
         EngineFixture::TearDown();
         Input::Reset();
-        UISteering::wheelAngle = 0.0f;
         StoredSettings::SetDirectory({});
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
@@ -145,7 +143,7 @@ TEST_F(DesktopControlsTest, GamepadTriggersPressWithHysteresis)
 TEST_F(DesktopControlsTest, GearKeysAndFaceButtonsMoveTheLever)
 {
     Build(ControlButtons::SCHEME_ARROW);
-    GearScroll* lever = GearScroll::instance;
+    GearScroll* lever = GearScroll::instance();
     player->KeyTap(Key::Num2);
     RunFrames(2);
     EXPECT_EQ(lever->gear, GearScroll::GEAR_R);
@@ -184,10 +182,10 @@ TEST_F(DesktopControlsTest, SteeringKeysFollowTheScheme)
         Build(ControlButtons::SCHEME_STEERING);
         player->KeyDown(Key::Right);
         RunSeconds(0.4f);
-        EXPECT_NEAR(UISteering::wheelAngle, 100.0f, 5.0f);  // 250 deg/s
+        EXPECT_NEAR(UISteering::wheelAngle(), 100.0f, 5.0f);  // 250 deg/s
         EXPECT_NEAR(record->steer, 0.5f, 0.03f);
         RunSeconds(1.0f);
-        EXPECT_FLOAT_EQ(UISteering::wheelAngle, 200.0f);
+        EXPECT_FLOAT_EQ(UISteering::wheelAngle(), 200.0f);
         player->KeyUp(Key::Right);
         RunSeconds(1.1f);
         EXPECT_EQ(record->steer, 0.0f);

@@ -60,7 +60,7 @@ protected:
     float Forward() const { return car->transform().position().z - start.z; }
     float Yaw() const { return Mathf::DeltaAngle(0.0f, car->transform().eulerAngles().y); }
     float BodySpeed() const { return Vec::Magnitude(car->GetComponent<Rigidbody>()->velocity()); }
-    int Gear() const { return GearScroll::instance != nullptr ? GearScroll::instance->gear : -1; }
+    int Gear() const { return GearScroll::instance() != nullptr ? GearScroll::instance()->gear : -1; }
 
     std::unique_ptr<test::HeadlessGame> game;
     RaveltController* car = nullptr;
@@ -132,7 +132,7 @@ TEST_F(DriveScene, SteeringWheelDragTurnsTheCar)
     // A slow quarter turn to the right, from 12 o'clock on the rim towards 3 o'clock.
     game->Drag("steeringWheelRim", Vector2(60.0f, -60.0f), 2.0f);
     game->StepSeconds(1.9f);
-    EXPECT_GT(UISteering::wheelAngle, 45.0f);
+    EXPECT_GT(UISteering::wheelAngle(), 45.0f);
     EXPECT_GT(game->State()["controls"]["steer"].get<float>(), 0.2f);
     game->StepSeconds(0.5f);
     EXPECT_GT(Yaw() - yawBefore, 10.0f);  // turned right (clockwise seen from above)

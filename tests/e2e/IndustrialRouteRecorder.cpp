@@ -237,7 +237,7 @@ private:
 
     bool Shift(int gear)
     {
-        if (GearScroll::instance->gear == gear)
+        if (GearScroll::instance()->gear == gear)
             return true;
         Hold(GAS, false);
         Hold(BRAKE, true);
@@ -252,9 +252,9 @@ private:
                 return false;
         if (gear != GearScroll::GEAR_P)
             Hold(BRAKE, false);
-        if (GearScroll::instance->gear != gear)
+        if (GearScroll::instance()->gear != gear)
             std::printf("the selector did not reach gear %d\n", gear);
-        return GearScroll::instance->gear == gear;
+        return GearScroll::instance()->gear == gear;
     }
 
     bool Follow(const Leg& leg)

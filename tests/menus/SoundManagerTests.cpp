@@ -23,7 +23,7 @@ protected:
         engine->AddScene("Other", nullptr);
         engine->AddSystem<AudioSystem>(std::make_unique<NullAudioBackend>());
         SoundManager::CreateObject();
-        manager = SoundManager::instance;
+        manager = SoundManager::instance();
         ASSERT_NE(manager, nullptr);
         ASSERT_NE(manager->menuMusic, nullptr) << "the build generated the sound set";
         sfx = manager->sfxAudioSource;
@@ -152,14 +152,14 @@ TEST_F(SoundManagerTest, OneServiceSurvivesSceneLoadsAndCopiesDestroyThemselves)
     manager->MenuMusic();
     RunFrames(1);
     GameObject& copy = SoundManager::CreateObject();
-    EXPECT_EQ(SoundManager::instance, manager);
+    EXPECT_EQ(SoundManager::instance(), manager);
     RunFrames(1);
     EXPECT_EQ(FindObjectsOfType<SoundManager>().size(), 1u) << "the copy destroyed its own object";
     (void)copy;
 
     engine->LoadSceneImmediate(engine->SceneIndexOf("Other"));
     RunSeconds(1.0f);
-    EXPECT_EQ(SoundManager::instance, manager);
+    EXPECT_EQ(SoundManager::instance(), manager);
     EXPECT_TRUE(music->isPlaying()) << "the music carries on across scene changes";
     EXPECT_NEAR(music->time(), 1.0f + 1.0f / 60.0f, 0.05f);
 

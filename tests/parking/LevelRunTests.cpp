@@ -238,7 +238,7 @@ TEST_F(LevelRun, ContinueOfferComesFromLevelFourAfterSixteenSecondsAndOnlyOnce)
         SCOPED_TRACE(c.name);
         Boot(c.level);
         game->StepFrames(c.framesBeforeHit);
-        ASSERT_TRUE(AdsManager::instance->IsRewardedReady());
+        ASSERT_TRUE(AdsManager::instance()->IsRewardedReady());
         CarCollision::OnHitAction();  // the car touches an obstacle in this frame
         game->StepFrames(1);
         EXPECT_EQ(panel("watchContinue"), c.offers);

@@ -151,7 +151,7 @@ TEST_F(Ads, ASecondServiceCopyDestroysItself)
     GameObject& copy = GameObject::Create("AdsManager2");
     copy.AddComponent<AdsManager>();
     RunFrames(1);
-    EXPECT_EQ(AdsManager::instance, ads);
+    EXPECT_EQ(AdsManager::instance(), ads);
     EXPECT_TRUE(copy.isDestroyed() || copy.GetComponent<AdsManager>() == nullptr);
 }
 

@@ -211,12 +211,10 @@ protected:
         AssetDirectory::SetPath(m_root / "assets");
         WriteTable("English", "KEY,English\r\nplay,Play\r\nback,Back\r\ntwoLines,Park here\\nthen stop\r\n");
         WriteTable("German", "KEY,German\r\nplay,Spielen\r\nback,Zurück\r\n");
-        LocalizationService::ResetForNewRun();
     }
     void TearDown() override
     {
         engine.reset();  // destroys the service and the labels first
-        LocalizationService::ResetForNewRun();
         LocalizationService::OnChangeLocalization.Clear();
         StoredSettings::SetDirectory({});
         AssetDirectory::SetPath({});
@@ -236,6 +234,13 @@ protected:
         Label& label = object.AddComponent<Label>();
         label.Key = std::move(key);
         return {&label, &text};
+    }
+
+    /// A new engine run: no service yet, and the language back to English.
+    void RestartEngine()
+    {
+        engine.reset();
+        EngineFixture::SetUp();
     }
 
     std::filesystem::path m_root;
@@ -259,15 +264,13 @@ TEST_F(Localization, StartsFromTheStoredLanguageThenTheDevice)
         StoredSettings::DeleteAll();
         if (c.stored)
             StoredSettings::SetString(SettingsKeys::LOCALIZATION, c.stored);
-        LocalizationService::ResetForNewRun();
+        RestartEngine();
         LocalizationService* service = LocalizationService::Instance();
         ASSERT_NE(service, nullptr);
         EXPECT_EQ(service->GetTextByKey("play"), c.play);
         // The current and the stored name stay what was asked for, even when English is shown.
         EXPECT_EQ(LocalizationService::Localization(), c.language);
         EXPECT_EQ(StoredSettings::GetString(SettingsKeys::LOCALIZATION), c.language);
-        Destroy(service->gameObject());
-        RunFrames(1);
     }
 }
 

@@ -273,7 +273,7 @@ TEST_F(TutorialRun, ThePanelsCloseButtonActsOnlyAtTheParkingSteps)
     Boot();
     ASSERT_TRUE(StepFrozen(1));
     EXPECT_FALSE(tutorial()["closeButton"].get<bool>());
-    TutorialGame::instance->WaitClose_3();
+    TutorialGame::instance()->WaitClose_3();
     game->StepSeconds(1.0f);
     EXPECT_TRUE(frozen()) << "closing a frozen step would leave the tutorial stuck";
     EXPECT_TRUE(panelShown());
@@ -328,11 +328,11 @@ TEST_F(TutorialRun, ASecondTutorialRemovesItselfAndTheBrakePointOpensStepTwoOnce
 {
     Boot();
     game->StepFrames(1);
-    TutorialGame* first = TutorialGame::instance;
+    TutorialGame* first = TutorialGame::instance();
     ASSERT_NE(first, nullptr);
     Instantiate(TutorialTemplate::Make(), Vec::zero, Quat::identity);
     game->StepFrames(2);
-    EXPECT_EQ(TutorialGame::instance, first);
+    EXPECT_EQ(TutorialGame::instance(), first);
     EXPECT_EQ(FindObjectsOfType<TutorialGame>().size(), 1u);
 
     ASSERT_TRUE(StepFrozen(1));

@@ -59,8 +59,8 @@ TEST(CarEffects, EveryTemplateReadsItsSoundAndSmallCarsSoundDifferent)
 TEST(CarEffects, BuiltCarCarriesItsSourcesClipsAndTireEffects)
 {
     Log::SetLevel(Log::Level::Error);
-    CarBuilder::buildVisuals = false;
     auto engine = std::make_unique<Engine>();
+    CarBuilder::buildVisuals() = false;
     engine->AddSystem<PhysicsSystem>();
     engine->AddScene("Car", [](Scene&) {
         ASSERT_TRUE(CarBuilder::Spawn("car10", Vector3(0.0f), Quat::identity).ok());
@@ -98,7 +98,6 @@ TEST(CarEffects, BuiltCarCarriesItsSourcesClipsAndTireEffects)
     EXPECT_FLOAT_EQ(effects->tireWidth, LoadCarTemplate("car10").value().suspension.width);
     engine.reset();
     Time::Reset();
-    CarBuilder::buildVisuals = true;
     Log::SetLevel(Log::Level::Warning);
 }
 

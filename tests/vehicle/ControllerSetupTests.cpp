@@ -46,7 +46,6 @@ protected:
         engine.reset();
         Time::Reset();
         Log::RemoveSink(m_sink);
-        CarBuilder::buildVisuals = true;
     }
     void Run(float seconds)
     {
@@ -115,7 +114,7 @@ TEST_F(ControllerSetup, AdjustWheelCollidersFitsTheWheelMesh)
 
 TEST_F(ControllerSetup, AdjustWheelCollidersWithoutMeshesWarns)
 {
-    CarBuilder::buildVisuals = false;
+    CarBuilder::buildVisuals() = false;
     RaveltController& car = Spawn();
     car.AdjustWheelColliders();
     EXPECT_TRUE(Logged("Couldn't calculate radius. There are no meshes in the Wheel transform or its children"));
@@ -141,13 +140,13 @@ TEST_F(ControllerSetup, ASecondVisualRemovesItself)
     RaveltController& first = Spawn();
     RaveltController& second = Spawn(Vector3(5.0f, 0.1f, 0.0f));
     Run(0.05f);
-    ASSERT_NE(RaveltVisual::instance, nullptr);
-    EXPECT_EQ(&RaveltVisual::instance->transform().root(), &first.transform());
+    ASSERT_NE(RaveltVisual::instance(), nullptr);
+    EXPECT_EQ(&RaveltVisual::instance()->transform().root(), &first.transform());
     EXPECT_NE(first.transform().Find("Lamps"), nullptr);
     EXPECT_EQ(second.transform().Find("Lamps"), nullptr) << "the second car drops its lamp holder";
     EXPECT_FALSE(second.gameObject().isDestroyed()) << "but the car itself stays";
     // The lamps start switched off.
-    EXPECT_FALSE(RaveltVisual::instance->stopObject->activeSelf());
+    EXPECT_FALSE(RaveltVisual::instance()->stopObject->activeSelf());
 }
 
 TEST_F(ControllerSetup, AWheelWithoutVisualNodeStillDrives)

@@ -33,9 +33,9 @@ class TestTrackDrive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CarBuilder::buildVisuals = false;
         Random::InitState(11);
         engine = std::make_unique<Engine>();
+        CarBuilder::buildVisuals() = false;
         engine->AddSystem<PhysicsSystem>();
         engine->AddScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
         engine->LoadSceneImmediate(0);
@@ -51,7 +51,6 @@ protected:
     {
         engine.reset();
         Time::Reset();
-        CarBuilder::buildVisuals = true;
     }
 
     void Run(float seconds)
@@ -350,7 +349,7 @@ public:
     void OnImpact()
     {
         ++events;
-        hardEvents += RaveltController::current->isHardImpact() ? 1 : 0;
+        hardEvents += RaveltController::current()->isHardImpact() ? 1 : 0;
     }
 
 protected:

@@ -28,7 +28,7 @@ public:
         seenHardness = controller->isHardImpact();
         seenPosition = controller->localImpactPosition();
         seenVelocity = controller->localImpactVelocity();
-        seenCurrent = RaveltController::current;
+        seenCurrent = RaveltController::current();
     }
 
 protected:
@@ -149,7 +149,7 @@ TEST_F(ImpactDetection, CollisionsInOneIntervalAverageIntoOneEvent)
     EXPECT_NEAR(seenVelocity.x, 3.0f, 1e-4f);
     EXPECT_TRUE(seenHardness);  // a sum of 0 counts as hard
     EXPECT_EQ(seenCurrent, controller);
-    EXPECT_EQ(RaveltController::current, nullptr);
+    EXPECT_EQ(RaveltController::current(), nullptr);
     EXPECT_EQ(probe.sumImpactCount(), 0);
     controller->HandleImpacts();
     EXPECT_EQ(events, 1);  // nothing new collected

@@ -48,8 +48,8 @@ protected:
     {
         Random::InitState(5);
         startSoundCalls = 0;
-        RaveltAudio::carStartSound = &CountStartSound;
         engine = std::make_unique<Engine>();
+        RaveltAudio::carStartSound() = &CountStartSound;
         engine->AddSystem<PhysicsSystem>();
         engine->AddSystem<AudioSystem>(std::make_unique<NullAudioBackend>());
         engine->AddScene("Sound", [this](Scene& scene) { Build(scene); });
@@ -62,7 +62,6 @@ protected:
     {
         engine.reset();
         Time::Reset();
-        RaveltAudio::carStartSound = nullptr;
     }
 
     void Build(Scene& scene)

@@ -37,9 +37,9 @@ class TrackSkid : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CarBuilder::buildVisuals = false;
         Random::InitState(21);
         engine = std::make_unique<Engine>();
+        CarBuilder::buildVisuals() = false;
         engine->AddSystem<PhysicsSystem>();
         engine->AddSystem<AudioSystem>(std::make_unique<NullAudioBackend>());
         engine->AddScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
@@ -64,7 +64,6 @@ protected:
     {
         engine.reset();
         Time::Reset();
-        CarBuilder::buildVisuals = true;
     }
     template <class T>
     T* FindObject(const char* name)
