@@ -155,18 +155,14 @@ void ControlButtons::Start()
     signals.signalRightImg = SignalIcon(signalRightButton);
     signals.signalLeftImg = SignalIcon(signalLeftButton);
     signals.signalAllImg = SignalIcon(signalAllButton);
-    if (!m_hasListeners)
-    {
-        if (signalRightButton != nullptr)
-            signalRightButton->onClick.Add<&ControlButtons::SignalRight>(this);
-        if (signalLeftButton != nullptr)
-            signalLeftButton->onClick.Add<&ControlButtons::SignalLeft>(this);
-        if (signalAllButton != nullptr)
-            signalAllButton->onClick.Add<&ControlButtons::SignalAll>(this);
-        if (mirrorButton != nullptr)
-            mirrorButton->onClick.Add<&ControlButtons::RearMirror>(this);
-        m_hasListeners = true;
-    }
+    if (signalRightButton != nullptr)
+        Listen<&ControlButtons::SignalRight>(signalRightButton->onClick);
+    if (signalLeftButton != nullptr)
+        Listen<&ControlButtons::SignalLeft>(signalLeftButton->onClick);
+    if (signalAllButton != nullptr)
+        Listen<&ControlButtons::SignalAll>(signalAllButton->onClick);
+    if (mirrorButton != nullptr)
+        Listen<&ControlButtons::RearMirror>(mirrorButton->onClick);
     if (mirrorCam != nullptr && vehicleInput != nullptr)
     {
         if (auto* view = vehicleInput->GetComponent<RaveltPhysics::RaveltView>(); view != nullptr && view->mirrorView)
@@ -266,17 +262,6 @@ void ControlButtons::OnDisable()
 void ControlButtons::OnDestroy()
 {
     StateReport::RemoveSections(this);
-    if (m_hasListeners)
-    {
-        if (signalRightButton != nullptr && !signalRightButton->isDestroyed())
-            signalRightButton->onClick.Remove<&ControlButtons::SignalRight>(this);
-        if (signalLeftButton != nullptr && !signalLeftButton->isDestroyed())
-            signalLeftButton->onClick.Remove<&ControlButtons::SignalLeft>(this);
-        if (signalAllButton != nullptr && !signalAllButton->isDestroyed())
-            signalAllButton->onClick.Remove<&ControlButtons::SignalAll>(this);
-        if (mirrorButton != nullptr && !mirrorButton->isDestroyed())
-            mirrorButton->onClick.Remove<&ControlButtons::RearMirror>(this);
-    }
 }
 
 }  // namespace kb

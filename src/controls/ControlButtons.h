@@ -96,7 +96,6 @@ private:
     void SetSignalLayout(float y);
 
     int m_scheme = SCHEME_ARROW;
-    bool m_hasListeners = false;
 };
 
 }  // namespace kb

@@ -71,22 +71,14 @@ GearScroll* GearScroll::instance() { return SingleInstanceSlot<GearScroll>(); }
 
 void GearScroll::Awake() { ClaimSingleInstance(SingleInstanceSlot<GearScroll>(), *this, false); }
 
-void GearScroll::OnDestroy()
-{
-    if (m_subscribed != nullptr)
-        m_subscribed->onValueChanged.Remove<&GearScroll::OnScrollValue>(this);
-    ReleaseSingleInstance(SingleInstanceSlot<GearScroll>(), *this);
-}
+void GearScroll::OnDestroy() { ReleaseSingleInstance(SingleInstanceSlot<GearScroll>(), *this); }
 
 void GearScroll::Start()
 {
     scroll = GetComponent<Scrollbar>();
     backgroundImg = GetComponent<Image>();
-    if (scroll != nullptr && m_subscribed == nullptr)
-    {
-        scroll->onValueChanged.Add<&GearScroll::OnScrollValue>(this);
-        m_subscribed = scroll;
-    }
+    if (scroll != nullptr)
+        Listen<&GearScroll::OnScrollValue>(scroll->onValueChanged);
     if (gearText != nullptr)
         gearText->color = clrGreen;
 }

@@ -71,8 +71,6 @@ protected:
 private:
     void OnScrollValue(float value);
     void ShowLabel(int position);
-
-    Scrollbar* m_subscribed = nullptr;
 };
 
 }  // namespace kb

@@ -19,9 +19,9 @@ namespace kb {
 void DriveSceneHud::Start()
 {
     if (pauseButton != nullptr)
-        pauseButton->onClick.Add<&DriveSceneHud::TogglePause>(this);
+        Listen<&DriveSceneHud::TogglePause>(pauseButton->onClick);
     if (resetButton != nullptr)
-        resetButton->onClick.Add<&DriveSceneHud::ResetCar>(this);
+        Listen<&DriveSceneHud::ResetCar>(resetButton->onClick);
 }
 
 void DriveSceneHud::Update()

@@ -22,50 +22,30 @@ void MediationManager::Start()
         Log::Warning("ads", "no ad SDK installed; ads are off");
         return;
     }
-    m_sdk->initialized.Add<&MediationManager::OnSdkInitialized>(this);
+    Listen<&MediationManager::OnSdkInitialized>(m_sdk->initialized);
     m_sdk->SetSdkKey(sdkKey);
     m_sdk->InitializeSdk();
-}
-
-void MediationManager::OnDestroy() { Unsubscribe(); }
-
-void MediationManager::Unsubscribe()
-{
-    if (m_sdk == nullptr || AdServicesSystem::Sdk() != m_sdk)
-        return;
-    m_sdk->initialized.RemoveAll(this);
-    for (AdMediationSdk::FormatEvents* e : {&m_sdk->interstitial, &m_sdk->rewarded})
-    {
-        e->loaded.RemoveAll(this);
-        e->loadFailed.RemoveAll(this);
-        e->displayFailed.RemoveAll(this);
-        e->displayed.RemoveAll(this);
-        e->clicked.RemoveAll(this);
-        e->hidden.RemoveAll(this);
-        e->receivedReward.RemoveAll(this);
-        e->revenuePaid.RemoveAll(this);
-    }
 }
 
 void MediationManager::OnSdkInitialized()
 {
     AdMediationSdk::FormatEvents& i = m_sdk->interstitial;
-    i.loaded.Add<&MediationManager::OnInterstitialLoaded>(this);
-    i.loadFailed.Add<&MediationManager::OnInterstitialLoadFailed>(this);
-    i.displayFailed.Add<&MediationManager::OnInterstitialDisplayFailed>(this);
-    i.hidden.Add<&MediationManager::OnInterstitialHidden>(this);
-    i.revenuePaid.Add<&MediationManager::OnInterstitialRevenuePaid>(this);
+    Listen<&MediationManager::OnInterstitialLoaded>(i.loaded);
+    Listen<&MediationManager::OnInterstitialLoadFailed>(i.loadFailed);
+    Listen<&MediationManager::OnInterstitialDisplayFailed>(i.displayFailed);
+    Listen<&MediationManager::OnInterstitialHidden>(i.hidden);
+    Listen<&MediationManager::OnInterstitialRevenuePaid>(i.revenuePaid);
     LoadInterstitial();
 
     AdMediationSdk::FormatEvents& r = m_sdk->rewarded;
-    r.loaded.Add<&MediationManager::OnRewardedLoaded>(this);
-    r.loadFailed.Add<&MediationManager::OnRewardedLoadFailed>(this);
-    r.displayFailed.Add<&MediationManager::OnRewardedDisplayFailed>(this);
-    r.displayed.Add<&MediationManager::OnRewardedDisplayed>(this);
-    r.clicked.Add<&MediationManager::OnRewardedClicked>(this);
-    r.hidden.Add<&MediationManager::OnRewardedHidden>(this);
-    r.receivedReward.Add<&MediationManager::OnRewardedReceivedReward>(this);
-    r.revenuePaid.Add<&MediationManager::OnRewardedRevenuePaid>(this);
+    Listen<&MediationManager::OnRewardedLoaded>(r.loaded);
+    Listen<&MediationManager::OnRewardedLoadFailed>(r.loadFailed);
+    Listen<&MediationManager::OnRewardedDisplayFailed>(r.displayFailed);
+    Listen<&MediationManager::OnRewardedDisplayed>(r.displayed);
+    Listen<&MediationManager::OnRewardedClicked>(r.clicked);
+    Listen<&MediationManager::OnRewardedHidden>(r.hidden);
+    Listen<&MediationManager::OnRewardedReceivedReward>(r.receivedReward);
+    Listen<&MediationManager::OnRewardedRevenuePaid>(r.revenuePaid);
     LoadRewardedAd();
 }
 

@@ -29,7 +29,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnSdkInitialized();
@@ -48,7 +47,6 @@ private:
     void OnRewardedRevenuePaid(const std::string& unit, double revenue);
     Sequence RetryInterstitial(float delay);
     Sequence RetryRewarded(float delay);
-    void Unsubscribe();
 
     AdMediationSdk* m_sdk = nullptr;
 };

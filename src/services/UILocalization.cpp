@@ -8,15 +8,10 @@ namespace kb {
 void UILocalization::Start()
 {
     textObject = TextObject::Find(gameObject());
-    LocalizationService::OnChangeLocalization.Add<&UILocalization::Localize>(this);
+    // Until destroyed, inactive or not: a label shown later must already have the language
+    // chosen while it was hidden. The event is class-wide and outlives every label.
+    Listen<&UILocalization::Localize>(LocalizationService::OnChangeLocalization);
     Localize();
-}
-
-void UILocalization::OnDestroy()
-{
-    // Removed whether or not the service still lives: the event is class-wide and must never
-    // call a destroyed label.
-    LocalizationService::OnChangeLocalization.Remove<&UILocalization::Localize>(this);
 }
 
 void UILocalization::Localize()

@@ -167,11 +167,9 @@ void RaveltAudio::OnEnable()
     }
     m_vehicle->processContacts = true;
     m_vehicle->computeExtendedTireData = true;
-    if (!m_isImpactHandlerAdded)
-    {
-        m_vehicle->onImpact.Add<&RaveltAudio::DoImpactAudio>(this);
-        m_isImpactHandlerAdded = true;
-    }
+    // Only while enabled, so a car that is deactivated and activated again still makes one
+    // sound per impact.
+    ListenWhileEnabled<&RaveltAudio::DoImpactAudio>(m_vehicle->onImpact);
     if (engine.gears <= 1)
         engine.gears = 2;
     m_engineRpmDamp = engine.gearUpRpmRate;
@@ -199,11 +197,6 @@ Sequence RaveltAudio::UnmuteEngineLater()
 void RaveltAudio::OnDisable()
 {
     StopAllLoops();
-    // Removed here so a car that is deactivated and activated again still makes one sound
-    // per impact.
-    if (m_vehicle != nullptr && m_isImpactHandlerAdded)
-        m_vehicle->onImpact.Remove<&RaveltAudio::DoImpactAudio>(this);
-    m_isImpactHandlerAdded = false;
 }
 
 void RaveltAudio::StopAllLoops()

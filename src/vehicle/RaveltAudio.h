@@ -216,7 +216,6 @@ private:
     std::vector<WheelAudioData> m_audioData;
     std::array<OneShotVoice, ONE_SHOT_VOICES> m_oneShots{};
     bool m_hasOneShots = false;
-    bool m_isImpactHandlerAdded = false;
 };
 
 }  // namespace kb::RaveltPhysics

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/LocalAdProvider.h"
 #include "platform/services/ScriptedAdSdk.h"
@@ -36,18 +37,11 @@ protected:
         mediation = &GameObject::Create("Mediation", &service.transform()).AddComponent<MediationManager>();
         mediation->interstitialAdUnitId = "interstitial";
         mediation->rewardedAdUnitId = "rewarded";
-        AdsManager::OnRewardUserAction.Add<&OutcomeCounter::OnReward>(&outcomes);
-        AdsManager::OnRewardedFailedAction.Add<&OutcomeCounter::OnFailed>(&outcomes);
-        AdsManager::OnRewardedClose.Add<&OutcomeCounter::OnClose>(&outcomes);
+        outcomeConnections[0] = AdsManager::OnRewardUserAction.Connect<&OutcomeCounter::OnReward>(&outcomes);
+        outcomeConnections[1] = AdsManager::OnRewardedFailedAction.Connect<&OutcomeCounter::OnFailed>(&outcomes);
+        outcomeConnections[2] = AdsManager::OnRewardedClose.Connect<&OutcomeCounter::OnClose>(&outcomes);
         RunFrames(1);
         sdk->ReportInitialized();
-    }
-    void TearDown() override
-    {
-        AdsManager::OnRewardUserAction.Clear();
-        AdsManager::OnRewardedFailedAction.Clear();
-        AdsManager::OnRewardedClose.Clear();
-        EngineFixture::TearDown();
     }
 
     /// Seconds of game time until the next rewarded load request.
@@ -67,6 +61,7 @@ protected:
     AdsManager* ads = nullptr;
     MediationManager* mediation = nullptr;
     OutcomeCounter outcomes;
+    EventConnection outcomeConnections[3];  // the static events outlive the test
 };
 
 TEST_F(Ads, NothingLoadsBeforeTheSdkReportsItIsInitialised)
@@ -90,6 +85,23 @@ TEST_F(Ads, FailedLoadsRetryAfterDoublingDelaysUpTo64Seconds)
     EXPECT_EQ(mediation->rewardedRetryAttempt, 0) << "a success resets the count";
     sdk->FinishRewardedLoad(false);
     EXPECT_NEAR(SecondsUntilNextRewardedLoad(100.0f), 2.0f, 0.03f);
+}
+
+TEST_F(Ads, ADestroyedMediationManagerHearsNothingMore)
+{
+    Destroy(mediation->gameObject());
+    RunFrames(1);
+    const std::size_t calls = sdk->calls.size();
+    sdk->FinishRewardedLoad(false);
+    sdk->FinishInterstitialLoad(true);
+    sdk->EndRewarded(true);
+    sdk->ReportInitialized();
+    RunSeconds(3.0f);  // past the first retry delay
+    EXPECT_EQ(sdk->calls.size(), calls) << "no reload or retry from a destroyed manager";
+    EXPECT_EQ(outcomes.rewarded, 0);
+    EXPECT_TRUE(sdk->initialized.empty());
+    EXPECT_TRUE(sdk->rewarded.hidden.empty());
+    EXPECT_TRUE(sdk->interstitial.loaded.empty());
 }
 
 TEST_F(Ads, PendingRetryWaitsWhileTheGameIsPaused)

@@ -215,7 +215,6 @@ protected:
     void TearDown() override
     {
         engine.reset();  // destroys the service and the labels first
-        LocalizationService::OnChangeLocalization.Clear();
         StoredSettings::SetDirectory({});
         AssetDirectory::SetPath({});
         std::filesystem::remove_all(m_root);
@@ -300,7 +299,7 @@ TEST_F(Localization, LabelsFillInAndRefreshOnEveryLanguageChange)
 
     int changes = 0;
     struct Counter { int* n; void On() { ++*n; } } counter{&changes};
-    LocalizationService::OnChangeLocalization.Add<&Counter::On>(&counter);
+    EventConnection counting = LocalizationService::OnChangeLocalization.Connect<&Counter::On>(&counter);
     LocalizationService::Instance()->Localization("German");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(keysText->text, "Spielen / Zurück");
@@ -309,7 +308,7 @@ TEST_F(Localization, LabelsFillInAndRefreshOnEveryLanguageChange)
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(keysText->text, "Play / Back");
     EXPECT_EQ(StoredSettings::GetString(SettingsKeys::LOCALIZATION), "Italian");
-    LocalizationService::OnChangeLocalization.Remove<&Counter::On>(&counter);
+    counting.Disconnect();
 
     // A destroyed label is no longer called.
     Destroy(label->gameObject());

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -367,6 +368,23 @@ TEST_F(CarSound, OneImpactMakesOneSoundAfterReactivation)
     Seconds(1.0f);
     Impact(4.0f, true);
     EXPECT_EQ(OneShotsWith(hardClip.get()), 1);
+}
+
+TEST_F(CarSound, OnlyAnEnabledSoundHearsTheCarsImpacts)
+{
+    audio->SetEnabled(false);
+    Impact(4.0f, true);
+    EXPECT_EQ(OneShotsWith(hardClip.get()), 0) << "disabled";
+    audio->SetEnabled(true);
+    Seconds(1.0f);  // past the impact interval
+    Impact(4.0f, true);
+    EXPECT_EQ(OneShotsWith(hardClip.get()), 1) << "enabled again";
+
+    Destroy(*audio);
+    Frames(1);
+    EXPECT_TRUE(controller->onImpact.empty()) << "a destroyed sound must not be called";
+    Seconds(1.0f);
+    Impact(4.0f, true);
 }
 
 TEST_F(CarSound, SuspensionForceJumpsMakeBumps)
