@@ -186,7 +186,7 @@ void ControlButtons::Start()
         out["gas"] = gasInput;
         out["gasBack"] = gasBackInput;
         out["brake"] = brakeInput;
-        out["steer"] = rightInput - leftInput + steeringWheelInput + gyroInput;
+        out["steer"] = m_fed.steer;
         out["steeringWheel"] = steeringWheelInput;
         out["gyro"] = gyroInput;
         out["brakeLamp"] = stopObject != nullptr && stopObject->activeSelf();
@@ -205,10 +205,6 @@ void ControlButtons::Update()
 
     const GearScroll* selector = GearScroll::instance();
     const int gear = selector != nullptr ? selector->gear : GearScroll::GEAR_D;
-    const float gas = GetInput(gasButton);
-    gasInput = gear == GearScroll::GEAR_D ? gas : 0.0f;
-    gasBackInput = gear == GearScroll::GEAR_R ? gas : 0.0f;
-
     brakeInput = GetInput(brakeButton);
     leftInput = GetInput(leftButton);
     rightInput = GetInput(rightButton);
@@ -219,6 +215,11 @@ void ControlButtons::Update()
     if (steeringWheel != nullptr)
         steeringWheelInput = steeringWheel->input;
 
+    m_fed = PanelInputs::Compose(gear, GetInput(gasButton), brakeInput, leftInput, rightInput, steeringWheelInput,
+                                 gyroInput, handbrakeInput);
+    gasInput = m_fed.gas;
+    gasBackInput = m_fed.gasBack;
+
     FeedVehicle();
 }
 
@@ -226,11 +227,11 @@ void ControlButtons::FeedVehicle()
 {
     if (vehicleInput == nullptr)
         return;
-    vehicleInput->gas = gasInput;
-    vehicleInput->gasBack = gasBackInput;
-    vehicleInput->brake = brakeInput;
-    vehicleInput->steer = rightInput - leftInput + steeringWheelInput + gyroInput;
-    vehicleInput->handbrake = handbrakeInput;
+    vehicleInput->gas = m_fed.gas;
+    vehicleInput->gasBack = m_fed.gasBack;
+    vehicleInput->brake = m_fed.brake;
+    vehicleInput->steer = m_fed.steer;
+    vehicleInput->handbrake = m_fed.handbrake;
 }
 
 void ControlButtons::RearMirror()
@@ -251,6 +252,9 @@ void ControlButtons::OnDisable()
     gasInput = 0.0f;
     gasBackInput = 0.0f;
     brakeInput = 0.0f;
+    m_fed.gas = 0.0f;
+    m_fed.gasBack = 0.0f;
+    m_fed.brake = 0.0f;
     if (vehicleInput != nullptr)
     {
         vehicleInput->gas = 0.0f;

@@ -78,7 +78,8 @@ public:
 
     /// 0 for a missing control, else its ramped value.
     static float GetInput(const UIController* button);
-    /// Writes the composed values into the car's input record.
+    /// Writes this frame's composition (PanelInputs::Compose, made in Update) into the car's
+    /// input record.
     void FeedVehicle();
 
     /// One step of the tilt low-pass: factor clamp(5 x dt, 0, 1).
@@ -96,6 +97,7 @@ private:
     void SetSignalLayout(float y);
 
     int m_scheme = SCHEME_ARROW;
+    PanelInputs m_fed;  // what FeedVehicle writes: the last composition, less what OnDisable released
 };
 
 }  // namespace kb
