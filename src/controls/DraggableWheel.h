@@ -29,9 +29,9 @@ SharedWheelState& SharedWheelStateOf()
 }
 
 /// An on-screen wheel turned by dragging a finger around its hub (UISteering, Steering).
-/// The angle it turns is a class-wide value of the concrete wheel, shared by every wheel of
-/// that class and kept across scene loads (in the run's Session). A released wheel returns to centre at
-/// `wheelReleasedSpeed`; the picture turns clockwise for a positive angle.
+/// The angle it turns is a class-wide value of the concrete wheel (SharedWheelStateOf), shared
+/// by every wheel of that class and kept across scene loads. A released wheel returns to centre
+/// at `wheelReleasedSpeed`; the picture turns clockwise for a positive angle.
 class DraggableWheel : public Component
 {
 public:

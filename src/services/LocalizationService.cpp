@@ -28,6 +28,11 @@ bool IsPlainName(std::string_view name)
     return true;
 }
 
+std::filesystem::path TablePath(std::string_view name)
+{
+    return AssetDirectory::Path() / (std::string(LocalizationService::LocalizationPath) + std::string(name) + ".csv");
+}
+
 /// The language of this engine run.
 struct CurrentLanguage
 {
@@ -73,8 +78,7 @@ void LocalizationService::LoadCurrentTable()
     if (current != DefaultLocalizationName)
         Log::Info(LOG, "no text table for '" + current + "'; using English");
     if (!LoadTable(DefaultLocalizationName, table))
-        Log::Error(LOG, "no English text table at " +
-                            (AssetDirectory::Path() / (std::string(LocalizationPath) + DefaultLocalizationName + ".csv")).string() +
+        Log::Error(LOG, "no English text table at " + TablePath(DefaultLocalizationName).string() +
                             "; every text shows its key");
     localizationLibrary = std::move(table);
 }
@@ -86,7 +90,7 @@ bool LocalizationService::LoadTable(std::string_view name, Library& table)
         Log::Warning(LOG, "'" + std::string(name) + "' is not a language name; no table read");
         return false;
     }
-    const std::filesystem::path file = AssetDirectory::Path() / (std::string(LocalizationPath) + std::string(name) + ".csv");
+    const std::filesystem::path file = TablePath(name);
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;

@@ -278,7 +278,10 @@ TEST(TiltFilters, WheelGraphicFilterUsesItsOwnFactor)
 class ArrowControlRates : public test::EngineFixture
 {
 protected:
-    static void Clear() { ArrowControl::right() = ArrowControl::right2() = ArrowControl::left() = ArrowControl::left2() = false; }
+    static void Clear()
+    {
+        ArrowControl::right() = ArrowControl::right2() = ArrowControl::left() = ArrowControl::left2() = false;
+    }
     static float Run(float angle, int frames)
     {
         for (int i = 0; i < frames; ++i)
