@@ -74,12 +74,16 @@ void SaveManager::SetNewPlayerState()
     // index would otherwise point at a car for sale).
     const auto& slots = carData.carDataSlots;
     if (ownedCarIndex < 0 || ownedCarIndex >= int(slots.size()) || !slots[std::size_t(ownedCarIndex)].isCarUnlocked)
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].isCarUnlocked)
-            {
-                ownedCarIndex = int(i);
-                break;
-            }
+        ownedCarIndex = FirstOwnedCar();
+}
+
+int SaveManager::FirstOwnedCar() const
+{
+    const auto& slots = carData.carDataSlots;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].isCarUnlocked)
+            return int(i);
+    return 0;
 }
 
 void SaveManager::Load()
@@ -127,12 +131,14 @@ void SaveManager::Load()
             *counter = 1;
 
     // Every mode spawns PlayerCars::cars[ownedCarIndex]; an index outside the catalogue would
-    // reach past the template list.
+    // reach past the template list. The player drives a car they own instead.
     if (ownedCarIndex < 0 || std::size_t(ownedCarIndex) >= slots)
     {
+        const int fallback = FirstOwnedCar();
         Log::Warning(LOG, "gd: field ownedCarIndex " + std::to_string(ownedCarIndex) + " is outside the catalogue of " +
-                              std::to_string(slots) + " cars; driving car 0");
-        ownedCarIndex = 0;
+                              std::to_string(slots) + " cars; driving car " + std::to_string(fallback) +
+                              ", the first the player owns");
+        ownedCarIndex = fallback;
     }
 
     if (unlockedIndustrial > MAP_UNLOCK_AFTER)

@@ -77,6 +77,8 @@ protected:
 
 private:
     void SetNewPlayerState();
+    /// The first car the player owns; car 0 when the catalogue marks none owned.
+    int FirstOwnedCar() const;
     std::string BuildCarStrings() const;
 
     static inline MoneyTextHook* s_moneyTextHook = nullptr;

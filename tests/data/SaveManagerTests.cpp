@@ -192,9 +192,12 @@ const LoadCase LOAD_CASES[] = {
     {"missing members take the record's defaults", nlohmann::ordered_json::object(), 1, 1, 1, false, false, 0, 0},
     {"coins and car as saved", {{"playerMoney", 777}, {"ownedCarIndex", 31}, {"unlockedIndustrial", 2}}, 2, 1, 1,
      false, false, 777, 31},
-    {"a car index past the catalogue drives car 0", {{"ownedCarIndex", 32}, {"playerMoney", 5}}, 1, 1, 1, false, false,
-     5, 0},
-    {"a negative car index drives car 0", {{"ownedCarIndex", -1}}, 1, 1, 1, false, false, 0, 0},
+    // Cars 30 and 31 are everyone's; car 0 is for sale.
+    {"a car index past the catalogue drives the first car the player owns", {{"ownedCarIndex", 32}, {"playerMoney", 5}},
+     1, 1, 1, false, false, 5, 30},
+    {"a negative car index drives the first car the player owns", {{"ownedCarIndex", -1}}, 1, 1, 1, false, false, 0, 30},
+    {"a bought car counts as owned for the fallback", {{"ownedCarIndex", 40}, {"carStrings", "0001"}}, 1, 1, 1, false,
+     false, 0, 3},
 };
 
 TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
@@ -214,6 +217,26 @@ TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
         EXPECT_EQ(holder.OwnedCarIndex(), c.carIndex);
         EXPECT_TRUE(std::filesystem::exists(GdPath())) << "a readable file is never moved";
     }
+}
+
+TEST_F(SaveManagerTest, AnOutOfRangeCarIndexIsReportedAndNeverPointsAtACarForSale)
+{
+    WriteRecord({{"ownedCarIndex", 99}});
+    SaveManager& holder = CreateHolder();
+    EXPECT_EQ(holder.OwnedCarIndex(), 30);
+    EXPECT_TRUE(holder.carData.carDataSlots[30].isCarUnlocked);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("ownedCarIndex 99"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("driving car 30"), std::string::npos) << warnings[0];
+
+    // A catalogue that gives no car away and a player who bought none: car 0 is all there is.
+    Destroy(holder.gameObject());
+    RunFrames(1);
+    CarData nothingOwned = MakeCatalogue(4);
+    for (CarDataSlots& slot : nothingOwned.carDataSlots)
+        slot.isCarUnlocked = false;
+    SaveManager& bare = GameObject::Create("SaveManager").AddComponent<SaveManager>(nothingOwned);
+    EXPECT_EQ(bare.OwnedCarIndex(), 0);
 }
 
 TEST_F(SaveManagerTest, AShorterOwnershipStringLeavesNewCarsAsTheCatalogueDefinesThem)
