@@ -143,19 +143,19 @@ Status ParkingLevelManager::InitCommonObjects()
 
 // --- Activation and level start -----------------------------------------------------------
 
-void ParkingLevelManager::OnEnable() { CarCollision::OnCarHitAction.Add<&ParkingLevelManager::OnCarHit>(this); }
-
-void ParkingLevelManager::OnDisable()
+void ParkingLevelManager::OnEnable()
 {
-    CarCollision::OnCarHitAction.RemoveAll(this);
-    RemoveRewardedHandlers();
+    ListenWhileEnabled<&ParkingLevelManager::OnCarHit>(CarCollision::OnCarHitAction);
 }
 
-void ParkingLevelManager::RemoveRewardedHandlers()
+// The handlers of a video that ended without a notification they listen for (a double-coins
+// video closed unpaid) are still connected: they go here.
+void ParkingLevelManager::OnDisable() { DropVideoOutcome(); }
+
+void ParkingLevelManager::DropVideoOutcome()
 {
-    AdsManager::OnRewardUserAction.RemoveAll(this);
-    AdsManager::OnRewardedFailedAction.RemoveAll(this);
-    AdsManager::OnRewardedClose.RemoveAll(this);
+    for (EventConnection& handler : m_videoOutcome)
+        handler.Disconnect();
 }
 
 void ParkingLevelManager::Start()
@@ -370,9 +370,9 @@ void ParkingLevelManager::WatchToContinue()
     onlyOnceWatchContinue = false;
     if (background != nullptr)
         Utils::AlphaRectOff(*background);
-    AdsManager::OnRewardedFailedAction.Add<&ParkingLevelManager::AdFailedToShowContinue>(this);
-    AdsManager::OnRewardUserAction.Add<&ParkingLevelManager::AdFinishedContinue>(this);
-    AdsManager::OnRewardedClose.Add<&ParkingLevelManager::AdClosedContinue>(this);
+    m_videoOutcome = {AdsManager::OnRewardedFailedAction.Connect<&ParkingLevelManager::AdFailedToShowContinue>(this),
+                      AdsManager::OnRewardUserAction.Connect<&ParkingLevelManager::AdFinishedContinue>(this),
+                      AdsManager::OnRewardedClose.Connect<&ParkingLevelManager::AdClosedContinue>(this)};
     if (AdsManager::instance != nullptr)
         AdsManager::instance->ShowRewardedAd();
     else
@@ -381,7 +381,7 @@ void ParkingLevelManager::WatchToContinue()
 
 void ParkingLevelManager::AdFinishedContinue()
 {
-    RemoveRewardedHandlers();
+    DropVideoOutcome();
     isCarHit = false;
     isRewardedFinished = true;
     SetActive(watchContinueRect, false);
@@ -391,7 +391,7 @@ void ParkingLevelManager::AdFinishedContinue()
 
 void ParkingLevelManager::AdClosedContinue()
 {
-    RemoveRewardedHandlers();
+    DropVideoOutcome();
     if (isRewardedFinished)
         return;
     if (background != nullptr)
@@ -401,7 +401,7 @@ void ParkingLevelManager::AdClosedContinue()
 
 void ParkingLevelManager::AdFailedToShowContinue()
 {
-    RemoveRewardedHandlers();
+    DropVideoOutcome();
     SetActive(watchContinueRect, false);
     if (background != nullptr)
         Utils::FadeInGameBackground(*background, BACKDROP, BACKDROP_ALPHA);
@@ -464,8 +464,9 @@ void ParkingLevelManager::ShowDoubleGold()
 
 void ParkingLevelManager::DoubleEarnings()
 {
-    AdsManager::OnRewardedFailedAction.Add<&ParkingLevelManager::AdFailedToShowDouble>(this);
-    AdsManager::OnRewardUserAction.Add<&ParkingLevelManager::AdFinishedDouble>(this);
+    m_videoOutcome = {AdsManager::OnRewardedFailedAction.Connect<&ParkingLevelManager::AdFailedToShowDouble>(this),
+                      AdsManager::OnRewardUserAction.Connect<&ParkingLevelManager::AdFinishedDouble>(this),
+                      EventConnection()};
     if (AdsManager::instance != nullptr)
         AdsManager::instance->ShowRewardedAd();
     else
@@ -475,8 +476,7 @@ void ParkingLevelManager::DoubleEarnings()
 
 void ParkingLevelManager::AdFinishedDouble()
 {
-    AdsManager::OnRewardedFailedAction.Remove<&ParkingLevelManager::AdFailedToShowDouble>(this);
-    AdsManager::OnRewardUserAction.Remove<&ParkingLevelManager::AdFinishedDouble>(this);
+    DropVideoOutcome();
     TextCountAnim(earnedGoldText, float(levelPrize), float(2 * levelPrize), 0.6f);
     if (SaveManager* save = SaveManager::instance)
     {
@@ -485,11 +485,7 @@ void ParkingLevelManager::AdFinishedDouble()
     }
 }
 
-void ParkingLevelManager::AdFailedToShowDouble()
-{
-    AdsManager::OnRewardedFailedAction.Remove<&ParkingLevelManager::AdFailedToShowDouble>(this);
-    AdsManager::OnRewardUserAction.Remove<&ParkingLevelManager::AdFinishedDouble>(this);
-}
+void ParkingLevelManager::AdFailedToShowDouble() { DropVideoOutcome(); }
 
 void ParkingLevelManager::TextCountAnim(Text* txt, float current, float max, float delay)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -132,7 +133,8 @@ private:
     /// The player's car, the finish marker, the arrows, the mirror mount.
     Status InitCommonObjects();
     void AbandonLevel(const std::string& problem);
-    void RemoveRewardedHandlers();
+    /// Lets go of the outcome handlers of the video being shown, if any.
+    void DropVideoOutcome();
     void LeaveToStartScene();
     Sequence RearmAfterPlace();
     Sequence DoubleGoldSplash();
@@ -143,6 +145,8 @@ private:
     bool m_isBuilt = false;
     bool m_hasInstance = false;
     double m_liveSeconds = 0.0;  // summed in double so exactly 16 s of frames reach 16
+    // One video's outcome handlers (failed, paid out, closed): whichever runs first drops all.
+    std::array<EventConnection, 3> m_videoOutcome;
 };
 
 class GameManagerIndustrial : public ParkingLevelManager

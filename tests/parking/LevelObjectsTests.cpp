@@ -35,12 +35,6 @@ protected:
         engine->AddSystem<PhysicsSystem>();
         engine->AddSystem<TweenSystem>();
         ParkingProbes::ConfigureLayers();
-        CarCollision::OnCarHitAction.Add<&HitCounter::OnHit>(&counter);
-    }
-    void TearDown() override
-    {
-        CarCollision::OnCarHitAction.Clear();
-        EngineFixture::TearDown();
     }
 
     /// A 1.8 x 1.4 x 4.4 m kinematic "car": body collider and corner probes, tag "Player".
@@ -64,6 +58,7 @@ protected:
     }
 
     HitCounter counter;
+    EventConnection counting = CarCollision::OnCarHitAction.Connect<&HitCounter::OnHit>(&counter);
 };
 
 TEST_F(LevelObjects, BothFlagsOnlyWhenTheWholeCarIsInThePlace)

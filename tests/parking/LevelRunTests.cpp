@@ -2,12 +2,14 @@
 // place (or next to a wall), so each rule can be reached in a few seconds of play.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "data/SaveManager.h"
 #include "parking/CarCollision.h"
 #include "parking/GameManagers.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -261,6 +263,60 @@ TEST_F(LevelRun, ContinueOfferComesFromLevelFourAfterSixteenSecondsAndOnlyOnce)
     game->StepFrames(1);
     EXPECT_TRUE(panel("gameOver"));
     EXPECT_FALSE(panel("watchContinue")) << "only one continue per level";
+}
+
+/// How many handlers the rewarded-video notifications and the car-hit notification hold.
+struct Listeners
+{
+    std::size_t failed = AdsManager::OnRewardedFailedAction.size();
+    std::size_t paid = AdsManager::OnRewardUserAction.size();
+    std::size_t closed = AdsManager::OnRewardedClose.size();
+    std::size_t carHit = CarCollision::OnCarHitAction.size();
+    bool operator==(const Listeners&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Listeners& l)
+    {
+        return out << "failed " << l.failed << ", paid " << l.paid << ", closed " << l.closed << ", car hit " << l.carHit;
+    }
+};
+
+TEST_F(LevelRun, APaidOutContinueLetsGoOfEveryOutcomeHandler)
+{
+    Boot(4);
+    game->StepFrames(960);
+    CarCollision::OnHitAction();
+    game->StepFrames(1);
+    ASSERT_TRUE(panel("watchContinue"));
+    const Listeners before;
+    game->Tap("watchContinueButton");
+    game->StepFrames(2);
+    ASSERT_TRUE(ads()->isShowing());
+    EXPECT_EQ(AdsManager::OnRewardUserAction.size(), before.paid + 1) << "the manager waits for the outcome";
+    ASSERT_TRUE(game->StepUntil([&] { return level()["updateControl"].get<bool>(); }, 8.0f));
+    EXPECT_EQ(Listeners(), before) << "the first outcome dropped all three handlers";
+    AdsManager::OnRewardedClose.Invoke();  // a late close reaches nothing
+    game->StepFrames(1);
+    EXPECT_FALSE(panel("gameOver"));
+}
+
+TEST_F(LevelRun, AManagerDestroyedWhileTheVideoShowsIsNotCalledByItsOutcome)
+{
+    const Listeners withoutLevel;
+    Boot(4);
+    game->StepFrames(960);
+    CarCollision::OnHitAction();
+    game->StepFrames(1);
+    game->Tap("watchContinueButton");
+    game->StepFrames(2);
+    ASSERT_TRUE(ads()->isShowing());
+
+    Destroy(manager()->gameObject());
+    game->StepFrames(1);
+    EXPECT_EQ(manager(), nullptr);
+    EXPECT_EQ(Listeners(), withoutLevel) << "nothing of the destroyed manager is left connected";
+    // The video plays to its end: its reward and close go to no one.
+    ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 8.0f));
+    CarCollision::OnHitAction();
+    game->StepFrames(1);
 }
 
 TEST_F(LevelRun, ContinueOfferLeftAloneTurnsIntoGameOverAfterFourSeconds)
