@@ -64,11 +64,7 @@ void SaveManager::SetPlayerMoney(int value)
 
 void SaveManager::SetNewPlayerState()
 {
-    isUnlockedNightCity = false;
-    isUnlockedBackStreet = false;
-    unlockedIndustrial = 1;
-    unlockedNightCity = 1;
-    unlockedBackStreet = 1;
+    maps.fill(MapProgress{});
     m_playerMoney = NEW_PLAYER_MONEY;
     // A new player drives a car they own: the first the catalogue gives everyone (the chosen
     // index would otherwise point at a car for sale).
@@ -120,15 +116,14 @@ void SaveManager::Load()
 
     ownedCarIndex = gameData.ownedCarIndex;
     m_playerMoney = gameData.playerMoney;
-    unlockedIndustrial = gameData.unlockedIndustrial;
-    unlockedNightCity = gameData.unlockedNightCity;
-    unlockedBackStreet = gameData.unlockedBackStreet;
-    isUnlockedNightCity = gameData.isUnlockedNightCity;
-    isUnlockedBackStreet = gameData.isUnlockedBackStreet;
-
-    for (int* counter : {&unlockedIndustrial, &unlockedNightCity, &unlockedBackStreet})
-        if (*counter <= 0)
-            *counter = 1;
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        MapProgress& progress = maps[map.index()];
+        progress.unlocked = gameData.unlocked[map.index()];
+        progress.isUnlocked = map.isUnlockedField != nullptr && gameData.isUnlocked[map.index()];
+        if (progress.unlocked <= 0)
+            progress.unlocked = 1;
+    }
 
     // Every mode spawns PlayerCars::cars[ownedCarIndex]; an index outside the catalogue would
     // reach past the template list. The player drives a car they own instead.
@@ -141,10 +136,12 @@ void SaveManager::Load()
         ownedCarIndex = fallback;
     }
 
-    if (unlockedIndustrial > MAP_UNLOCK_AFTER)
-        isUnlockedNightCity = true;
-    if (unlockedNightCity > MAP_UNLOCK_AFTER)
-        isUnlockedBackStreet = true;
+    // Runs on the repaired counters, and only here: a map opened during play shows as open
+    // from the next start on.
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        if (const ParkingMap* opener = ParkingMaps::OpenedBy(map); opener != nullptr && map.isUnlockedField != nullptr)
+            if (maps[opener->index()].unlocked > MAP_UNLOCK_AFTER)
+                maps[map.index()].isUnlocked = true;
 }
 
 std::string SaveManager::BuildCarStrings() const
@@ -163,12 +160,12 @@ bool SaveManager::Save()
     GameData record;
     record.carStrings = BuildCarStrings();
     record.playerMoney = m_playerMoney;
-    record.unlockedIndustrial = unlockedIndustrial;
-    record.unlockedNightCity = unlockedNightCity;
-    record.unlockedBackStreet = unlockedBackStreet;
     record.ownedCarIndex = ownedCarIndex;
-    record.isUnlockedNightCity = isUnlockedNightCity;
-    record.isUnlockedBackStreet = isUnlockedBackStreet;
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        record.unlocked[map.index()] = maps[map.index()].unlocked;
+        record.isUnlocked[map.index()] = maps[map.index()].isUnlocked;
+    }
     gameData = record;
 
     Status written = SaveFileStore::Write(Constants::GAME_DATA_FILE, record.ToJson(), {true, EncodePassword()});
@@ -185,17 +182,19 @@ nlohmann::json SaveManager::StateJson() const
     nlohmann::json owned = nlohmann::json::array();
     for (const CarDataSlots& slot : carData.carDataSlots)
         owned.push_back(slot.isCarUnlocked);
-    return {
+    nlohmann::json state = {
         {"coins", m_playerMoney},
         {"ownedCarIndex", ownedCarIndex},
         {"ownedCars", std::move(owned)},
-        {"unlockedIndustrial", unlockedIndustrial},
-        {"unlockedNightCity", unlockedNightCity},
-        {"unlockedBackStreet", unlockedBackStreet},
-        {"isUnlockedNightCity", isUnlockedNightCity},
-        {"isUnlockedBackStreet", isUnlockedBackStreet},
         {"selectedLevel", selectedLevel},
     };
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        state[map.unlockedField] = maps[map.index()].unlocked;
+        if (map.isUnlockedField != nullptr)
+            state[map.isUnlockedField] = maps[map.index()].isUnlocked;
+    }
+    return state;
 }
 
 }  // namespace kb

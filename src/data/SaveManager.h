@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "data/CarData.h"
 #include "data/GameData.h"
 #include "data/MoneyTextHook.h"
+#include "data/ParkingMaps.h"
 #include "platform/core/Component.h"
 
 namespace kb {
@@ -34,15 +36,38 @@ public:
     /// With a catalogue of its own (tests); otherwise the shared catalogue is copied in Awake.
     explicit SaveManager(CarData catalogue) : carData(std::move(catalogue)) {}
 
+    /// How far one parking map is open.
+    struct MapProgress
+    {
+        int unlocked = 1;         ///< highest open level number; starts at 1
+        bool isUnlocked = false;  ///< the map is open (the first map always is, and has no flag)
+    };
+
     CarData carData;          ///< the car catalogue; owned flags change in memory (Load, garage)
     GameData gameData;        ///< the record last loaded or last written
     int selectedLevel = 1;    ///< level number chosen for the next parking run (1-based)
-    int unlockedIndustrial = 1;  ///< highest open level number on Industrial
-    int unlockedNightCity = 1;   ///< highest open level number on NightCity
-    int unlockedBackStreet = 1;  ///< highest open level number on BackStreet
-    bool isUnlockedNightCity = false;
-    bool isUnlockedBackStreet = false;
+    std::array<MapProgress, ParkingMaps::COUNT> maps;  ///< per map, in ParkingMaps order
     int ownedCarIndex = 0;    ///< catalogue index of the car the player drives
+
+    MapProgress& progressOf(Enums::GameModes map) { return maps[ParkingMaps::Of(map).index()]; }
+    const MapProgress& progressOf(Enums::GameModes map) const { return maps[ParkingMaps::Of(map).index()]; }
+    /// The map can be played: always for a map without an open flag.
+    bool IsMapOpen(Enums::GameModes map) const
+    {
+        return ParkingMaps::Of(map).isUnlockedField == nullptr || progressOf(map).isUnlocked;
+    }
+
+    // The maps' counters and flags under their own names.
+    int& unlockedIndustrial() { return progressOf(Enums::GameModes::Industrial).unlocked; }
+    int unlockedIndustrial() const { return progressOf(Enums::GameModes::Industrial).unlocked; }
+    int& unlockedNightCity() { return progressOf(Enums::GameModes::NightCity).unlocked; }
+    int unlockedNightCity() const { return progressOf(Enums::GameModes::NightCity).unlocked; }
+    int& unlockedBackStreet() { return progressOf(Enums::GameModes::BackStreet).unlocked; }
+    int unlockedBackStreet() const { return progressOf(Enums::GameModes::BackStreet).unlocked; }
+    bool& isUnlockedNightCity() { return progressOf(Enums::GameModes::NightCity).isUnlocked; }
+    bool isUnlockedNightCity() const { return progressOf(Enums::GameModes::NightCity).isUnlocked; }
+    bool& isUnlockedBackStreet() { return progressOf(Enums::GameModes::BackStreet).isUnlocked; }
+    bool isUnlockedBackStreet() const { return progressOf(Enums::GameModes::BackStreet).isUnlocked; }
 
     /// Coins.
     int PlayerMoney() const { return m_playerMoney; }
@@ -67,8 +92,8 @@ public:
     static void SetMoneyTextHook(MoneyTextHook* hook) { s_moneyTextHook = hook; }
     static MoneyTextHook* moneyTextHook() { return s_moneyTextHook; }
 
-    /// The progress for the state snapshot: coins, owned car index, owned flags, the three
-    /// counters, the map flags and the selected level.
+    /// The progress for the state snapshot: coins, owned car index, owned flags, the maps'
+    /// counters and flags (by their save-record names) and the selected level.
     nlohmann::json StateJson() const;
 
 protected:

@@ -41,14 +41,11 @@ constexpr float BACKDROP_ALPHA = 0.7f;
 constexpr float REARM_SECONDS = 1.5f;
 constexpr float DOUBLE_OFFER_DELAY = 1.3f;
 
-int* UnlockedCounter(SaveManager& save, int mapCode)
+/// Each map's running manager.
+ParkingLevelManager*& InstanceSlot(Enums::GameModes map)
 {
-    switch (mapCode)
-    {
-    case 0: return &save.unlockedIndustrial;
-    case 1: return &save.unlockedNightCity;
-    default: return &save.unlockedBackStreet;
-    }
+    static std::array<ParkingLevelManager*, ParkingMaps::COUNT> byMap{};
+    return byMap[ParkingMaps::Of(map).index()];
 }
 
 void SetActive(GameObject* object, bool active)
@@ -69,9 +66,11 @@ int CurrentGear() { return GearScroll::instance != nullptr ? GearScroll::instanc
 
 // --- Creation ---------------------------------------------------------------------------
 
+ParkingLevelManager* ParkingLevelManager::InstanceOf(Enums::GameModes map) { return InstanceSlot(map); }
+
 void ParkingLevelManager::Awake()
 {
-    m_hasInstance = ClaimInstance();
+    m_hasInstance = ClaimSingleInstance(InstanceSlot(m_map->code), *this, false);
     if (!m_hasInstance)
         return;
     Status built = InitMap();
@@ -94,12 +93,12 @@ void ParkingLevelManager::OnDestroy()
 {
     StateReport::RemoveSections(this);
     if (m_hasInstance)
-        ReleaseInstance();
+        ReleaseSingleInstance(InstanceSlot(m_map->code), *this);
 }
 
 void ParkingLevelManager::AbandonLevel(const std::string& problem)
 {
-    Log::Error("level", std::string(m_rules.sceneName) + ": " + problem + "; back to the start scene");
+    Log::Error("level", std::string(m_map->sceneName) + ": " + problem + "; back to the start scene");
     updateControl = false;
     SceneManager::LoadScene(0);
 }
@@ -108,15 +107,15 @@ Status ParkingLevelManager::InitMap()
 {
     SaveManager* save = SaveManager::instance;
     int n = save != nullptr ? save->selectedLevel : 1;
-    const std::string map = m_rules.sceneName;
-    if (n < 1 || n > m_rules.lastLevel || n >= int(levelData.levels.size()))
+    const std::string map = m_map->sceneName;
+    if (n < 1 || n > m_map->levelCount || n >= int(levelData.levels.size()))
         return Status::Fail("level " + std::to_string(n) + " is not in the catalogue (levels 1.." +
-                            std::to_string(std::min<int>(m_rules.lastLevel, int(levelData.levels.size()) - 1)) + ")");
+                            std::to_string(std::min<int>(m_map->levelCount, int(levelData.levels.size()) - 1)) + ")");
     levelIndex = n;
     levelPrize = levelData.levels[std::size_t(n)].levelPrize;
     // A fresh install plays the tutorial layout whatever was selected; the prize stays that of
     // the selected level.
-    if (m_rules.hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
+    if (m_map->hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
         levelIndex = 0;
     level = BuiltLevel{};
     level.levelIndex = levelIndex;
@@ -174,19 +173,19 @@ void ParkingLevelManager::Start()
     selectedLevel = SaveManager::instance != nullptr ? SaveManager::instance->selectedLevel : 1;
     currentFinishIndex = 0;
 
-    if (m_rules.hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && tutorialGame.valid())
+    if (m_map->hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && tutorialGame.valid())
     {
         Instantiate(tutorialGame, Vec::zero, Quat::identity);
         isTutorial = true;
     }
-    Analytics::ProgressionStart(m_rules.progressionName, "level" + std::to_string(selectedLevel));
+    Analytics::ProgressionStart(m_map->progressionArea, "level" + std::to_string(selectedLevel));
 }
 
 void ParkingLevelManager::WriteState(nlohmann::json& out) const
 {
     auto shown = [](const GameObject* o) { return o != nullptr && o->activeInHierarchy(); };
     auto shownRect = [&](const RectTransform* r) { return r != nullptr && shown(&r->gameObject()); };
-    out["map"] = m_rules.sceneName;
+    out["map"] = m_map->sceneName;
     out["level"] = selectedLevel;
     out["levelIndex"] = levelIndex;
     out["levelPrize"] = levelPrize;
@@ -329,7 +328,7 @@ void ParkingLevelManager::SetCarInputsToZero()
 
 void ParkingLevelManager::GameOver()
 {
-    if (!isCarHit || (m_rules.hasTutorial && isTutorial))
+    if (!isCarHit || (m_map->hasTutorial && isTutorial))
         return;
     updateControl = false;
     if (background != nullptr)
@@ -354,7 +353,7 @@ void ParkingLevelManager::ShowWatchContinue()
     if (watchContinueRect == nullptr)
         return;
     if (auto* timer = watchContinueRect->gameObject().GetComponent<WaitWatchContinue>())
-        timer->gameMode = m_rules.mapCode;
+        timer->gameMode = int(m_map->code);
     Utils::MoveXIn(*watchContinueRect, 0.0f);
 }
 
@@ -412,7 +411,7 @@ void ParkingLevelManager::AdFailedToShowContinue()
 
 void ParkingLevelManager::MissionSuccess()
 {
-    if (m_rules.hasTutorial && isTutorial)
+    if (m_map->hasTutorial && isTutorial)
         return;
     updateControl = false;
     if (background != nullptr)
@@ -420,7 +419,7 @@ void ParkingLevelManager::MissionSuccess()
     SetActive(controlCanvas, false);
     SetActive(successMenu, true);
     if (nextLevelText != nullptr)
-        nextLevelText->text = selectedLevel == m_rules.lastLevel ? std::string("-") : std::to_string(selectedLevel + 1);
+        nextLevelText->text = selectedLevel == m_map->levelCount ? std::string("-") : std::to_string(selectedLevel + 1);
     if (earnedGoldText != nullptr)
         earnedGoldText->text = FormatCoins(levelPrize);
     SaveManager* save = SaveManager::instance;
@@ -431,7 +430,7 @@ void ParkingLevelManager::MissionSuccess()
         StartSequence(DoubleGoldSplash());
     if (save != nullptr)
         save->Save();
-    Analytics::ProgressionComplete(m_rules.progressionName, "level" + std::to_string(selectedLevel));
+    Analytics::ProgressionComplete(m_map->progressionArea, "level" + std::to_string(selectedLevel));
     if (Random::Range(0, 2) == 1 && AdsManager::instance != nullptr)
         AdsManager::instance->ShowInterstitialAd();
 }
@@ -441,10 +440,10 @@ void ParkingLevelManager::UnlockLevel()
     SaveManager* save = SaveManager::instance;
     if (save == nullptr)
         return;
-    int* counter = UnlockedCounter(*save, m_rules.mapCode);
+    int& counter = save->progressOf(m_map->code).unlocked;
     // Replaying an older level unlocks nothing.
-    if (selectedLevel == *counter)
-        *counter = selectedLevel + 1;
+    if (selectedLevel == counter)
+        counter = selectedLevel + 1;
 }
 
 Sequence ParkingLevelManager::DoubleGoldSplash()
@@ -551,7 +550,7 @@ void ParkingLevelManager::Garage()
 void ParkingLevelManager::NextLevel()
 {
     SaveManager* save = SaveManager::instance;
-    if (save == nullptr || save->selectedLevel >= m_rules.lastLevel)
+    if (save == nullptr || save->selectedLevel >= m_map->levelCount)
     {
         Menu();
         return;
@@ -562,14 +561,5 @@ void ParkingLevelManager::NextLevel()
 
 void ParkingLevelManager::SettingsMenu() { SetActive(settingsMenu, true); }
 void ParkingLevelManager::SettingsBack() { SetActive(settingsMenu, false); }
-
-// --- The three maps -----------------------------------------------------------------------
-
-bool GameManagerIndustrial::ClaimInstance() { return ClaimSingleInstance(instance, *this, false); }
-void GameManagerIndustrial::ReleaseInstance() { ReleaseSingleInstance(instance, *this); }
-bool GameManagerNightCity::ClaimInstance() { return ClaimSingleInstance(instance, *this, false); }
-void GameManagerNightCity::ReleaseInstance() { ReleaseSingleInstance(instance, *this); }
-bool GameManagerBackStreet::ClaimInstance() { return ClaimSingleInstance(instance, *this, false); }
-void GameManagerBackStreet::ReleaseInstance() { ReleaseSingleInstance(instance, *this); }
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #include "parking/GameUI.h"
 
 #include "cameras/CameraFly.h"
+#include "data/ParkingMaps.h"
 #include "data/SettingsKeys.h"
 #include "menus/GameMode.h"
 #include "parking/InstantiateManager.h"
@@ -65,7 +66,7 @@ void GameUI::Start()
         mirrorCam->transform().SetLocalPosition(Vec::zero);
         mirrorCam->transform().SetLocalRotation(Quat::identity);
     }
-    if (!StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && GameMode::gameModes == Enums::GameModes::Industrial &&
+    if (!StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && ParkingMaps::Of(GameMode::gameModes).hasTutorial &&
         tutorialGame.valid())
         Instantiate(tutorialGame, Vec::zero, Quat::identity);
 }

@@ -16,32 +16,18 @@ namespace kb {
 bool InstantiateManager::SelectEntry(const Levels*& entry, std::string& problem)
 {
     const int n = SaveManager::instance != nullptr ? SaveManager::instance->selectedLevel : 1;
-    const std::vector<Levels>* list = &levelData.industrialLevels;
-    int index = n;
-    const char* map = "Industrial";
-    switch (GameMode::gameModes)
+    const ParkingMap& map = ParkingMaps::Of(GameMode::gameModes);
+    const std::vector<Levels>& list = levelData.LevelsOf(map.code);
+    // A map with the tutorial keeps entry 0 for it; the others' entry 0 is their level 1.
+    int index = map.hasTutorial ? n : n - 1;
+    if (map.hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
+        index = 0;
+    if (index < 0 || index >= int(list.size()))
     {
-    case Enums::GameModes::Industrial:
-        if (!StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
-            index = 0;
-        break;
-    case Enums::GameModes::NightCity:
-        list = &levelData.nightCityLevels;
-        index = n - 1;
-        map = "NightCity";
-        break;
-    default:
-        list = &levelData.backStreetLevels;
-        index = n - 1;
-        map = "BackStreet";
-        break;
-    }
-    if (index < 0 || index >= int(list->size()))
-    {
-        problem = std::string(map) + " level " + std::to_string(n) + " is not in the combined catalogue";
+        problem = std::string(map.sceneName) + " level " + std::to_string(n) + " is not in the combined catalogue";
         return false;
     }
-    entry = &(*list)[std::size_t(index)];
+    entry = &list[std::size_t(index)];
     levelIndex = index;
     levelPrize = entry->levelPrize;
     return true;

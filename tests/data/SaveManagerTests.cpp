@@ -107,11 +107,11 @@ private:
 void ExpectNewPlayer(const SaveManager& holder, int cars)
 {
     EXPECT_EQ(holder.PlayerMoney(), 4000);
-    EXPECT_EQ(holder.unlockedIndustrial, 1);
-    EXPECT_EQ(holder.unlockedNightCity, 1);
-    EXPECT_EQ(holder.unlockedBackStreet, 1);
-    EXPECT_FALSE(holder.isUnlockedNightCity);
-    EXPECT_FALSE(holder.isUnlockedBackStreet);
+    EXPECT_EQ(holder.unlockedIndustrial(), 1);
+    EXPECT_EQ(holder.unlockedNightCity(), 1);
+    EXPECT_EQ(holder.unlockedBackStreet(), 1);
+    EXPECT_FALSE(holder.isUnlockedNightCity());
+    EXPECT_FALSE(holder.isUnlockedBackStreet());
     // The test catalogue gives everyone its last two cars: a new player drives the first of them.
     EXPECT_EQ(holder.OwnedCarIndex(), cars - 2);
     EXPECT_EQ(OwnedString(holder.carData), OwnedString(MakeCatalogue(cars))) << "only the catalogue's own flags";
@@ -133,10 +133,10 @@ TEST_F(SaveManagerTest, SaveWritesEveryFieldByNameAndTheNextStartReadsThemBack)
 {
     SaveManager& holder = CreateHolder();
     holder.SetPlayerMoney(12345);
-    holder.unlockedIndustrial = 9;
-    holder.unlockedNightCity = 3;
-    holder.unlockedBackStreet = 2;
-    holder.isUnlockedNightCity = true;
+    holder.unlockedIndustrial() = 9;
+    holder.unlockedNightCity() = 3;
+    holder.unlockedBackStreet() = 2;
+    holder.isUnlockedNightCity() = true;
     holder.SetOwnedCarIndex(5);
     holder.carData.carDataSlots[5].isCarUnlocked = true;
     ASSERT_TRUE(holder.Save());
@@ -155,11 +155,11 @@ TEST_F(SaveManagerTest, SaveWritesEveryFieldByNameAndTheNextStartReadsThemBack)
 
     SaveManager& next = Restart();
     EXPECT_EQ(next.PlayerMoney(), 12345);
-    EXPECT_EQ(next.unlockedIndustrial, 9);
-    EXPECT_EQ(next.unlockedNightCity, 3);
-    EXPECT_EQ(next.unlockedBackStreet, 2);
-    EXPECT_TRUE(next.isUnlockedNightCity);
-    EXPECT_FALSE(next.isUnlockedBackStreet);
+    EXPECT_EQ(next.unlockedIndustrial(), 9);
+    EXPECT_EQ(next.unlockedNightCity(), 3);
+    EXPECT_EQ(next.unlockedBackStreet(), 2);
+    EXPECT_TRUE(next.isUnlockedNightCity());
+    EXPECT_FALSE(next.isUnlockedBackStreet());
     EXPECT_EQ(next.OwnedCarIndex(), 5);
     EXPECT_TRUE(next.carData.carDataSlots[5].isCarUnlocked);
     EXPECT_EQ(next.gameData, GameData::FromJson(expected).value());
@@ -208,11 +208,11 @@ TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
         SaveManager::instance = nullptr;
         WriteRecord(c.record);
         SaveManager& holder = CreateHolder();
-        EXPECT_EQ(holder.unlockedIndustrial, c.industrial);
-        EXPECT_EQ(holder.unlockedNightCity, c.nightCity);
-        EXPECT_EQ(holder.unlockedBackStreet, c.backStreet);
-        EXPECT_EQ(holder.isUnlockedNightCity, c.nightCityOpen);
-        EXPECT_EQ(holder.isUnlockedBackStreet, c.backStreetOpen);
+        EXPECT_EQ(holder.unlockedIndustrial(), c.industrial);
+        EXPECT_EQ(holder.unlockedNightCity(), c.nightCity);
+        EXPECT_EQ(holder.unlockedBackStreet(), c.backStreet);
+        EXPECT_EQ(holder.isUnlockedNightCity(), c.nightCityOpen);
+        EXPECT_EQ(holder.isUnlockedBackStreet(), c.backStreetOpen);
         EXPECT_EQ(holder.PlayerMoney(), c.money);
         EXPECT_EQ(holder.OwnedCarIndex(), c.carIndex);
         EXPECT_TRUE(std::filesystem::exists(GdPath())) << "a readable file is never moved";
@@ -427,7 +427,7 @@ TEST_F(SaveManagerTest, StateJsonCarriesTheProgress)
 {
     SaveManager& holder = CreateHolder(4);
     holder.SetPlayerMoney(4100);
-    holder.unlockedIndustrial = 25;
+    holder.unlockedIndustrial() = 25;
     holder.selectedLevel = 7;
     nlohmann::json state = holder.StateJson();
     EXPECT_EQ(state["coins"], 4100);

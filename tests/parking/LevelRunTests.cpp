@@ -110,7 +110,7 @@ protected:
         fs::remove_all(fs::path(configDir).parent_path());
     }
 
-    ParkingLevelManager* manager() const { return GameManagerIndustrial::instance; }
+    ParkingLevelManager* manager() const { return GameManagerIndustrial::instance(); }
     nlohmann::json level() { return game->State()["level"]; }
     bool panel(const char* name) { return level()["panels"][name].get<bool>(); }
     /// Waits for the car to settle inside its place: both flags set and standing still for
@@ -164,18 +164,18 @@ TEST_F(LevelRun, OnePlaceStandingInDShowsTheHintThenPInCompletesPaysUnlocksAndSa
     EXPECT_EQ(level()["labels"]["nextLevel"], "2");
     EXPECT_EQ(level()["labels"]["earnedGold"], "101");
     EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4101);
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial, 2);
+    EXPECT_EQ(SaveManager::instance->unlockedIndustrial(), 2);
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "gd"));
 }
 
 TEST_F(LevelRun, AnOlderLevelPaysAgainButUnlocksNothing)
 {
     Boot(7);
-    SaveManager::instance->unlockedIndustrial = 9;
+    SaveManager::instance->unlockedIndustrial() = 9;
     ASSERT_TRUE(WaitParkedInPlace());
     ShiftToP();
     ASSERT_TRUE(panel("success"));
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial, 9);
+    EXPECT_EQ(SaveManager::instance->unlockedIndustrial(), 9);
     EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4000 + 107);
 }
 
@@ -384,13 +384,13 @@ TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)
 TEST_F(LevelRun, TheLastLevelShowsADashAndNextLevelGoesToTheStartScene)
 {
     Boot(25);
-    SaveManager::instance->unlockedIndustrial = 25;
+    SaveManager::instance->unlockedIndustrial() = 25;
     ASSERT_TRUE(WaitParkedInPlace());
     ShiftToP();
     ASSERT_TRUE(panel("success"));
     EXPECT_EQ(level()["labels"]["nextLevel"], "-");
     EXPECT_EQ(level()["labels"]["earnedGold"], "1,000");
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial, 26);
+    EXPECT_EQ(SaveManager::instance->unlockedIndustrial(), 26);
     game->StepSeconds(2.0f);  // past the panel's entrance
     game->Tap("nextLevelButton");
     game->StepFrames(3);

@@ -59,11 +59,11 @@ protected:
         LevelData data;
         data.finishObject = FinishMarker::Template();
         for (int k = 0; k <= 3; ++k)
-            data.industrialLevels.push_back(Entry(100 + k));
+            data.LevelsOf(Enums::GameModes::Industrial).push_back(Entry(100 + k));
         for (int k = 1; k <= 3; ++k)
         {
-            data.nightCityLevels.push_back(Entry(200 + k));
-            data.backStreetLevels.push_back(Entry(300 + k));
+            data.LevelsOf(Enums::GameModes::NightCity).push_back(Entry(200 + k));
+            data.LevelsOf(Enums::GameModes::BackStreet).push_back(Entry(300 + k));
         }
         return data;
     }
