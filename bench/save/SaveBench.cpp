@@ -29,7 +29,6 @@ struct SaveRig
         StoredSettings::SetDirectory(folder);
         engine.AddScene("Empty", nullptr);
         engine.LoadSceneImmediate(0);
-        SaveManager::instance = nullptr;
         CarData catalogue = CarData::Fallback(CarCatalogue::GARAGE_SIZE);
         holder = &GameObject::Create("SaveManager").AddComponent<SaveManager>(catalogue);
         holder->SetPlayerMoney(123456);

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
+#include "platform/core/Session.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
@@ -17,7 +18,20 @@ namespace {
 
 constexpr const char* LOG = "save";
 
+/// The holder and the menu's coin text of this engine run.
+struct SaveManagerSession
+{
+    SaveManager* instance = nullptr;
+    MoneyTextHook* moneyTextHook = nullptr;
+};
+
+SaveManagerSession& ThisRun() { return Session::Get<SaveManagerSession>(); }
+
 }  // namespace
+
+SaveManager* SaveManager::instance() { return ThisRun().instance; }
+void SaveManager::SetMoneyTextHook(MoneyTextHook* hook) { ThisRun().moneyTextHook = hook; }
+MoneyTextHook* SaveManager::moneyTextHook() { return ThisRun().moneyTextHook; }
 
 std::string SaveManager::EncodePassword()
 {
@@ -27,14 +41,14 @@ std::string SaveManager::EncodePassword()
 
 SaveManager& SaveManager::CreateService()
 {
-    if (instance != nullptr)
-        return *instance;
+    if (SaveManager* live = instance())
+        return *live;
     return GameObject::Create("SaveManager").AddComponent<SaveManager>();
 }
 
 void SaveManager::Awake()
 {
-    if (!ClaimSingleInstance(instance, *this, true))
+    if (!ClaimSingleInstance(ThisRun().instance, *this, true))
         return;
     if (carData.carDataSlots.empty())
         carData = CarCatalogue::Shared().carData;
@@ -46,20 +60,21 @@ void SaveManager::Awake()
 
 void SaveManager::OnDestroy()
 {
-    ReleaseSingleInstance(instance, *this);
+    ReleaseSingleInstance(ThisRun().instance, *this);
 }
 
 void SaveManager::SetPlayerMoney(int value)
 {
     int old = m_playerMoney;
     m_playerMoney = value;
-    if (s_moneyTextHook == nullptr)
+    MoneyTextHook* hook = moneyTextHook();
+    if (hook == nullptr)
         return;
-    s_moneyTextHook->SetMoneyText(FormatCoins(value));
+    hook->SetMoneyText(FormatCoins(value));
     if (value < old)
-        s_moneyTextHook->MoneyTextAnimDown();
+        hook->MoneyTextAnimDown();
     else
-        s_moneyTextHook->MoneyTextAnimUp();
+        hook->MoneyTextAnimUp();
 }
 
 void SaveManager::SetNewPlayerState()

@@ -14,14 +14,14 @@
 namespace kb {
 
 /// The player's progress: coins, the chosen car, the cars owned and how far each parking map
-/// is open. One lives for the whole run (the first copy survives scene loads; later copies
+/// is open. One lives for the whole engine run (the first copy survives scene loads; later copies
 /// destroy their own object) and is the only writer of the save file. It loads the file when
 /// created; modes change the fields and call Save() at their save points.
 class SaveManager : public Component
 {
 public:
-    /// The one live holder; null before the first is created.
-    static inline SaveManager* instance = nullptr;
+    /// The one live holder of this engine run; null before the first is created.
+    static SaveManager* instance();
 
     /// Default coins of a new player.
     static constexpr int NEW_PLAYER_MONEY = 4000;
@@ -88,9 +88,9 @@ public:
     /// Constants::ENCODE_PASSWORD.
     static std::string EncodePassword();
 
-    /// Registers the menu's coin text (null: none on screen).
-    static void SetMoneyTextHook(MoneyTextHook* hook) { s_moneyTextHook = hook; }
-    static MoneyTextHook* moneyTextHook() { return s_moneyTextHook; }
+    /// Registers the menu's coin text for this engine run (null: none on screen).
+    static void SetMoneyTextHook(MoneyTextHook* hook);
+    static MoneyTextHook* moneyTextHook();
 
     /// The progress for the state snapshot: coins, owned car index, owned flags, the maps'
     /// counters and flags (by their save-record names) and the selected level.
@@ -106,7 +106,6 @@ private:
     int FirstOwnedCar() const;
     std::string BuildCarStrings() const;
 
-    static inline MoneyTextHook* s_moneyTextHook = nullptr;
     int m_playerMoney = 0;
     // The ownership string as last read: characters for slots beyond the current catalogue are
     // written back unchanged, so a shorter catalogue never drops cars the player owns.

@@ -17,6 +17,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Session.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/StateReport.h"
 #include "platform/core/Time.h"
@@ -41,11 +42,15 @@ constexpr float BACKDROP_ALPHA = 0.7f;
 constexpr float REARM_SECONDS = 1.5f;
 constexpr float DOUBLE_OFFER_DELAY = 1.3f;
 
-/// Each map's running manager.
+/// Each map's running manager in this engine run.
+struct LevelManagers
+{
+    std::array<ParkingLevelManager*, ParkingMaps::COUNT> byMap{};
+};
+
 ParkingLevelManager*& InstanceSlot(Enums::GameModes map)
 {
-    static std::array<ParkingLevelManager*, ParkingMaps::COUNT> byMap{};
-    return byMap[ParkingMaps::Of(map).index()];
+    return Session::Get<LevelManagers>().byMap[ParkingMaps::Of(map).index()];
 }
 
 void SetActive(GameObject* object, bool active)
@@ -105,7 +110,7 @@ void ParkingLevelManager::AbandonLevel(const std::string& problem)
 
 Status ParkingLevelManager::InitMap()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     int n = save != nullptr ? save->selectedLevel : 1;
     const std::string map = m_map->sceneName;
     if (n < 1 || n > m_map->levelCount || n >= int(levelData.levels.size()))
@@ -128,7 +133,7 @@ Status ParkingLevelManager::InitMap()
 
 Status ParkingLevelManager::InitCommonObjects()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     int carIndex = save != nullptr ? save->ownedCarIndex : 0;
     if (carIndex < 0 || carIndex >= int(playerCars.cars.size()))
         return Status::Fail("the chosen car " + std::to_string(carIndex) + " is not among the " +
@@ -170,7 +175,7 @@ void ParkingLevelManager::Start()
     isTutorial = false;
 
     AudioListener::SetVolume(StoredSettings::GetFloat(SettingsKeys::FX, SettingsKeys::FX_DEFAULT));
-    selectedLevel = SaveManager::instance != nullptr ? SaveManager::instance->selectedLevel : 1;
+    selectedLevel = SaveManager::instance() != nullptr ? SaveManager::instance()->selectedLevel : 1;
     currentFinishIndex = 0;
 
     if (m_map->hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && tutorialGame.valid())
@@ -195,8 +200,8 @@ void ParkingLevelManager::WriteState(nlohmann::json& out) const
     out["currentFinishIndex"] = currentFinishIndex;
     out["finishCount"] = finishCount;
     out["finishGoNext"] = finishGoNext;
-    out["triggerFront"] = TriggerFront::isColliding;
-    out["triggerBack"] = TriggerBack::isColliding;
+    out["triggerFront"] = TriggerFront::isColliding();
+    out["triggerBack"] = TriggerBack::isColliding();
     out["levelTimeForRewarded"] = levelTimeForRewarded;
     out["onlyOnceWatchContinue"] = onlyOnceWatchContinue;
     out["countValDouble"] = countValDouble;
@@ -232,7 +237,7 @@ void ParkingLevelManager::OnCarHit() { isCarHit = true; }
 
 void ParkingLevelManager::CheckFinish()
 {
-    if (!TriggerFront::isColliding || !TriggerBack::isColliding)
+    if (!TriggerFront::isColliding() || !TriggerBack::isColliding())
     {
         if (!showOnceGearAnim)
         {
@@ -422,7 +427,7 @@ void ParkingLevelManager::MissionSuccess()
         nextLevelText->text = selectedLevel == m_map->levelCount ? std::string("-") : std::to_string(selectedLevel + 1);
     if (earnedGoldText != nullptr)
         earnedGoldText->text = FormatCoins(levelPrize);
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     if (save != nullptr)
         save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
     UnlockLevel();
@@ -437,7 +442,7 @@ void ParkingLevelManager::MissionSuccess()
 
 void ParkingLevelManager::UnlockLevel()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     if (save == nullptr)
         return;
     int& counter = save->progressOf(m_map->code).unlocked;
@@ -477,7 +482,7 @@ void ParkingLevelManager::AdFinishedDouble()
 {
     DropVideoOutcome();
     TextCountAnim(earnedGoldText, float(levelPrize), float(2 * levelPrize), 0.6f);
-    if (SaveManager* save = SaveManager::instance)
+    if (SaveManager* save = SaveManager::instance())
     {
         save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
         save->Save();
@@ -543,13 +548,13 @@ void ParkingLevelManager::Restart()
 
 void ParkingLevelManager::Garage()
 {
-    CameraFly::isOpenGarage = true;
+    CameraFly::isOpenGarage() = true;
     LeaveToStartScene();
 }
 
 void ParkingLevelManager::NextLevel()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     if (save == nullptr || save->selectedLevel >= m_map->levelCount)
     {
         Menu();

@@ -71,7 +71,7 @@ public:
 
     const ParkingMap& map() const { return *m_map; }
     bool isBuilt() const { return m_isBuilt; }
-    /// The manager running `map`; null when none is.
+    /// The manager running `map` in this engine run; null when none is.
     static ParkingLevelManager* InstanceOf(Enums::GameModes map);
 
     void OnCarHit();
@@ -150,7 +150,7 @@ class MapLevelManager final : public ParkingLevelManager
 
 public:
     MapLevelManager() : ParkingLevelManager(ParkingMaps::Of(Map)) {}
-    /// This map's running manager; null when none is.
+    /// This map's running manager in this engine run; null when none is.
     static MapLevelManager* instance() { return static_cast<MapLevelManager*>(InstanceOf(Map)); }
 };
 

@@ -17,7 +17,8 @@ class Transform;
 class InstantiateManager : public Component
 {
 public:
-    static inline InstantiateManager* instance = nullptr;
+    /// The scene's spawn manager in this engine run; null when none runs.
+    static InstantiateManager* instance();
 
     LevelData levelData;     ///< set when the scene is authored
     PlayerCars playerCars;   ///< set when the scene is authored

@@ -335,7 +335,7 @@ void TutorialGame::CheckFinish_2() { ParkingCheck(false); }
 
 void TutorialGame::ParkingCheck(bool isFirstPlace)
 {
-    if (!TriggerFront::isColliding || !TriggerBack::isColliding)
+    if (!TriggerFront::isColliding() || !TriggerBack::isColliding())
         return;
     if (carRigidbody == nullptr || Vec::Magnitude(carRigidbody->velocity()) >= ParkingLevelManager::STANDING_SPEED)
         return;

@@ -45,8 +45,6 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        SaveManager::instance = nullptr;
-        SaveManager::SetMoneyTextHook(nullptr);
         SaveFileStore::SetDataDirectory(m_data.path());
         StoredSettings::SetDirectory(m_config.path());
         Log::SetStderrEnabled(false);
@@ -60,9 +58,7 @@ protected:
         Log::RemoveSink(m_sink);
         Log::SetStderrEnabled(true);
         AtomicFile::SetFaultHook(nullptr);
-        SaveManager::SetMoneyTextHook(nullptr);
         EngineFixture::TearDown();
-        SaveManager::instance = nullptr;
         SaveFileStore::SetDataDirectory({});
         StoredSettings::SetDirectory({});
     }
@@ -76,9 +72,9 @@ protected:
     /// Simulates the next start of the game: the current holder is gone, a new one loads.
     SaveManager& Restart(int cars = 32)
     {
-        if (SaveManager::instance != nullptr)
+        if (SaveManager* live = SaveManager::instance())
         {
-            Destroy(SaveManager::instance->gameObject());
+            Destroy(live->gameObject());
             RunFrames(1);
         }
         return CreateHolder(cars);
@@ -205,9 +201,8 @@ TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
     for (const LoadCase& c : LOAD_CASES)
     {
         SCOPED_TRACE(c.name);
-        SaveManager::instance = nullptr;
         WriteRecord(c.record);
-        SaveManager& holder = CreateHolder();
+        SaveManager& holder = Restart();
         EXPECT_EQ(holder.unlockedIndustrial(), c.industrial);
         EXPECT_EQ(holder.unlockedNightCity(), c.nightCity);
         EXPECT_EQ(holder.unlockedBackStreet(), c.backStreet);
@@ -289,10 +284,9 @@ TEST_F(SaveManagerTest, ARecordWithWrongTypesIsMovedAsideAndGivesANewPlayer)
     for (const BadRecordCase& c : BAD_RECORD_CASES)
     {
         SCOPED_TRACE(c.name);
-        SaveManager::instance = nullptr;
         warnings.clear();
         WriteRecord(c.record);
-        SaveManager& holder = CreateHolder();
+        SaveManager& holder = Restart();
         ExpectNewPlayer(holder, 32);
         EXPECT_FALSE(std::filesystem::exists(GdPath()));
         ASSERT_EQ(warnings.size(), 1u);
@@ -395,22 +389,40 @@ TEST_F(SaveManagerTest, SettingCoinsRefreshesTheMenuTextWithTheRightAnimation)
     EXPECT_FALSE(std::filesystem::exists(GdPath())) << "setting coins does not save";
 }
 
+TEST_F(SaveManagerTest, ANewEngineRunForgetsTheLastRunsHolderAndCoinText)
+{
+    MoneyTextRecorder lastRunsMenu;
+    CreateHolder().SetPlayerMoney(700);
+    SaveManager::SetMoneyTextHook(&lastRunsMenu);
+
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    engine->AddScene("Empty", nullptr);
+    engine->LoadSceneImmediate(0);
+    EXPECT_EQ(SaveManager::instance(), nullptr);
+    lastRunsMenu.calls.clear();
+    SaveManager& next = CreateHolder();
+    EXPECT_EQ(SaveManager::instance(), &next);
+    next.SetPlayerMoney(800);
+    EXPECT_TRUE(lastRunsMenu.calls.empty()) << "the last run's menu is gone: its text is not touched";
+}
+
 TEST_F(SaveManagerTest, TheFirstHolderSurvivesLoadsAndLaterCopiesDestroyThemselves)
 {
     SaveManager& first = CreateHolder();
     first.SetPlayerMoney(321);
-    EXPECT_EQ(SaveManager::instance, &first);
+    EXPECT_EQ(SaveManager::instance(), &first);
     EXPECT_EQ(&first.gameObject().scene(), &engine->persistentScene());
 
     GameObject& copy = GameObject::Create("SaveManager copy");
     copy.AddComponent<SaveManager>(MakeCatalogue(32));
     RunFrames(1);
-    EXPECT_EQ(SaveManager::instance, &first);
+    EXPECT_EQ(SaveManager::instance(), &first);
     EXPECT_EQ(FindObjectsOfType<SaveManager>().size(), 1u);
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 321) << "the copy did not reload over the live progress";
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 321) << "the copy did not reload over the live progress";
 
     engine->LoadSceneImmediate(0);
-    EXPECT_EQ(SaveManager::instance, &first);
+    EXPECT_EQ(SaveManager::instance(), &first);
 }
 
 TEST_F(SaveManagerTest, CreateServiceMakesOneHolderWithTheSharedCatalogue)

@@ -163,20 +163,20 @@ TEST_F(LevelRun, OnePlaceStandingInDShowsTheHintThenPInCompletesPaysUnlocksAndSa
     EXPECT_FALSE(level()["updateControl"].get<bool>());
     EXPECT_EQ(level()["labels"]["nextLevel"], "2");
     EXPECT_EQ(level()["labels"]["earnedGold"], "101");
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4101);
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial(), 2);
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4101);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 2);
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "gd"));
 }
 
 TEST_F(LevelRun, AnOlderLevelPaysAgainButUnlocksNothing)
 {
     Boot(7);
-    SaveManager::instance->unlockedIndustrial() = 9;
+    SaveManager::instance()->unlockedIndustrial() = 9;
     ASSERT_TRUE(WaitParkedInPlace());
     ShiftToP();
     ASSERT_TRUE(panel("success"));
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial(), 9);
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4000 + 107);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 9);
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000 + 107);
 }
 
 TEST_F(LevelRun, ExactlyTheStandingSpeedDoesNotCountAsStanding)
@@ -368,7 +368,7 @@ TEST_F(LevelRun, DoubleCoinsFromAPrizeOf501CountsUpTo1002)
     game->Tap("doubleCoinsButton");
     ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1002"; }, 10.0f));
     EXPECT_EQ(level()["countValDouble"], 1002);
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4000 + 1002);
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000 + 1002);
 }
 
 TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)
@@ -384,13 +384,13 @@ TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)
 TEST_F(LevelRun, TheLastLevelShowsADashAndNextLevelGoesToTheStartScene)
 {
     Boot(25);
-    SaveManager::instance->unlockedIndustrial() = 25;
+    SaveManager::instance()->unlockedIndustrial() = 25;
     ASSERT_TRUE(WaitParkedInPlace());
     ShiftToP();
     ASSERT_TRUE(panel("success"));
     EXPECT_EQ(level()["labels"]["nextLevel"], "-");
     EXPECT_EQ(level()["labels"]["earnedGold"], "1,000");
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial(), 26);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 26);
     game->StepSeconds(2.0f);  // past the panel's entrance
     game->Tap("nextLevelButton");
     game->StepFrames(3);
