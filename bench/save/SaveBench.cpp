@@ -29,11 +29,10 @@ struct SaveRig
         StoredSettings::SetDirectory(folder);
         engine.AddScene("Empty", nullptr);
         engine.LoadSceneImmediate(0);
-        SaveManager::instance = nullptr;
         CarData catalogue = CarData::Fallback(CarCatalogue::GARAGE_SIZE);
         holder = &GameObject::Create("SaveManager").AddComponent<SaveManager>(catalogue);
         holder->SetPlayerMoney(123456);
-        holder->unlockedIndustrial = 17;
+        holder->unlockedIndustrial() = 17;
         holder->carData.carDataSlots[4].isCarUnlocked = true;
         if (!holder->Save())
             std::abort();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/core/Session.h"
 #include "platform/storage/AssetDirectory.h"
 
 namespace kb {
@@ -11,11 +12,13 @@ namespace {
 
 constexpr const char* LOG = "catalogue";
 
-std::unique_ptr<CarCatalogue>& SharedSlot()
+/// The catalogue of this engine run (a new run reads the assets again).
+struct SharedCatalogue
 {
-    static std::unique_ptr<CarCatalogue> shared;
-    return shared;
-}
+    std::unique_ptr<CarCatalogue> catalogue;
+};
+
+std::unique_ptr<CarCatalogue>& SharedSlot() { return Session::Get<SharedCatalogue>().catalogue; }
 
 }  // namespace
 

@@ -28,9 +28,9 @@ struct CarCatalogue
     /// and the player's save is kept.
     static CarCatalogue Load(const std::filesystem::path& assetFolder);
 
-    /// The catalogue of this run, loaded from AssetDirectory on first use.
+    /// The catalogue of this engine run, loaded from AssetDirectory on first use.
     static const CarCatalogue& Shared();
-    /// Replaces the shared catalogue (tests, tools).
+    /// Replaces the shared catalogue for this engine run (tests, tools).
     static void SetShared(CarCatalogue catalogue);
 };
 

@@ -32,7 +32,7 @@ struct Enums
         French = 5,
     };
 
-    /// The parking maps.
+    /// The parking maps, numbered as their rows of ParkingMaps::ALL.
     enum class GameModes
     {
         Industrial = 0,

@@ -56,11 +56,11 @@ nlohmann::ordered_json GameData::ToJson() const
     json["carStrings"] = carStrings;
     json["ownedCarIndex"] = ownedCarIndex;
     json["playerMoney"] = playerMoney;
-    json["unlockedIndustrial"] = unlockedIndustrial;
-    json["unlockedNightCity"] = unlockedNightCity;
-    json["unlockedBackStreet"] = unlockedBackStreet;
-    json["isUnlockedNightCity"] = isUnlockedNightCity;
-    json["isUnlockedBackStreet"] = isUnlockedBackStreet;
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        json[map.unlockedField] = unlocked[map.index()];
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        if (map.isUnlockedField != nullptr)
+            json[map.isUnlockedField] = isUnlocked[map.index()];
     return json;
 }
 
@@ -77,12 +77,12 @@ Result<GameData> GameData::FromJson(const nlohmann::ordered_json& json)
         data.carStrings = it->get<std::string>();
     }
     bool ok = ReadInt(json, "ownedCarIndex", data.ownedCarIndex, error) &&
-              ReadInt(json, "playerMoney", data.playerMoney, error) &&
-              ReadInt(json, "unlockedIndustrial", data.unlockedIndustrial, error) &&
-              ReadInt(json, "unlockedNightCity", data.unlockedNightCity, error) &&
-              ReadInt(json, "unlockedBackStreet", data.unlockedBackStreet, error) &&
-              ReadBool(json, "isUnlockedNightCity", data.isUnlockedNightCity, error) &&
-              ReadBool(json, "isUnlockedBackStreet", data.isUnlockedBackStreet, error);
+              ReadInt(json, "playerMoney", data.playerMoney, error);
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        ok = ok && ReadInt(json, map.unlockedField, data.unlocked[map.index()], error);
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        if (map.isUnlockedField != nullptr)
+            ok = ok && ReadBool(json, map.isUnlockedField, data.isUnlocked[map.index()], error);
     if (!ok)
         return Result<GameData>::Fail(error);
     return Result<GameData>::Ok(std::move(data));

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
+#include "platform/core/Session.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
@@ -17,7 +18,20 @@ namespace {
 
 constexpr const char* LOG = "save";
 
+/// The holder and the menu's coin text of this engine run.
+struct SaveManagerSession
+{
+    SaveManager* instance = nullptr;
+    MoneyTextHook* moneyTextHook = nullptr;
+};
+
+SaveManagerSession& ThisRun() { return Session::Get<SaveManagerSession>(); }
+
 }  // namespace
+
+SaveManager* SaveManager::instance() { return ThisRun().instance; }
+void SaveManager::SetMoneyTextHook(MoneyTextHook* hook) { ThisRun().moneyTextHook = hook; }
+MoneyTextHook* SaveManager::moneyTextHook() { return ThisRun().moneyTextHook; }
 
 std::string SaveManager::EncodePassword()
 {
@@ -27,14 +41,14 @@ std::string SaveManager::EncodePassword()
 
 SaveManager& SaveManager::CreateService()
 {
-    if (instance != nullptr)
-        return *instance;
+    if (SaveManager* live = instance())
+        return *live;
     return GameObject::Create("SaveManager").AddComponent<SaveManager>();
 }
 
 void SaveManager::Awake()
 {
-    if (!ClaimSingleInstance(instance, *this, true))
+    if (!ClaimSingleInstance(ThisRun().instance, *this, true))
         return;
     if (carData.carDataSlots.empty())
         carData = CarCatalogue::Shared().carData;
@@ -46,40 +60,41 @@ void SaveManager::Awake()
 
 void SaveManager::OnDestroy()
 {
-    ReleaseSingleInstance(instance, *this);
+    ReleaseSingleInstance(ThisRun().instance, *this);
 }
 
 void SaveManager::SetPlayerMoney(int value)
 {
     int old = m_playerMoney;
     m_playerMoney = value;
-    if (s_moneyTextHook == nullptr)
+    MoneyTextHook* hook = moneyTextHook();
+    if (hook == nullptr)
         return;
-    s_moneyTextHook->SetMoneyText(FormatCoins(value));
+    hook->SetMoneyText(FormatCoins(value));
     if (value < old)
-        s_moneyTextHook->MoneyTextAnimDown();
+        hook->MoneyTextAnimDown();
     else
-        s_moneyTextHook->MoneyTextAnimUp();
+        hook->MoneyTextAnimUp();
 }
 
 void SaveManager::SetNewPlayerState()
 {
-    isUnlockedNightCity = false;
-    isUnlockedBackStreet = false;
-    unlockedIndustrial = 1;
-    unlockedNightCity = 1;
-    unlockedBackStreet = 1;
+    maps.fill(MapProgress{});
     m_playerMoney = NEW_PLAYER_MONEY;
     // A new player drives a car they own: the first the catalogue gives everyone (the chosen
     // index would otherwise point at a car for sale).
     const auto& slots = carData.carDataSlots;
     if (ownedCarIndex < 0 || ownedCarIndex >= int(slots.size()) || !slots[std::size_t(ownedCarIndex)].isCarUnlocked)
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].isCarUnlocked)
-            {
-                ownedCarIndex = int(i);
-                break;
-            }
+        ownedCarIndex = FirstOwnedCar();
+}
+
+int SaveManager::FirstOwnedCar() const
+{
+    const auto& slots = carData.carDataSlots;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].isCarUnlocked)
+            return int(i);
+    return 0;
 }
 
 void SaveManager::Load()
@@ -116,29 +131,32 @@ void SaveManager::Load()
 
     ownedCarIndex = gameData.ownedCarIndex;
     m_playerMoney = gameData.playerMoney;
-    unlockedIndustrial = gameData.unlockedIndustrial;
-    unlockedNightCity = gameData.unlockedNightCity;
-    unlockedBackStreet = gameData.unlockedBackStreet;
-    isUnlockedNightCity = gameData.isUnlockedNightCity;
-    isUnlockedBackStreet = gameData.isUnlockedBackStreet;
-
-    for (int* counter : {&unlockedIndustrial, &unlockedNightCity, &unlockedBackStreet})
-        if (*counter <= 0)
-            *counter = 1;
-
-    // Every mode spawns PlayerCars::cars[ownedCarIndex]; an index outside the catalogue would
-    // reach past the template list.
-    if (ownedCarIndex < 0 || std::size_t(ownedCarIndex) >= slots)
+    for (const ParkingMap& map : ParkingMaps::ALL)
     {
-        Log::Warning(LOG, "gd: field ownedCarIndex " + std::to_string(ownedCarIndex) + " is outside the catalogue of " +
-                              std::to_string(slots) + " cars; driving car 0");
-        ownedCarIndex = 0;
+        MapProgress& progress = maps[map.index()];
+        progress.unlocked = gameData.unlocked[map.index()];
+        progress.isUnlocked = map.isUnlockedField != nullptr && gameData.isUnlocked[map.index()];
+        if (progress.unlocked <= 0)
+            progress.unlocked = 1;
     }
 
-    if (unlockedIndustrial > MAP_UNLOCK_AFTER)
-        isUnlockedNightCity = true;
-    if (unlockedNightCity > MAP_UNLOCK_AFTER)
-        isUnlockedBackStreet = true;
+    // Every mode spawns PlayerCars::cars[ownedCarIndex]; an index outside the catalogue would
+    // reach past the template list. The player drives a car they own instead.
+    if (ownedCarIndex < 0 || std::size_t(ownedCarIndex) >= slots)
+    {
+        const int fallback = FirstOwnedCar();
+        Log::Warning(LOG, "gd: field ownedCarIndex " + std::to_string(ownedCarIndex) + " is outside the catalogue of " +
+                              std::to_string(slots) + " cars; driving car " + std::to_string(fallback) +
+                              ", the first the player owns");
+        ownedCarIndex = fallback;
+    }
+
+    // Runs on the repaired counters, and only here: a map opened during play shows as open
+    // from the next start on.
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        if (const ParkingMap* opener = ParkingMaps::OpenedBy(map); opener != nullptr && map.isUnlockedField != nullptr)
+            if (maps[opener->index()].unlocked > MAP_UNLOCK_AFTER)
+                maps[map.index()].isUnlocked = true;
 }
 
 std::string SaveManager::BuildCarStrings() const
@@ -157,12 +175,12 @@ bool SaveManager::Save()
     GameData record;
     record.carStrings = BuildCarStrings();
     record.playerMoney = m_playerMoney;
-    record.unlockedIndustrial = unlockedIndustrial;
-    record.unlockedNightCity = unlockedNightCity;
-    record.unlockedBackStreet = unlockedBackStreet;
     record.ownedCarIndex = ownedCarIndex;
-    record.isUnlockedNightCity = isUnlockedNightCity;
-    record.isUnlockedBackStreet = isUnlockedBackStreet;
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        record.unlocked[map.index()] = maps[map.index()].unlocked;
+        record.isUnlocked[map.index()] = maps[map.index()].isUnlocked;
+    }
     gameData = record;
 
     Status written = SaveFileStore::Write(Constants::GAME_DATA_FILE, record.ToJson(), {true, EncodePassword()});
@@ -179,17 +197,19 @@ nlohmann::json SaveManager::StateJson() const
     nlohmann::json owned = nlohmann::json::array();
     for (const CarDataSlots& slot : carData.carDataSlots)
         owned.push_back(slot.isCarUnlocked);
-    return {
+    nlohmann::json state = {
         {"coins", m_playerMoney},
         {"ownedCarIndex", ownedCarIndex},
         {"ownedCars", std::move(owned)},
-        {"unlockedIndustrial", unlockedIndustrial},
-        {"unlockedNightCity", unlockedNightCity},
-        {"unlockedBackStreet", unlockedBackStreet},
-        {"isUnlockedNightCity", isUnlockedNightCity},
-        {"isUnlockedBackStreet", isUnlockedBackStreet},
         {"selectedLevel", selectedLevel},
     };
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        state[map.unlockedField] = maps[map.index()].unlocked;
+        if (map.isUnlockedField != nullptr)
+            state[map.isUnlockedField] = maps[map.index()].isUnlocked;
+    }
+    return state;
 }
 
 }  // namespace kb

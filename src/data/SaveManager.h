@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -7,19 +8,20 @@
 #include "data/CarData.h"
 #include "data/GameData.h"
 #include "data/MoneyTextHook.h"
+#include "data/ParkingMaps.h"
 #include "platform/core/Component.h"
 
 namespace kb {
 
 /// The player's progress: coins, the chosen car, the cars owned and how far each parking map
-/// is open. One lives for the whole run (the first copy survives scene loads; later copies
+/// is open. One lives for the whole engine run (the first copy survives scene loads; later copies
 /// destroy their own object) and is the only writer of the save file. It loads the file when
 /// created; modes change the fields and call Save() at their save points.
 class SaveManager : public Component
 {
 public:
-    /// The one live holder; null before the first is created.
-    static inline SaveManager* instance = nullptr;
+    /// The one live holder of this engine run; null before the first is created.
+    static SaveManager* instance();
 
     /// Default coins of a new player.
     static constexpr int NEW_PLAYER_MONEY = 4000;
@@ -34,15 +36,38 @@ public:
     /// With a catalogue of its own (tests); otherwise the shared catalogue is copied in Awake.
     explicit SaveManager(CarData catalogue) : carData(std::move(catalogue)) {}
 
+    /// How far one parking map is open.
+    struct MapProgress
+    {
+        int unlocked = 1;         ///< highest open level number; starts at 1
+        bool isUnlocked = false;  ///< the map is open (the first map always is, and has no flag)
+    };
+
     CarData carData;          ///< the car catalogue; owned flags change in memory (Load, garage)
     GameData gameData;        ///< the record last loaded or last written
     int selectedLevel = 1;    ///< level number chosen for the next parking run (1-based)
-    int unlockedIndustrial = 1;  ///< highest open level number on Industrial
-    int unlockedNightCity = 1;   ///< highest open level number on NightCity
-    int unlockedBackStreet = 1;  ///< highest open level number on BackStreet
-    bool isUnlockedNightCity = false;
-    bool isUnlockedBackStreet = false;
+    std::array<MapProgress, ParkingMaps::COUNT> maps;  ///< per map, in ParkingMaps order
     int ownedCarIndex = 0;    ///< catalogue index of the car the player drives
+
+    MapProgress& progressOf(Enums::GameModes map) { return maps[ParkingMaps::Of(map).index()]; }
+    const MapProgress& progressOf(Enums::GameModes map) const { return maps[ParkingMaps::Of(map).index()]; }
+    /// The map can be played: always for a map without an open flag.
+    bool IsMapOpen(Enums::GameModes map) const
+    {
+        return ParkingMaps::Of(map).isUnlockedField == nullptr || progressOf(map).isUnlocked;
+    }
+
+    // The maps' counters and flags under their own names.
+    int& unlockedIndustrial() { return progressOf(Enums::GameModes::Industrial).unlocked; }
+    int unlockedIndustrial() const { return progressOf(Enums::GameModes::Industrial).unlocked; }
+    int& unlockedNightCity() { return progressOf(Enums::GameModes::NightCity).unlocked; }
+    int unlockedNightCity() const { return progressOf(Enums::GameModes::NightCity).unlocked; }
+    int& unlockedBackStreet() { return progressOf(Enums::GameModes::BackStreet).unlocked; }
+    int unlockedBackStreet() const { return progressOf(Enums::GameModes::BackStreet).unlocked; }
+    bool& isUnlockedNightCity() { return progressOf(Enums::GameModes::NightCity).isUnlocked; }
+    bool isUnlockedNightCity() const { return progressOf(Enums::GameModes::NightCity).isUnlocked; }
+    bool& isUnlockedBackStreet() { return progressOf(Enums::GameModes::BackStreet).isUnlocked; }
+    bool isUnlockedBackStreet() const { return progressOf(Enums::GameModes::BackStreet).isUnlocked; }
 
     /// Coins.
     int PlayerMoney() const { return m_playerMoney; }
@@ -63,12 +88,12 @@ public:
     /// Constants::ENCODE_PASSWORD.
     static std::string EncodePassword();
 
-    /// Registers the menu's coin text (null: none on screen).
-    static void SetMoneyTextHook(MoneyTextHook* hook) { s_moneyTextHook = hook; }
-    static MoneyTextHook* moneyTextHook() { return s_moneyTextHook; }
+    /// Registers the menu's coin text for this engine run (null: none on screen).
+    static void SetMoneyTextHook(MoneyTextHook* hook);
+    static MoneyTextHook* moneyTextHook();
 
-    /// The progress for the state snapshot: coins, owned car index, owned flags, the three
-    /// counters, the map flags and the selected level.
+    /// The progress for the state snapshot: coins, owned car index, owned flags, the maps'
+    /// counters and flags (by their save-record names) and the selected level.
     nlohmann::json StateJson() const;
 
 protected:
@@ -77,9 +102,10 @@ protected:
 
 private:
     void SetNewPlayerState();
+    /// The first car the player owns; car 0 when the catalogue marks none owned.
+    int FirstOwnedCar() const;
     std::string BuildCarStrings() const;
 
-    static inline MoneyTextHook* s_moneyTextHook = nullptr;
     int m_playerMoney = 0;
     // The ownership string as last read: characters for slots beyond the current catalogue are
     // written back unchanged, so a shorter catalogue never drops cars the player owns.

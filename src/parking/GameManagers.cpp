@@ -17,6 +17,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Session.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/StateReport.h"
 #include "platform/core/Time.h"
@@ -41,14 +42,15 @@ constexpr float BACKDROP_ALPHA = 0.7f;
 constexpr float REARM_SECONDS = 1.5f;
 constexpr float DOUBLE_OFFER_DELAY = 1.3f;
 
-int* UnlockedCounter(SaveManager& save, int mapCode)
+/// Each map's running manager in this engine run.
+struct LevelManagers
 {
-    switch (mapCode)
-    {
-    case 0: return &save.unlockedIndustrial;
-    case 1: return &save.unlockedNightCity;
-    default: return &save.unlockedBackStreet;
-    }
+    std::array<ParkingLevelManager*, ParkingMaps::COUNT> byMap{};
+};
+
+ParkingLevelManager*& InstanceSlot(Enums::GameModes map)
+{
+    return Session::Get<LevelManagers>().byMap[ParkingMaps::Of(map).index()];
 }
 
 void SetActive(GameObject* object, bool active)
@@ -69,9 +71,11 @@ int CurrentGear() { return GearScroll::instance() != nullptr ? GearScroll::insta
 
 // --- Creation ---------------------------------------------------------------------------
 
+ParkingLevelManager* ParkingLevelManager::InstanceOf(Enums::GameModes map) { return InstanceSlot(map); }
+
 void ParkingLevelManager::Awake()
 {
-    m_hasInstance = ClaimInstance();
+    m_hasInstance = ClaimSingleInstance(InstanceSlot(m_map->code), *this, false);
     if (!m_hasInstance)
         return;
     Status built = InitMap();
@@ -94,29 +98,29 @@ void ParkingLevelManager::OnDestroy()
 {
     StateReport::RemoveSections(this);
     if (m_hasInstance)
-        ReleaseInstance();
+        ReleaseSingleInstance(InstanceSlot(m_map->code), *this);
 }
 
 void ParkingLevelManager::AbandonLevel(const std::string& problem)
 {
-    Log::Error("level", std::string(m_rules.sceneName) + ": " + problem + "; back to the start scene");
+    Log::Error("level", std::string(m_map->sceneName) + ": " + problem + "; back to the start scene");
     updateControl = false;
     SceneManager::LoadScene(0);
 }
 
 Status ParkingLevelManager::InitMap()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     int n = save != nullptr ? save->selectedLevel : 1;
-    const std::string map = m_rules.sceneName;
-    if (n < 1 || n > m_rules.lastLevel || n >= int(levelData.levels.size()))
+    const std::string map = m_map->sceneName;
+    if (n < 1 || n > m_map->levelCount || n >= int(levelData.levels.size()))
         return Status::Fail("level " + std::to_string(n) + " is not in the catalogue (levels 1.." +
-                            std::to_string(std::min<int>(m_rules.lastLevel, int(levelData.levels.size()) - 1)) + ")");
+                            std::to_string(std::min<int>(m_map->levelCount, int(levelData.levels.size()) - 1)) + ")");
     levelIndex = n;
     levelPrize = levelData.levels[std::size_t(n)].levelPrize;
     // A fresh install plays the tutorial layout whatever was selected; the prize stays that of
     // the selected level.
-    if (m_rules.hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
+    if (m_map->hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
         levelIndex = 0;
     level = BuiltLevel{};
     level.levelIndex = levelIndex;
@@ -129,7 +133,7 @@ Status ParkingLevelManager::InitMap()
 
 Status ParkingLevelManager::InitCommonObjects()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     int carIndex = save != nullptr ? save->ownedCarIndex : 0;
     if (carIndex < 0 || carIndex >= int(playerCars.cars.size()))
         return Status::Fail("the chosen car " + std::to_string(carIndex) + " is not among the " +
@@ -143,19 +147,19 @@ Status ParkingLevelManager::InitCommonObjects()
 
 // --- Activation and level start -----------------------------------------------------------
 
-void ParkingLevelManager::OnEnable() { CarCollision::OnCarHitAction.Add<&ParkingLevelManager::OnCarHit>(this); }
-
-void ParkingLevelManager::OnDisable()
+void ParkingLevelManager::OnEnable()
 {
-    CarCollision::OnCarHitAction.RemoveAll(this);
-    RemoveRewardedHandlers();
+    ListenWhileEnabled<&ParkingLevelManager::OnCarHit>(CarCollision::OnCarHitAction);
 }
 
-void ParkingLevelManager::RemoveRewardedHandlers()
+// The handlers of a video that ended without a notification they listen for (a double-coins
+// video closed unpaid) are still connected: they go here.
+void ParkingLevelManager::OnDisable() { DropVideoOutcome(); }
+
+void ParkingLevelManager::DropVideoOutcome()
 {
-    AdsManager::OnRewardUserAction.RemoveAll(this);
-    AdsManager::OnRewardedFailedAction.RemoveAll(this);
-    AdsManager::OnRewardedClose.RemoveAll(this);
+    for (EventConnection& handler : m_videoOutcome)
+        handler.Disconnect();
 }
 
 void ParkingLevelManager::Start()
@@ -171,22 +175,22 @@ void ParkingLevelManager::Start()
     isTutorial = false;
 
     AudioListener::SetVolume(StoredSettings::GetFloat(SettingsKeys::FX, SettingsKeys::FX_DEFAULT));
-    selectedLevel = SaveManager::instance != nullptr ? SaveManager::instance->selectedLevel : 1;
+    selectedLevel = SaveManager::instance() != nullptr ? SaveManager::instance()->selectedLevel : 1;
     currentFinishIndex = 0;
 
-    if (m_rules.hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && tutorialGame.valid())
+    if (m_map->hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && tutorialGame.valid())
     {
         Instantiate(tutorialGame, Vec::zero, Quat::identity);
         isTutorial = true;
     }
-    Analytics::ProgressionStart(m_rules.progressionName, "level" + std::to_string(selectedLevel));
+    Analytics::ProgressionStart(m_map->progressionArea, "level" + std::to_string(selectedLevel));
 }
 
 void ParkingLevelManager::WriteState(nlohmann::json& out) const
 {
     auto shown = [](const GameObject* o) { return o != nullptr && o->activeInHierarchy(); };
     auto shownRect = [&](const RectTransform* r) { return r != nullptr && shown(&r->gameObject()); };
-    out["map"] = m_rules.sceneName;
+    out["map"] = m_map->sceneName;
     out["level"] = selectedLevel;
     out["levelIndex"] = levelIndex;
     out["levelPrize"] = levelPrize;
@@ -196,8 +200,8 @@ void ParkingLevelManager::WriteState(nlohmann::json& out) const
     out["currentFinishIndex"] = currentFinishIndex;
     out["finishCount"] = finishCount;
     out["finishGoNext"] = finishGoNext;
-    out["triggerFront"] = TriggerFront::isColliding;
-    out["triggerBack"] = TriggerBack::isColliding;
+    out["triggerFront"] = TriggerFront::isColliding();
+    out["triggerBack"] = TriggerBack::isColliding();
     out["levelTimeForRewarded"] = levelTimeForRewarded;
     out["onlyOnceWatchContinue"] = onlyOnceWatchContinue;
     out["countValDouble"] = countValDouble;
@@ -233,7 +237,7 @@ void ParkingLevelManager::OnCarHit() { isCarHit = true; }
 
 void ParkingLevelManager::CheckFinish()
 {
-    if (!TriggerFront::isColliding || !TriggerBack::isColliding)
+    if (!TriggerFront::isColliding() || !TriggerBack::isColliding())
     {
         if (!showOnceGearAnim)
         {
@@ -329,7 +333,7 @@ void ParkingLevelManager::SetCarInputsToZero()
 
 void ParkingLevelManager::GameOver()
 {
-    if (!isCarHit || (m_rules.hasTutorial && isTutorial))
+    if (!isCarHit || (m_map->hasTutorial && isTutorial))
         return;
     updateControl = false;
     if (background != nullptr)
@@ -354,7 +358,7 @@ void ParkingLevelManager::ShowWatchContinue()
     if (watchContinueRect == nullptr)
         return;
     if (auto* timer = watchContinueRect->gameObject().GetComponent<WaitWatchContinue>())
-        timer->gameMode = m_rules.mapCode;
+        timer->gameMode = int(m_map->code);
     Utils::MoveXIn(*watchContinueRect, 0.0f);
 }
 
@@ -370,9 +374,9 @@ void ParkingLevelManager::WatchToContinue()
     onlyOnceWatchContinue = false;
     if (background != nullptr)
         Utils::AlphaRectOff(*background);
-    AdsManager::OnRewardedFailedAction.Add<&ParkingLevelManager::AdFailedToShowContinue>(this);
-    AdsManager::OnRewardUserAction.Add<&ParkingLevelManager::AdFinishedContinue>(this);
-    AdsManager::OnRewardedClose.Add<&ParkingLevelManager::AdClosedContinue>(this);
+    m_videoOutcome = {AdsManager::OnRewardedFailedAction.Connect<&ParkingLevelManager::AdFailedToShowContinue>(this),
+                      AdsManager::OnRewardUserAction.Connect<&ParkingLevelManager::AdFinishedContinue>(this),
+                      AdsManager::OnRewardedClose.Connect<&ParkingLevelManager::AdClosedContinue>(this)};
     if (AdsManager::instance() != nullptr)
         AdsManager::instance()->ShowRewardedAd();
     else
@@ -381,7 +385,7 @@ void ParkingLevelManager::WatchToContinue()
 
 void ParkingLevelManager::AdFinishedContinue()
 {
-    RemoveRewardedHandlers();
+    DropVideoOutcome();
     isCarHit = false;
     isRewardedFinished = true;
     SetActive(watchContinueRect, false);
@@ -391,7 +395,7 @@ void ParkingLevelManager::AdFinishedContinue()
 
 void ParkingLevelManager::AdClosedContinue()
 {
-    RemoveRewardedHandlers();
+    DropVideoOutcome();
     if (isRewardedFinished)
         return;
     if (background != nullptr)
@@ -401,7 +405,7 @@ void ParkingLevelManager::AdClosedContinue()
 
 void ParkingLevelManager::AdFailedToShowContinue()
 {
-    RemoveRewardedHandlers();
+    DropVideoOutcome();
     SetActive(watchContinueRect, false);
     if (background != nullptr)
         Utils::FadeInGameBackground(*background, BACKDROP, BACKDROP_ALPHA);
@@ -412,7 +416,7 @@ void ParkingLevelManager::AdFailedToShowContinue()
 
 void ParkingLevelManager::MissionSuccess()
 {
-    if (m_rules.hasTutorial && isTutorial)
+    if (m_map->hasTutorial && isTutorial)
         return;
     updateControl = false;
     if (background != nullptr)
@@ -420,10 +424,10 @@ void ParkingLevelManager::MissionSuccess()
     SetActive(controlCanvas, false);
     SetActive(successMenu, true);
     if (nextLevelText != nullptr)
-        nextLevelText->text = selectedLevel == m_rules.lastLevel ? std::string("-") : std::to_string(selectedLevel + 1);
+        nextLevelText->text = selectedLevel == m_map->levelCount ? std::string("-") : std::to_string(selectedLevel + 1);
     if (earnedGoldText != nullptr)
         earnedGoldText->text = FormatCoins(levelPrize);
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     if (save != nullptr)
         save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
     UnlockLevel();
@@ -431,20 +435,20 @@ void ParkingLevelManager::MissionSuccess()
         StartSequence(DoubleGoldSplash());
     if (save != nullptr)
         save->Save();
-    Analytics::ProgressionComplete(m_rules.progressionName, "level" + std::to_string(selectedLevel));
+    Analytics::ProgressionComplete(m_map->progressionArea, "level" + std::to_string(selectedLevel));
     if (Random::Range(0, 2) == 1 && AdsManager::instance() != nullptr)
         AdsManager::instance()->ShowInterstitialAd();
 }
 
 void ParkingLevelManager::UnlockLevel()
 {
-    SaveManager* save = SaveManager::instance;
+    SaveManager* save = SaveManager::instance();
     if (save == nullptr)
         return;
-    int* counter = UnlockedCounter(*save, m_rules.mapCode);
+    int& counter = save->progressOf(m_map->code).unlocked;
     // Replaying an older level unlocks nothing.
-    if (selectedLevel == *counter)
-        *counter = selectedLevel + 1;
+    if (selectedLevel == counter)
+        counter = selectedLevel + 1;
 }
 
 Sequence ParkingLevelManager::DoubleGoldSplash()
@@ -464,8 +468,9 @@ void ParkingLevelManager::ShowDoubleGold()
 
 void ParkingLevelManager::DoubleEarnings()
 {
-    AdsManager::OnRewardedFailedAction.Add<&ParkingLevelManager::AdFailedToShowDouble>(this);
-    AdsManager::OnRewardUserAction.Add<&ParkingLevelManager::AdFinishedDouble>(this);
+    m_videoOutcome = {AdsManager::OnRewardedFailedAction.Connect<&ParkingLevelManager::AdFailedToShowDouble>(this),
+                      AdsManager::OnRewardUserAction.Connect<&ParkingLevelManager::AdFinishedDouble>(this),
+                      EventConnection()};
     if (AdsManager::instance() != nullptr)
         AdsManager::instance()->ShowRewardedAd();
     else
@@ -475,21 +480,16 @@ void ParkingLevelManager::DoubleEarnings()
 
 void ParkingLevelManager::AdFinishedDouble()
 {
-    AdsManager::OnRewardedFailedAction.Remove<&ParkingLevelManager::AdFailedToShowDouble>(this);
-    AdsManager::OnRewardUserAction.Remove<&ParkingLevelManager::AdFinishedDouble>(this);
+    DropVideoOutcome();
     TextCountAnim(earnedGoldText, float(levelPrize), float(2 * levelPrize), 0.6f);
-    if (SaveManager* save = SaveManager::instance)
+    if (SaveManager* save = SaveManager::instance())
     {
         save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
         save->Save();
     }
 }
 
-void ParkingLevelManager::AdFailedToShowDouble()
-{
-    AdsManager::OnRewardedFailedAction.Remove<&ParkingLevelManager::AdFailedToShowDouble>(this);
-    AdsManager::OnRewardUserAction.Remove<&ParkingLevelManager::AdFinishedDouble>(this);
-}
+void ParkingLevelManager::AdFailedToShowDouble() { DropVideoOutcome(); }
 
 void ParkingLevelManager::TextCountAnim(Text* txt, float current, float max, float delay)
 {
@@ -548,14 +548,14 @@ void ParkingLevelManager::Restart()
 
 void ParkingLevelManager::Garage()
 {
-    CameraFly::isOpenGarage = true;
+    CameraFly::isOpenGarage() = true;
     LeaveToStartScene();
 }
 
 void ParkingLevelManager::NextLevel()
 {
-    SaveManager* save = SaveManager::instance;
-    if (save == nullptr || save->selectedLevel >= m_rules.lastLevel)
+    SaveManager* save = SaveManager::instance();
+    if (save == nullptr || save->selectedLevel >= m_map->levelCount)
     {
         Menu();
         return;
@@ -566,14 +566,5 @@ void ParkingLevelManager::NextLevel()
 
 void ParkingLevelManager::SettingsMenu() { SetActive(settingsMenu, true); }
 void ParkingLevelManager::SettingsBack() { SetActive(settingsMenu, false); }
-
-// --- The three maps -----------------------------------------------------------------------
-
-bool GameManagerIndustrial::ClaimInstance() { return ClaimSingleInstance(instance, *this, false); }
-void GameManagerIndustrial::ReleaseInstance() { ReleaseSingleInstance(instance, *this); }
-bool GameManagerNightCity::ClaimInstance() { return ClaimSingleInstance(instance, *this, false); }
-void GameManagerNightCity::ReleaseInstance() { ReleaseSingleInstance(instance, *this); }
-bool GameManagerBackStreet::ClaimInstance() { return ClaimSingleInstance(instance, *this, false); }
-void GameManagerBackStreet::ReleaseInstance() { ReleaseSingleInstance(instance, *this); }
 
 }  // namespace kb

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
+#include "data/ParkingMaps.h"
 #include "data/PlayerCars.h"
 #include "parking/LevelBuild.h"
 #include "parking/Levels.h"
@@ -15,21 +17,12 @@ namespace kb {
 class RectTransform;
 class Text;
 
-/// What differs between the three parking maps.
-struct ParkingMapRules
-{
-    const char* sceneName;        ///< "Industrial", "NightCity", "BackStreet"
-    int lastLevel;                ///< 25, 25, 20
-    const char* progressionName;  ///< analytics area: "mode_industrial", "mode_night", "mode_backstreet"
-    int mapCode;                  ///< code given to the continue-offer timer: 0, 1, 2
-    bool hasTutorial;             ///< Industrial: the driving tutorial on a fresh install
-};
-
 /// Runs one parking level from start to end: builds it when created, then each frame checks
 /// for a hit and for parking (both bay flags set, speed below 0.01 m/s, gear P), walks the car
 /// through the level's parking places, pays and unlocks on success, offers one continue for a
 /// rewarded video on failure (from level 4, after 16 s of play) and serves the panel buttons.
-/// The three maps' managers share this and differ only in their ParkingMapRules.
+/// Every map's manager is this class; what differs between maps is their ParkingMaps row.
+/// A scene holds it as its map's MapLevelManager.
 class ParkingLevelManager : public Component
 {
 public:
@@ -49,7 +42,7 @@ public:
     GameObject* settingsMenu = nullptr;
     GameObject* gearAnimArrow = nullptr;
     GameObject* tick = nullptr;
-    ObjectTemplate tutorialGame;    ///< Industrial only
+    ObjectTemplate tutorialGame;    ///< the driving tutorial, on a map that has it
 
     // Run-time state.
     BuiltLevel level;               ///< what the build placed (car, marker, places, arrows...)
@@ -76,8 +69,10 @@ public:
     /// Prizes above this offer double coins.
     static constexpr int DOUBLE_COINS_ABOVE = 500;
 
-    const ParkingMapRules& rules() const { return m_rules; }
+    const ParkingMap& map() const { return *m_map; }
     bool isBuilt() const { return m_isBuilt; }
+    /// The manager running `map` in this engine run; null when none is.
+    static ParkingLevelManager* InstanceOf(Enums::GameModes map);
 
     void OnCarHit();
     void GameOver();
@@ -112,8 +107,6 @@ public:
     void NormalizeTime();
 
 protected:
-    explicit ParkingLevelManager(ParkingMapRules rules) : m_rules(rules) {}
-
     void Awake() override;
     void OnEnable() override;
     void Start() override;
@@ -121,64 +114,48 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
 
-    /// Claims the map's static instance; false when another manager holds it.
-    virtual bool ClaimInstance() = 0;
-    virtual void ReleaseInstance() = 0;
-
 private:
-    /// The map's build step: the catalogue entry of the selected level (Industrial: the
-    /// tutorial layout on a fresh install), its layout, parked cars, start and places.
+    template <Enums::GameModes>
+    friend class MapLevelManager;
+    explicit ParkingLevelManager(const ParkingMap& map) : m_map(&map) {}
+
+    /// The map's build step: the catalogue entry of the selected level (on a map with the
+    /// tutorial, its layout on a fresh install), its layout, parked cars, start and places.
     Status InitMap();
     /// The player's car, the finish marker, the arrows, the mirror mount.
     Status InitCommonObjects();
     void AbandonLevel(const std::string& problem);
-    void RemoveRewardedHandlers();
+    /// Lets go of the outcome handlers of the video being shown, if any.
+    void DropVideoOutcome();
     void LeaveToStartScene();
     Sequence RearmAfterPlace();
     Sequence DoubleGoldSplash();
     void SetCarInputsToZero();
     void WriteState(nlohmann::json& out) const;
 
-    ParkingMapRules m_rules;
+    const ParkingMap* m_map;
     bool m_isBuilt = false;
     bool m_hasInstance = false;
     double m_liveSeconds = 0.0;  // summed in double so exactly 16 s of frames reach 16
+    // One video's outcome handlers (failed, paid out, closed): whichever runs first drops all.
+    std::array<EventConnection, 3> m_videoOutcome;
 };
 
-class GameManagerIndustrial : public ParkingLevelManager
+/// The level manager of one map: the scene's single manager of that map, reached through
+/// instance() by the driving tutorial and the continue-offer timer.
+template <Enums::GameModes Map>
+class MapLevelManager final : public ParkingLevelManager
 {
-public:
-    static inline GameManagerIndustrial* instance = nullptr;
-    static constexpr ParkingMapRules RULES{"Industrial", 25, "mode_industrial", 0, true};
-    GameManagerIndustrial() : ParkingLevelManager(RULES) {}
+    static_assert(std::size_t(Map) < ParkingMaps::COUNT, "a map of the ParkingMaps table");
 
-protected:
-    bool ClaimInstance() override;
-    void ReleaseInstance() override;
+public:
+    MapLevelManager() : ParkingLevelManager(ParkingMaps::Of(Map)) {}
+    /// This map's running manager in this engine run; null when none is.
+    static MapLevelManager* instance() { return static_cast<MapLevelManager*>(InstanceOf(Map)); }
 };
 
-class GameManagerNightCity : public ParkingLevelManager
-{
-public:
-    static inline GameManagerNightCity* instance = nullptr;
-    static constexpr ParkingMapRules RULES{"NightCity", 25, "mode_night", 1, false};
-    GameManagerNightCity() : ParkingLevelManager(RULES) {}
-
-protected:
-    bool ClaimInstance() override;
-    void ReleaseInstance() override;
-};
-
-class GameManagerBackStreet : public ParkingLevelManager
-{
-public:
-    static inline GameManagerBackStreet* instance = nullptr;
-    static constexpr ParkingMapRules RULES{"BackStreet", 20, "mode_backstreet", 2, false};
-    GameManagerBackStreet() : ParkingLevelManager(RULES) {}
-
-protected:
-    bool ClaimInstance() override;
-    void ReleaseInstance() override;
-};
+using GameManagerIndustrial = MapLevelManager<Enums::GameModes::Industrial>;
+using GameManagerNightCity = MapLevelManager<Enums::GameModes::NightCity>;
+using GameManagerBackStreet = MapLevelManager<Enums::GameModes::BackStreet>;
 
 }  // namespace kb

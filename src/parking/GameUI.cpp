@@ -1,6 +1,7 @@
 #include "parking/GameUI.h"
 
 #include "cameras/CameraFly.h"
+#include "data/ParkingMaps.h"
 #include "data/SettingsKeys.h"
 #include "menus/GameMode.h"
 #include "parking/InstantiateManager.h"
@@ -8,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Session.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/storage/StoredSettings.h"
@@ -27,6 +29,12 @@ void SetActive(GameObject* object, bool active)
         object->SetActive(active);
 }
 
+struct HudSlot
+{
+    GameUI* instance = nullptr;
+};
+GameUI*& InstanceSlot() { return Session::Get<HudSlot>().instance; }
+
 /// The second image of a button's hierarchy, inactive ones included: its icon.
 Image* SecondImage(Button* button)
 {
@@ -38,8 +46,9 @@ Image* SecondImage(Button* button)
 }
 }  // namespace
 
-void GameUI::Awake() { ClaimSingleInstance(instance, *this, false); }
-void GameUI::OnDestroy() { ReleaseSingleInstance(instance, *this); }
+GameUI* GameUI::instance() { return InstanceSlot(); }
+void GameUI::Awake() { ClaimSingleInstance(InstanceSlot(), *this, false); }
+void GameUI::OnDestroy() { ReleaseSingleInstance(InstanceSlot(), *this); }
 
 void GameUI::Start()
 {
@@ -53,7 +62,7 @@ void GameUI::Start()
         signals.rightSignal = visual->signalRight;
         signals.leftSignal = visual->signalLeft;
     }
-    InstantiateManager* spawn = InstantiateManager::instance;
+    InstantiateManager* spawn = InstantiateManager::instance();
     if (spawn != nullptr && spawn->level.currentCar != nullptr)
         drive.vehicleInput = spawn->level.currentCar->GetComponent<RaveltPhysics::RaveltStandardInput>();
     signals.signalRightImg = SecondImage(signalRightButton);
@@ -65,7 +74,7 @@ void GameUI::Start()
         mirrorCam->transform().SetLocalPosition(Vec::zero);
         mirrorCam->transform().SetLocalRotation(Quat::identity);
     }
-    if (!StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && GameMode::gameModes == Enums::GameModes::Industrial &&
+    if (!StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME) && ParkingMaps::Of(GameMode::gameModes()).hasTutorial &&
         tutorialGame.valid())
         Instantiate(tutorialGame, Vec::zero, Quat::identity);
 }
@@ -121,7 +130,7 @@ void GameUI::Restart()
 void GameUI::Garage()
 {
     NormalizeTime();
-    CameraFly::isOpenGarage = true;
+    CameraFly::isOpenGarage() = true;
     SceneManager::LoadScene(0);
 }
 

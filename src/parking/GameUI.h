@@ -20,7 +20,8 @@ class Text;
 class GameUI : public Component
 {
 public:
-    static inline GameUI* instance = nullptr;
+    /// The scene's HUD in this engine run; null when none runs.
+    static GameUI* instance();
 
     RectTransform* background = nullptr;
     RectTransform* watchContinueRect = nullptr;

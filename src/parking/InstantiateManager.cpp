@@ -6,6 +6,7 @@
 #include "parking/LevelMarkers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Session.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/storage/StoredSettings.h"
 #include "vehicle/CarBuilder.h"
@@ -13,35 +14,31 @@
 
 namespace kb {
 
+namespace {
+struct SpawnManagerSlot
+{
+    InstantiateManager* instance = nullptr;
+};
+InstantiateManager*& InstanceSlot() { return Session::Get<SpawnManagerSlot>().instance; }
+}  // namespace
+
+InstantiateManager* InstantiateManager::instance() { return InstanceSlot(); }
+
 bool InstantiateManager::SelectEntry(const Levels*& entry, std::string& problem)
 {
-    const int n = SaveManager::instance != nullptr ? SaveManager::instance->selectedLevel : 1;
-    const std::vector<Levels>* list = &levelData.industrialLevels;
-    int index = n;
-    const char* map = "Industrial";
-    switch (GameMode::gameModes)
+    const int n = SaveManager::instance() != nullptr ? SaveManager::instance()->selectedLevel : 1;
+    const ParkingMap& map = ParkingMaps::Of(GameMode::gameModes());
+    const std::vector<Levels>& list = levelData.LevelsOf(map.code);
+    // A map with the tutorial keeps entry 0 for it; the others' entry 0 is their level 1.
+    int index = map.hasTutorial ? n : n - 1;
+    if (map.hasTutorial && !StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
+        index = 0;
+    if (index < 0 || index >= int(list.size()))
     {
-    case Enums::GameModes::Industrial:
-        if (!StoredSettings::HasKey(SettingsKeys::TUTORIAL_GAME))
-            index = 0;
-        break;
-    case Enums::GameModes::NightCity:
-        list = &levelData.nightCityLevels;
-        index = n - 1;
-        map = "NightCity";
-        break;
-    default:
-        list = &levelData.backStreetLevels;
-        index = n - 1;
-        map = "BackStreet";
-        break;
-    }
-    if (index < 0 || index >= int(list->size()))
-    {
-        problem = std::string(map) + " level " + std::to_string(n) + " is not in the combined catalogue";
+        problem = std::string(map.sceneName) + " level " + std::to_string(n) + " is not in the combined catalogue";
         return false;
     }
-    entry = &(*list)[std::size_t(index)];
+    entry = &list[std::size_t(index)];
     levelIndex = index;
     levelPrize = entry->levelPrize;
     return true;
@@ -49,7 +46,7 @@ bool InstantiateManager::SelectEntry(const Levels*& entry, std::string& problem)
 
 void InstantiateManager::Awake()
 {
-    if (!ClaimSingleInstance(instance, *this, false))
+    if (!ClaimSingleInstance(InstanceSlot(), *this, false))
         return;
     const Levels* entry = nullptr;
     std::string problem;
@@ -60,7 +57,7 @@ void InstantiateManager::Awake()
         status = LevelBuild::BuildLayout(*entry, levelData.levelCars, level, "entry " + std::to_string(levelIndex));
     if (status)
     {
-        int carIndex = SaveManager::instance != nullptr ? SaveManager::instance->ownedCarIndex : 0;
+        int carIndex = SaveManager::instance() != nullptr ? SaveManager::instance()->ownedCarIndex : 0;
         if (carIndex < 0 || carIndex >= int(playerCars.cars.size()))
             status = Status::Fail("the chosen car " + std::to_string(carIndex) + " has no template");
         else if (auto car = RaveltPhysics::LoadCarTemplate(playerCars.cars[std::size_t(carIndex)]); !car)
@@ -76,7 +73,7 @@ void InstantiateManager::Awake()
     }
 }
 
-void InstantiateManager::OnDestroy() { ReleaseSingleInstance(instance, *this); }
+void InstantiateManager::OnDestroy() { ReleaseSingleInstance(InstanceSlot(), *this); }
 
 Transform* InstantiateManager::NextFinishTransform(int index) const
 {

@@ -10,13 +10,15 @@ namespace kb {
 class Transform;
 
 /// Builds a level of any map from the combined catalogue in a shared scene: the map comes from
-/// the menu's current map (1 NightCity, other non-zero BackStreet, 0 Industrial). Industrial is
-/// indexed by level number (entry 0, with its own prize, on a fresh install); NightCity and
-/// BackStreet by level number - 1. The HUD (GameUI) takes the car and its mirror mount from here.
+/// the menu's current map (a code outside the map table means its last map). A map with the
+/// tutorial (Industrial) is indexed by level number (entry 0, with its own prize, on a fresh
+/// install); the others by level number - 1. The HUD (GameUI) takes the car and its mirror
+/// mount from here.
 class InstantiateManager : public Component
 {
 public:
-    static inline InstantiateManager* instance = nullptr;
+    /// The scene's spawn manager in this engine run; null when none runs.
+    static InstantiateManager* instance();
 
     LevelData levelData;     ///< set when the scene is authored
     PlayerCars playerCars;   ///< set when the scene is authored

@@ -13,17 +13,12 @@
 
 namespace kb {
 
-std::filesystem::path LevelCatalogue::FolderOf(const std::string& mapName)
+std::filesystem::path LevelCatalogue::FolderOf(const ParkingMap& map)
 {
-    std::string lower = mapName;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return AssetDirectory::Path() / "levels" / lower;
+    return AssetDirectory::Path() / "levels" / map.catalogueFolder;
 }
 
-Result<MapCatalogue> LevelCatalogue::Load(const std::string& mapName, int minimumEntries)
-{
-    return LoadFolder(FolderOf(mapName), minimumEntries);
-}
+Result<MapCatalogue> LevelCatalogue::Load(const ParkingMap& map) { return LoadFolder(FolderOf(map), map.levelCount + 1); }
 
 Result<MapCatalogue> LevelCatalogue::LoadFolder(const std::filesystem::path& folder, int minimumEntries)
 {

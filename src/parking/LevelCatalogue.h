@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ParkingMaps.h"
 #include "parking/LayoutFile.h"
 #include "parking/Levels.h"
 #include "platform/core/Result.h"
@@ -29,10 +30,10 @@ struct MapCatalogue
 class LevelCatalogue
 {
 public:
-    /// Folder of a map's catalogue ("Industrial" -> assets/levels/industrial).
-    static std::filesystem::path FolderOf(const std::string& mapName);
-    /// Loads and checks a map's catalogue; `minimumEntries` is its levels + 1.
-    static Result<MapCatalogue> Load(const std::string& mapName, int minimumEntries);
+    /// Folder of a map's catalogue: assets/levels/<its catalogue folder>.
+    static std::filesystem::path FolderOf(const ParkingMap& map);
+    /// Loads and checks a map's catalogue: at least one entry per level and entry 0.
+    static Result<MapCatalogue> Load(const ParkingMap& map);
     static Result<MapCatalogue> LoadFolder(const std::filesystem::path& folder, int minimumEntries);
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "data/ParkingMaps.h"
 #include "platform/core/ObjectTemplate.h"
 
 namespace kb {
@@ -28,15 +30,20 @@ struct LevelCarData
     std::vector<ObjectTemplate> levelCars;
 };
 
-/// The combined catalogue of the spawn manager: Industrial is indexed by level number
-/// (entry 0 the tutorial), NightCity and BackStreet by level number - 1.
+/// The combined catalogue of the spawn manager, one level list per map: a map with the
+/// driving tutorial (Industrial) is indexed by level number (entry 0 the tutorial), the others
+/// (NightCity, BackStreet) by level number - 1.
 struct LevelData
 {
     ObjectTemplate finishObject;
     std::vector<ObjectTemplate> levelCars;
-    std::vector<Levels> industrialLevels;
-    std::vector<Levels> nightCityLevels;
-    std::vector<Levels> backStreetLevels;
+    std::array<std::vector<Levels>, ParkingMaps::COUNT> levelsByMap;  ///< in ParkingMaps order
+
+    std::vector<Levels>& LevelsOf(Enums::GameModes map) { return levelsByMap[ParkingMaps::Of(map).index()]; }
+    const std::vector<Levels>& LevelsOf(Enums::GameModes map) const
+    {
+        return levelsByMap[ParkingMaps::Of(map).index()];
+    }
 };
 
 }  // namespace kb

@@ -4,7 +4,7 @@
 
 namespace kb {
 
-/// The back half of the parking place: `TriggerBack::isColliding`.
+/// The back half of the parking place: `TriggerBack::isColliding()`.
 class TriggerBack : public OccupancyTrigger<TriggerBack>
 {
 };

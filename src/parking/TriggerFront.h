@@ -4,7 +4,7 @@
 
 namespace kb {
 
-/// The front half of the parking place: `TriggerFront::isColliding`.
+/// The front half of the parking place: `TriggerFront::isColliding()`.
 class TriggerFront : public OccupancyTrigger<TriggerFront>
 {
 };

@@ -14,10 +14,8 @@ void WaitWatchContinue::Update()
     if (!OfferCountdown::Drain(img, time, Time::deltaTime()))
         return;
     gameObject().SetActive(false);
-    ParkingLevelManager* manager = gameMode == 0   ? static_cast<ParkingLevelManager*>(GameManagerIndustrial::instance)
-                                   : gameMode == 1 ? static_cast<ParkingLevelManager*>(GameManagerNightCity::instance)
-                                                   : static_cast<ParkingLevelManager*>(GameManagerBackStreet::instance);
-    if (manager != nullptr)
+    // A code the map table does not hold reaches its last map.
+    if (ParkingLevelManager* manager = ParkingLevelManager::InstanceOf(Enums::GameModes(gameMode)))
         manager->ShowGameOverAfterContinueEnded();
 }
 

@@ -16,7 +16,7 @@ public:
 
     Image* img = nullptr;          ///< the radial fill; the fifth active image of the panel when unset
     float time = DEFAULT_TIME;     ///< seconds
-    int gameMode = 0;              ///< map code: 0 Industrial, 1 NightCity, other BackStreet
+    int gameMode = 0;              ///< map code (Enums::GameModes); one outside the map table means its last map
 
 protected:
     void OnEnable() override;

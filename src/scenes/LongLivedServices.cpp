@@ -16,8 +16,8 @@ void CreateLongLivedServices()
 {
     // Written through the live instance, so the section outlives any one copy.
     StateReport::AddSection(nullptr, "progress", [](nlohmann::json& out) {
-        if (SaveManager::instance != nullptr)
-            out = SaveManager::instance->StateJson();
+        if (SaveManager::instance() != nullptr)
+            out = SaveManager::instance()->StateJson();
     });
 
     GameObject::Create("SaveManager").AddComponent<SaveManager>();

@@ -39,8 +39,7 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
 
     environment(scene);
 
-    const ParkingMapRules& rules = manager.rules();
-    Result<MapCatalogue> catalogue = LevelCatalogue::Load(rules.sceneName, rules.lastLevel + 1);
+    Result<MapCatalogue> catalogue = LevelCatalogue::Load(manager.map());
     if (catalogue)
     {
         manager.levelData = catalogue.value().levelData;

@@ -106,7 +106,7 @@ void TutorialGame::Start()
     canGoNext = true;
     showOnceGearAnim = true;
     showOncePGear = true;
-    if (GameManagerIndustrial* manager = GameManagerIndustrial::instance)
+    if (GameManagerIndustrial* manager = GameManagerIndustrial::instance())
         carRigidbody = manager->level.carRigidbody;
     else
         Log::Warning("tutorial", "no Industrial level manager: the parking steps cannot complete");
@@ -341,11 +341,11 @@ void TutorialGame::CheckFinish_2() { ParkingCheck(false); }
 
 void TutorialGame::ParkingCheck(bool isFirstPlace)
 {
-    if (!TriggerFront::isColliding || !TriggerBack::isColliding)
+    if (!TriggerFront::isColliding() || !TriggerBack::isColliding())
         return;
     if (carRigidbody == nullptr || Vec::Magnitude(carRigidbody->velocity()) >= ParkingLevelManager::STANDING_SPEED)
         return;
-    GameManagerIndustrial* manager = GameManagerIndustrial::instance;
+    GameManagerIndustrial* manager = GameManagerIndustrial::instance();
     const bool inPark = CurrentGear() == GearScroll::GEAR_P;
     // The hint points at P, so it is left off for a car that already stands in P (the
     // manager hides its hint in that same frame and would not hide it again).

@@ -45,8 +45,6 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        SaveManager::instance = nullptr;
-        SaveManager::SetMoneyTextHook(nullptr);
         SaveFileStore::SetDataDirectory(m_data.path());
         StoredSettings::SetDirectory(m_config.path());
         Log::SetStderrEnabled(false);
@@ -60,9 +58,7 @@ protected:
         Log::RemoveSink(m_sink);
         Log::SetStderrEnabled(true);
         AtomicFile::SetFaultHook(nullptr);
-        SaveManager::SetMoneyTextHook(nullptr);
         EngineFixture::TearDown();
-        SaveManager::instance = nullptr;
         SaveFileStore::SetDataDirectory({});
         StoredSettings::SetDirectory({});
     }
@@ -76,9 +72,9 @@ protected:
     /// Simulates the next start of the game: the current holder is gone, a new one loads.
     SaveManager& Restart(int cars = 32)
     {
-        if (SaveManager::instance != nullptr)
+        if (SaveManager* live = SaveManager::instance())
         {
-            Destroy(SaveManager::instance->gameObject());
+            Destroy(live->gameObject());
             RunFrames(1);
         }
         return CreateHolder(cars);
@@ -107,11 +103,11 @@ private:
 void ExpectNewPlayer(const SaveManager& holder, int cars)
 {
     EXPECT_EQ(holder.PlayerMoney(), 4000);
-    EXPECT_EQ(holder.unlockedIndustrial, 1);
-    EXPECT_EQ(holder.unlockedNightCity, 1);
-    EXPECT_EQ(holder.unlockedBackStreet, 1);
-    EXPECT_FALSE(holder.isUnlockedNightCity);
-    EXPECT_FALSE(holder.isUnlockedBackStreet);
+    EXPECT_EQ(holder.unlockedIndustrial(), 1);
+    EXPECT_EQ(holder.unlockedNightCity(), 1);
+    EXPECT_EQ(holder.unlockedBackStreet(), 1);
+    EXPECT_FALSE(holder.isUnlockedNightCity());
+    EXPECT_FALSE(holder.isUnlockedBackStreet());
     // The test catalogue gives everyone its last two cars: a new player drives the first of them.
     EXPECT_EQ(holder.OwnedCarIndex(), cars - 2);
     EXPECT_EQ(OwnedString(holder.carData), OwnedString(MakeCatalogue(cars))) << "only the catalogue's own flags";
@@ -133,10 +129,10 @@ TEST_F(SaveManagerTest, SaveWritesEveryFieldByNameAndTheNextStartReadsThemBack)
 {
     SaveManager& holder = CreateHolder();
     holder.SetPlayerMoney(12345);
-    holder.unlockedIndustrial = 9;
-    holder.unlockedNightCity = 3;
-    holder.unlockedBackStreet = 2;
-    holder.isUnlockedNightCity = true;
+    holder.unlockedIndustrial() = 9;
+    holder.unlockedNightCity() = 3;
+    holder.unlockedBackStreet() = 2;
+    holder.isUnlockedNightCity() = true;
     holder.SetOwnedCarIndex(5);
     holder.carData.carDataSlots[5].isCarUnlocked = true;
     ASSERT_TRUE(holder.Save());
@@ -155,11 +151,11 @@ TEST_F(SaveManagerTest, SaveWritesEveryFieldByNameAndTheNextStartReadsThemBack)
 
     SaveManager& next = Restart();
     EXPECT_EQ(next.PlayerMoney(), 12345);
-    EXPECT_EQ(next.unlockedIndustrial, 9);
-    EXPECT_EQ(next.unlockedNightCity, 3);
-    EXPECT_EQ(next.unlockedBackStreet, 2);
-    EXPECT_TRUE(next.isUnlockedNightCity);
-    EXPECT_FALSE(next.isUnlockedBackStreet);
+    EXPECT_EQ(next.unlockedIndustrial(), 9);
+    EXPECT_EQ(next.unlockedNightCity(), 3);
+    EXPECT_EQ(next.unlockedBackStreet(), 2);
+    EXPECT_TRUE(next.isUnlockedNightCity());
+    EXPECT_FALSE(next.isUnlockedBackStreet());
     EXPECT_EQ(next.OwnedCarIndex(), 5);
     EXPECT_TRUE(next.carData.carDataSlots[5].isCarUnlocked);
     EXPECT_EQ(next.gameData, GameData::FromJson(expected).value());
@@ -192,9 +188,12 @@ const LoadCase LOAD_CASES[] = {
     {"missing members take the record's defaults", nlohmann::ordered_json::object(), 1, 1, 1, false, false, 0, 0},
     {"coins and car as saved", {{"playerMoney", 777}, {"ownedCarIndex", 31}, {"unlockedIndustrial", 2}}, 2, 1, 1,
      false, false, 777, 31},
-    {"a car index past the catalogue drives car 0", {{"ownedCarIndex", 32}, {"playerMoney", 5}}, 1, 1, 1, false, false,
-     5, 0},
-    {"a negative car index drives car 0", {{"ownedCarIndex", -1}}, 1, 1, 1, false, false, 0, 0},
+    // Cars 30 and 31 are everyone's; car 0 is for sale.
+    {"a car index past the catalogue drives the first car the player owns", {{"ownedCarIndex", 32}, {"playerMoney", 5}},
+     1, 1, 1, false, false, 5, 30},
+    {"a negative car index drives the first car the player owns", {{"ownedCarIndex", -1}}, 1, 1, 1, false, false, 0, 30},
+    {"a bought car counts as owned for the fallback", {{"ownedCarIndex", 40}, {"carStrings", "0001"}}, 1, 1, 1, false,
+     false, 0, 3},
 };
 
 TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
@@ -202,18 +201,37 @@ TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
     for (const LoadCase& c : LOAD_CASES)
     {
         SCOPED_TRACE(c.name);
-        SaveManager::instance = nullptr;
         WriteRecord(c.record);
-        SaveManager& holder = CreateHolder();
-        EXPECT_EQ(holder.unlockedIndustrial, c.industrial);
-        EXPECT_EQ(holder.unlockedNightCity, c.nightCity);
-        EXPECT_EQ(holder.unlockedBackStreet, c.backStreet);
-        EXPECT_EQ(holder.isUnlockedNightCity, c.nightCityOpen);
-        EXPECT_EQ(holder.isUnlockedBackStreet, c.backStreetOpen);
+        SaveManager& holder = Restart();
+        EXPECT_EQ(holder.unlockedIndustrial(), c.industrial);
+        EXPECT_EQ(holder.unlockedNightCity(), c.nightCity);
+        EXPECT_EQ(holder.unlockedBackStreet(), c.backStreet);
+        EXPECT_EQ(holder.isUnlockedNightCity(), c.nightCityOpen);
+        EXPECT_EQ(holder.isUnlockedBackStreet(), c.backStreetOpen);
         EXPECT_EQ(holder.PlayerMoney(), c.money);
         EXPECT_EQ(holder.OwnedCarIndex(), c.carIndex);
         EXPECT_TRUE(std::filesystem::exists(GdPath())) << "a readable file is never moved";
     }
+}
+
+TEST_F(SaveManagerTest, AnOutOfRangeCarIndexIsReportedAndNeverPointsAtACarForSale)
+{
+    WriteRecord({{"ownedCarIndex", 99}});
+    SaveManager& holder = CreateHolder();
+    EXPECT_EQ(holder.OwnedCarIndex(), 30);
+    EXPECT_TRUE(holder.carData.carDataSlots[30].isCarUnlocked);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("ownedCarIndex 99"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("driving car 30"), std::string::npos) << warnings[0];
+
+    // A catalogue that gives no car away and a player who bought none: car 0 is all there is.
+    Destroy(holder.gameObject());
+    RunFrames(1);
+    CarData nothingOwned = MakeCatalogue(4);
+    for (CarDataSlots& slot : nothingOwned.carDataSlots)
+        slot.isCarUnlocked = false;
+    SaveManager& bare = GameObject::Create("SaveManager").AddComponent<SaveManager>(nothingOwned);
+    EXPECT_EQ(bare.OwnedCarIndex(), 0);
 }
 
 TEST_F(SaveManagerTest, AShorterOwnershipStringLeavesNewCarsAsTheCatalogueDefinesThem)
@@ -266,10 +284,9 @@ TEST_F(SaveManagerTest, ARecordWithWrongTypesIsMovedAsideAndGivesANewPlayer)
     for (const BadRecordCase& c : BAD_RECORD_CASES)
     {
         SCOPED_TRACE(c.name);
-        SaveManager::instance = nullptr;
         warnings.clear();
         WriteRecord(c.record);
-        SaveManager& holder = CreateHolder();
+        SaveManager& holder = Restart();
         ExpectNewPlayer(holder, 32);
         EXPECT_FALSE(std::filesystem::exists(GdPath()));
         ASSERT_EQ(warnings.size(), 1u);
@@ -372,22 +389,40 @@ TEST_F(SaveManagerTest, SettingCoinsRefreshesTheMenuTextWithTheRightAnimation)
     EXPECT_FALSE(std::filesystem::exists(GdPath())) << "setting coins does not save";
 }
 
+TEST_F(SaveManagerTest, ANewEngineRunForgetsTheLastRunsHolderAndCoinText)
+{
+    MoneyTextRecorder lastRunsMenu;
+    CreateHolder().SetPlayerMoney(700);
+    SaveManager::SetMoneyTextHook(&lastRunsMenu);
+
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    engine->AddScene("Empty", nullptr);
+    engine->LoadSceneImmediate(0);
+    EXPECT_EQ(SaveManager::instance(), nullptr);
+    lastRunsMenu.calls.clear();
+    SaveManager& next = CreateHolder();
+    EXPECT_EQ(SaveManager::instance(), &next);
+    next.SetPlayerMoney(800);
+    EXPECT_TRUE(lastRunsMenu.calls.empty()) << "the last run's menu is gone: its text is not touched";
+}
+
 TEST_F(SaveManagerTest, TheFirstHolderSurvivesLoadsAndLaterCopiesDestroyThemselves)
 {
     SaveManager& first = CreateHolder();
     first.SetPlayerMoney(321);
-    EXPECT_EQ(SaveManager::instance, &first);
+    EXPECT_EQ(SaveManager::instance(), &first);
     EXPECT_EQ(&first.gameObject().scene(), &engine->persistentScene());
 
     GameObject& copy = GameObject::Create("SaveManager copy");
     copy.AddComponent<SaveManager>(MakeCatalogue(32));
     RunFrames(1);
-    EXPECT_EQ(SaveManager::instance, &first);
+    EXPECT_EQ(SaveManager::instance(), &first);
     EXPECT_EQ(FindObjectsOfType<SaveManager>().size(), 1u);
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 321) << "the copy did not reload over the live progress";
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 321) << "the copy did not reload over the live progress";
 
     engine->LoadSceneImmediate(0);
-    EXPECT_EQ(SaveManager::instance, &first);
+    EXPECT_EQ(SaveManager::instance(), &first);
 }
 
 TEST_F(SaveManagerTest, CreateServiceMakesOneHolderWithTheSharedCatalogue)
@@ -404,7 +439,7 @@ TEST_F(SaveManagerTest, StateJsonCarriesTheProgress)
 {
     SaveManager& holder = CreateHolder(4);
     holder.SetPlayerMoney(4100);
-    holder.unlockedIndustrial = 25;
+    holder.unlockedIndustrial() = 25;
     holder.selectedLevel = 7;
     nlohmann::json state = holder.StateJson();
     EXPECT_EQ(state["coins"], 4100);

@@ -53,7 +53,7 @@ public:
         ASSERT_NE(manager(), nullptr);
         ASSERT_TRUE(manager()->isBuilt());
     }
-    ParkingLevelManager* manager() const { return GameManagerIndustrial::instance; }
+    ParkingLevelManager* manager() const { return GameManagerIndustrial::instance(); }
     nlohmann::json level() { return game->State()["level"]; }
 
     fs::path base;

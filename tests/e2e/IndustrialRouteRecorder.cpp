@@ -137,7 +137,7 @@ class RouteRecorder
 public:
     explicit RouteRecorder(test::HeadlessGame& game) : m_game(game)
     {
-        m_manager = GameManagerIndustrial::instance;
+        m_manager = GameManagerIndustrial::instance();
         m_car = m_manager->level.currentCar;
         m_panel = FindObjectOfType<ControlButtons>();
         auto car = RaveltPhysics::LoadCarTemplate(m_car->gameObject().name);
@@ -423,7 +423,7 @@ TEST(IndustrialRouteRecorder, DISABLED_RecordsARoute)
     {
         test::HeadlessGame game(options);
         ASSERT_TRUE(game.ok()) << game.bootError();
-        ASSERT_NE(GameManagerIndustrial::instance, nullptr);
+        ASSERT_NE(GameManagerIndustrial::instance(), nullptr);
         RouteRecorder recorder(game);
         const bool driven = recorder.Drive(legs);
         game.StepSeconds(1.0f);

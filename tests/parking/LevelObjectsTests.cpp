@@ -35,12 +35,6 @@ protected:
         engine->AddSystem<PhysicsSystem>();
         engine->AddSystem<TweenSystem>();
         ParkingProbes::ConfigureLayers();
-        CarCollision::OnCarHitAction.Add<&HitCounter::OnHit>(&counter);
-    }
-    void TearDown() override
-    {
-        CarCollision::OnCarHitAction.Clear();
-        EngineFixture::TearDown();
     }
 
     /// A 1.8 x 1.4 x 4.4 m kinematic "car": body collider and corner probes, tag "Player".
@@ -64,6 +58,7 @@ protected:
     }
 
     HitCounter counter;
+    EventConnection counting = CarCollision::OnCarHitAction.Connect<&HitCounter::OnHit>(&counter);
 };
 
 TEST_F(LevelObjects, BothFlagsOnlyWhenTheWholeCarIsInThePlace)
@@ -71,8 +66,8 @@ TEST_F(LevelObjects, BothFlagsOnlyWhenTheWholeCarIsInThePlace)
     Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
     GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -12.0f));
     RunFrames(3, 0.02f);
-    EXPECT_FALSE(TriggerFront::isColliding);
-    EXPECT_FALSE(TriggerBack::isColliding);
+    EXPECT_FALSE(TriggerFront::isColliding());
+    EXPECT_FALSE(TriggerBack::isColliding());
 
     struct Stop
     {
@@ -91,8 +86,8 @@ TEST_F(LevelObjects, BothFlagsOnlyWhenTheWholeCarIsInThePlace)
     {
         SCOPED_TRACE(s.name);
         MoveTo(car, s.carCentre);
-        EXPECT_EQ(TriggerFront::isColliding, s.front);
-        EXPECT_EQ(TriggerBack::isColliding, s.back);
+        EXPECT_EQ(TriggerFront::isColliding(), s.front);
+        EXPECT_EQ(TriggerBack::isColliding(), s.back);
     }
 }
 
@@ -115,7 +110,7 @@ TEST_F(LevelObjects, ATurnedPlaceSeesAShortCarDriveOutAndBackIn)
     box.center = Vector3(0.0f, 0.9f, 0.0f);
     ParkingProbes::Attach(car);
     RunFrames(3, 0.02f);
-    ASSERT_TRUE(TriggerFront::isColliding && TriggerBack::isColliding);
+    ASSERT_TRUE(TriggerFront::isColliding() && TriggerBack::isColliding());
 
     // Driven at 5 m/s, one physics step a frame.
     const auto driveTo = [&](float along) {
@@ -146,8 +141,8 @@ TEST_F(LevelObjects, ATurnedPlaceSeesAShortCarDriveOutAndBackIn)
     {
         SCOPED_TRACE(s.name);
         driveTo(s.along);
-        EXPECT_EQ(TriggerFront::isColliding, s.front);
-        EXPECT_EQ(TriggerBack::isColliding, s.back);
+        EXPECT_EQ(TriggerFront::isColliding(), s.front);
+        EXPECT_EQ(TriggerBack::isColliding(), s.back);
     }
 }
 
@@ -156,11 +151,11 @@ TEST_F(LevelObjects, AFlagDropsWhenOnePlayerColliderLeavesWhileAnotherIsStillIn)
     Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
     GameObject& car = KinematicCar(Vector3(0.0f));
     RunFrames(3, 0.02f);
-    ASSERT_TRUE(TriggerBack::isColliding);
+    ASSERT_TRUE(TriggerBack::isColliding());
     // Sideways until only the right-hand probes have left the place (half width 1.45 m;
     // the probes sit 0.78 m each side of the centre).
     MoveTo(car, Vector3(0.9f, 0.0f, 0.0f));
-    EXPECT_FALSE(TriggerBack::isColliding) << "the flag follows the last leave, it does not count colliders";
+    EXPECT_FALSE(TriggerBack::isColliding()) << "the flag follows the last leave, it does not count colliders";
 }
 
 TEST_F(LevelObjects, MovingTheMarkerAwayDropsBothFlags)
@@ -168,11 +163,11 @@ TEST_F(LevelObjects, MovingTheMarkerAwayDropsBothFlags)
     GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
     KinematicCar(Vector3(0.0f));
     RunFrames(3, 0.02f);
-    ASSERT_TRUE(TriggerFront::isColliding && TriggerBack::isColliding);
+    ASSERT_TRUE(TriggerFront::isColliding() && TriggerBack::isColliding());
     marker.transform().SetPosition(Vector3(20.0f, 0.0f, 0.0f));
     RunFrames(3, 0.02f);
-    EXPECT_FALSE(TriggerFront::isColliding);
-    EXPECT_FALSE(TriggerBack::isColliding);
+    EXPECT_FALSE(TriggerFront::isColliding());
+    EXPECT_FALSE(TriggerBack::isColliding());
 }
 
 TEST_F(LevelObjects, HitsAreTheStartsOfContactsWithObstaclesOnly)

@@ -2,12 +2,14 @@
 // place (or next to a wall), so each rule can be reached in a few seconds of play.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "data/SaveManager.h"
 #include "parking/CarCollision.h"
 #include "parking/GameManagers.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -108,7 +110,7 @@ protected:
         fs::remove_all(fs::path(configDir).parent_path());
     }
 
-    ParkingLevelManager* manager() const { return GameManagerIndustrial::instance; }
+    ParkingLevelManager* manager() const { return GameManagerIndustrial::instance(); }
     nlohmann::json level() { return game->State()["level"]; }
     bool panel(const char* name) { return level()["panels"][name].get<bool>(); }
     /// Waits for the car to settle inside its place: both flags set and standing still for
@@ -161,20 +163,20 @@ TEST_F(LevelRun, OnePlaceStandingInDShowsTheHintThenPInCompletesPaysUnlocksAndSa
     EXPECT_FALSE(level()["updateControl"].get<bool>());
     EXPECT_EQ(level()["labels"]["nextLevel"], "2");
     EXPECT_EQ(level()["labels"]["earnedGold"], "101");
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4101);
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial, 2);
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4101);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 2);
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "gd"));
 }
 
 TEST_F(LevelRun, AnOlderLevelPaysAgainButUnlocksNothing)
 {
     Boot(7);
-    SaveManager::instance->unlockedIndustrial = 9;
+    SaveManager::instance()->unlockedIndustrial() = 9;
     ASSERT_TRUE(WaitParkedInPlace());
     ShiftToP();
     ASSERT_TRUE(panel("success"));
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial, 9);
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4000 + 107);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 9);
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000 + 107);
 }
 
 TEST_F(LevelRun, ExactlyTheStandingSpeedDoesNotCountAsStanding)
@@ -263,6 +265,60 @@ TEST_F(LevelRun, ContinueOfferComesFromLevelFourAfterSixteenSecondsAndOnlyOnce)
     EXPECT_FALSE(panel("watchContinue")) << "only one continue per level";
 }
 
+/// How many handlers the rewarded-video notifications and the car-hit notification hold.
+struct Listeners
+{
+    std::size_t failed = AdsManager::OnRewardedFailedAction.size();
+    std::size_t paid = AdsManager::OnRewardUserAction.size();
+    std::size_t closed = AdsManager::OnRewardedClose.size();
+    std::size_t carHit = CarCollision::OnCarHitAction.size();
+    bool operator==(const Listeners&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Listeners& l)
+    {
+        return out << "failed " << l.failed << ", paid " << l.paid << ", closed " << l.closed << ", car hit " << l.carHit;
+    }
+};
+
+TEST_F(LevelRun, APaidOutContinueLetsGoOfEveryOutcomeHandler)
+{
+    Boot(4);
+    game->StepFrames(960);
+    CarCollision::OnHitAction();
+    game->StepFrames(1);
+    ASSERT_TRUE(panel("watchContinue"));
+    const Listeners before;
+    game->Tap("watchContinueButton");
+    game->StepFrames(2);
+    ASSERT_TRUE(ads()->isShowing());
+    EXPECT_EQ(AdsManager::OnRewardUserAction.size(), before.paid + 1) << "the manager waits for the outcome";
+    ASSERT_TRUE(game->StepUntil([&] { return level()["updateControl"].get<bool>(); }, 8.0f));
+    EXPECT_EQ(Listeners(), before) << "the first outcome dropped all three handlers";
+    AdsManager::OnRewardedClose.Invoke();  // a late close reaches nothing
+    game->StepFrames(1);
+    EXPECT_FALSE(panel("gameOver"));
+}
+
+TEST_F(LevelRun, AManagerDestroyedWhileTheVideoShowsIsNotCalledByItsOutcome)
+{
+    const Listeners withoutLevel;
+    Boot(4);
+    game->StepFrames(960);
+    CarCollision::OnHitAction();
+    game->StepFrames(1);
+    game->Tap("watchContinueButton");
+    game->StepFrames(2);
+    ASSERT_TRUE(ads()->isShowing());
+
+    Destroy(manager()->gameObject());
+    game->StepFrames(1);
+    EXPECT_EQ(manager(), nullptr);
+    EXPECT_EQ(Listeners(), withoutLevel) << "nothing of the destroyed manager is left connected";
+    // The video plays to its end: its reward and close go to no one.
+    ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 8.0f));
+    CarCollision::OnHitAction();
+    game->StepFrames(1);
+}
+
 TEST_F(LevelRun, ContinueOfferLeftAloneTurnsIntoGameOverAfterFourSeconds)
 {
     Boot(4);
@@ -312,7 +368,7 @@ TEST_F(LevelRun, DoubleCoinsFromAPrizeOf501CountsUpTo1002)
     game->Tap("doubleCoinsButton");
     ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1002"; }, 10.0f));
     EXPECT_EQ(level()["countValDouble"], 1002);
-    EXPECT_EQ(SaveManager::instance->PlayerMoney(), 4000 + 1002);
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000 + 1002);
 }
 
 TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)
@@ -328,13 +384,13 @@ TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)
 TEST_F(LevelRun, TheLastLevelShowsADashAndNextLevelGoesToTheStartScene)
 {
     Boot(25);
-    SaveManager::instance->unlockedIndustrial = 25;
+    SaveManager::instance()->unlockedIndustrial() = 25;
     ASSERT_TRUE(WaitParkedInPlace());
     ShiftToP();
     ASSERT_TRUE(panel("success"));
     EXPECT_EQ(level()["labels"]["nextLevel"], "-");
     EXPECT_EQ(level()["labels"]["earnedGold"], "1,000");
-    EXPECT_EQ(SaveManager::instance->unlockedIndustrial, 26);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 26);
     game->StepSeconds(2.0f);  // past the panel's entrance
     game->Tap("nextLevelButton");
     game->StepFrames(3);

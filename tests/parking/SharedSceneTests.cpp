@@ -42,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        GameMode::gameModes = Enums::GameModes::Industrial;
         StoredSettings::DeleteAll();
         StoredSettings::SetDirectory({});
         EngineFixture::TearDown();
@@ -59,11 +58,11 @@ protected:
         LevelData data;
         data.finishObject = FinishMarker::Template();
         for (int k = 0; k <= 3; ++k)
-            data.industrialLevels.push_back(Entry(100 + k));
+            data.LevelsOf(Enums::GameModes::Industrial).push_back(Entry(100 + k));
         for (int k = 1; k <= 3; ++k)
         {
-            data.nightCityLevels.push_back(Entry(200 + k));
-            data.backStreetLevels.push_back(Entry(300 + k));
+            data.LevelsOf(Enums::GameModes::NightCity).push_back(Entry(200 + k));
+            data.LevelsOf(Enums::GameModes::BackStreet).push_back(Entry(300 + k));
         }
         return data;
     }
@@ -91,7 +90,7 @@ TEST_F(SharedScene, TheMapAndLevelPickTheEntryAndItsPrize)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GameMode::gameModes = c.map;
+        GameMode::gameModes() = c.map;
         if (c.tutorialSeen)
             StoredSettings::SetInt("tutorial_game", 1);
         else
@@ -107,7 +106,7 @@ TEST_F(SharedScene, TheMapAndLevelPickTheEntryAndItsPrize)
     }
     InstantiateManager probe;
     probe.levelData = Catalogue();
-    GameMode::gameModes = Enums::GameModes::NightCity;
+    GameMode::gameModes() = Enums::GameModes::NightCity;
     save->selectedLevel = 9;
     const Levels* entry = nullptr;
     std::string problem;
@@ -126,15 +125,15 @@ TEST_F(SharedScene, ResetPressedTwiceWithinTwoSecondsResetsOnce)
         spawn.playerCars.cars = {"car10"};
         GameObject::Create("hud").AddComponent<GameUI>();
     }
-    ASSERT_NE(InstantiateManager::instance, nullptr);
-    auto* car = InstantiateManager::instance->level.currentCar;
+    ASSERT_NE(InstantiateManager::instance(), nullptr);
+    auto* car = InstantiateManager::instance()->level.currentCar;
     ASSERT_NE(car, nullptr);
     RunSeconds(1.0f);
 
     auto tipOver = [&] { car->transform().SetRotation(Quat::Euler(0.0f, 0.0f, 90.0f)); };
     auto isUpright = [&] { return glm::dot(car->transform().up(), Vec::up) > 0.99f; };
     auto press = [&] {
-        GameUI::instance->ResetCar();
+        GameUI::instance()->ResetCar();
         RunFrames(3, 0.02f);  // the reset reaches the body at the next physics step
     };
     tipOver();

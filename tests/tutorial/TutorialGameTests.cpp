@@ -55,7 +55,7 @@ protected:
         options.dataDir = (base / "data").string();
         game = std::make_unique<test::HeadlessGame>(options);
         ASSERT_TRUE(game->ok()) << game->bootError();
-        ASSERT_NE(GameManagerIndustrial::instance, nullptr);
+        ASSERT_NE(GameManagerIndustrial::instance(), nullptr);
     }
 
     nlohmann::json tutorial() { return game->State()["tutorial"]; }
@@ -70,7 +70,7 @@ protected:
     float panelY() { return tutorial()["panelY"].get<float>(); }
     bool panelShown() { return tutorial()["panelShown"].get<bool>(); }
     bool StepFrozen(int index) { return game->StepUntil([&] { return step() == index && frozen(); }, 30.0f); }
-    float carSpeed() { return Vec::Magnitude(GameManagerIndustrial::instance->level.carRigidbody->velocity()); }
+    float carSpeed() { return Vec::Magnitude(GameManagerIndustrial::instance()->level.carRigidbody->velocity()); }
     bool WaitAtRest()
     {
         int still = 0;
@@ -97,7 +97,7 @@ protected:
         if (shiftWhileRolling)
         {
             // Late enough that the car rolls on into the place (P holds it harder than the brake).
-            Transform& car = GameManagerIndustrial::instance->level.currentCar->transform();
+            Transform& car = GameManagerIndustrial::instance()->level.currentCar->transform();
             ASSERT_TRUE(game->StepUntil([&] { return car.position().z > 4.7f; }, 5.0f));
             game->Drag("gearSelector", Vector2(0.0f, 160.0f), 0.2f);
             ASSERT_TRUE(game->StepUntil([&] { return game->State()["controls"]["gear"] == "P"; }, 0.5f));
@@ -133,7 +133,7 @@ TEST_F(TutorialRun, StepOneWaitsFrozenForTheGasAndHoldingItLetsTheCarPickUpSpeed
     game->Release("leftArrow");
     game->StepSeconds(0.1f);
 
-    const float startZ = GameManagerIndustrial::instance->level.currentCar->transform().position().z;
+    const float startZ = GameManagerIndustrial::instance()->level.currentCar->transform().position().z;
     game->Press("gas");
     game->StepFrames(2);
     EXPECT_FALSE(frozen()) << "the pressed flag is read, not the ramped value";
@@ -144,7 +144,7 @@ TEST_F(TutorialRun, StepOneWaitsFrozenForTheGasAndHoldingItLetsTheCarPickUpSpeed
     const float earlySpeed = carSpeed();
     game->StepSeconds(1.0f);
     EXPECT_GT(carSpeed(), earlySpeed + 1.0f);
-    EXPECT_GT(GameManagerIndustrial::instance->level.currentCar->transform().position().z, startZ + 0.5f);
+    EXPECT_GT(GameManagerIndustrial::instance()->level.currentCar->transform().position().z, startZ + 0.5f);
     EXPECT_FALSE(panelShown()) << "the close slid the panel out";
     EXPECT_FALSE(tutorial()["arrowShown"].get<bool>());
 }
@@ -197,7 +197,7 @@ TEST_F(TutorialRun, AtTheGearStepOnlyRAdvancesAndTheTextChangesWithoutMovingTheP
     EXPECT_EQ(text(), "Now shift to R to drive in reverse.");
     EXPECT_FALSE(frozen()) << "the gear step does not freeze";
     EXPECT_TRUE(tutorial()["arrowShown"].get<bool>());
-    EXPECT_EQ(GameManagerIndustrial::instance->currentFinishIndex, 1) << "the marker moved to the second place";
+    EXPECT_EQ(GameManagerIndustrial::instance()->currentFinishIndex, 1) << "the marker moved to the second place";
     for (int frame = 0; frame < 30; ++frame)
     {
         game->StepFrames(1);
@@ -237,13 +237,13 @@ TEST_F(TutorialRun, StepFiveStaysFrozenUntilAnArrowIsPressed)
     game->StepSeconds(1.0f);
     EXPECT_EQ(panelY(), 0.0f) << "the panel slides in on the unscaled clock";
 
-    const Vector3 parked = GameManagerIndustrial::instance->level.currentCar->transform().position();
+    const Vector3 parked = GameManagerIndustrial::instance()->level.currentCar->transform().position();
     game->Press("gas");
     game->Press("brake");
     game->StepSeconds(3.0f);
     EXPECT_TRUE(frozen());
     EXPECT_EQ(step(), 5);
-    EXPECT_EQ(Vec::Distance(GameManagerIndustrial::instance->level.currentCar->transform().position(), parked), 0.0f);
+    EXPECT_EQ(Vec::Distance(GameManagerIndustrial::instance()->level.currentCar->transform().position(), parked), 0.0f);
     game->Release("brake");
 
     game->Press("rightArrow");
@@ -253,7 +253,7 @@ TEST_F(TutorialRun, StepFiveStaysFrozenUntilAnArrowIsPressed)
     game->StepSeconds(1.0f);
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(tutorial()["canGoNext"].get<bool>()) << "the parking check of the second place runs";
-    EXPECT_LT(GameManagerIndustrial::instance->level.currentCar->speed(), -0.5f) << "reversing on the held gas";
+    EXPECT_LT(GameManagerIndustrial::instance()->level.currentCar->speed(), -0.5f) << "reversing on the held gas";
 }
 
 TEST_F(TutorialRun, ACarShiftedToPWhileRollingStillGetsTheGearStepShownAndNoStaleHint)
