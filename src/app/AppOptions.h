@@ -26,6 +26,7 @@ struct AppOptions
     int height = 720;
     bool fullscreen = false;
     std::string quality;         ///< low, mid, high; empty = stored setting
+    bool openGlEs = false;       ///< --gles: draw through OpenGL ES 3.0, as on phones
 };
 
 }  // namespace kb

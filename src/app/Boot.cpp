@@ -45,6 +45,7 @@ Status BootEngine(Engine& engine, const AppOptions& options)
         desktop.width = options.width;
         desktop.height = options.height;
         desktop.fullscreen = options.fullscreen;
+        desktop.openGlEs = options.openGlEs;
         if (!options.quality.empty())
             desktop.quality = QualitySettings::LevelFromName(options.quality);
         Status opened = InstallDesktopPlatform(engine, desktop);

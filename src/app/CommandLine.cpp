@@ -38,6 +38,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_option("--quality", o.quality, "Graphics quality for this run: low, mid or high")
         ->check(CLI::IsMember({"low", "mid", "high"}));
+    cli.add_flag("--gles", o.openGlEs, "Draw through an OpenGL ES 3.0 context, as on phones");
 
     try
     {

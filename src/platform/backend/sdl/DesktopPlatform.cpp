@@ -276,9 +276,11 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
                                 " (run under xvfb-run, or set SDL_VIDEODRIVER=offscreen)");
         // Missing gamepad or sensor support is not an error: input falls back.
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+        const char* api = options.openGlEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.openGlEs ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            options.openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -296,7 +298,7 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
         {
             std::string error = SDL_GetError();
             SDL_Quit();
-            return Status::Fail("cannot open a window with OpenGL 3.3: " + error);
+            return Status::Fail(std::string("cannot open a window with ") + api + ": " + error);
         }
         platform->context = SDL_GL_CreateContext(platform->window);
         if (platform->context == nullptr)
@@ -304,7 +306,7 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
             std::string error = SDL_GetError();
             SDL_DestroyWindow(platform->window);
             SDL_Quit();
-            return Status::Fail("no OpenGL 3.3 core context: " + error);
+            return Status::Fail(std::string("no ") + api + " context: " + error);
         }
         SDL_GL_MakeCurrent(platform->window, platform->context);
         platform->fullscreen = options.fullscreen;
@@ -318,7 +320,7 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
             ShutdownDesktopPlatform();
             return ready;
         }
-        Log::Info("render", "OpenGL " + g_platform->device->description());
+        Log::Info("render", g_platform->device->description());
         for (int i = 0; i < SDL_NumSensors(); ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
             {

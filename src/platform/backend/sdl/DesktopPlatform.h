@@ -1,7 +1,7 @@
 #pragma once
 
-// The desktop platform: an SDL2 window with an OpenGL 3.3 core context, the renderer on it,
-// and the device input pump. The app calls, in order:
+// The desktop platform: an SDL2 window with an OpenGL 3.3 core context (or OpenGL ES 3.0, as
+// on phones), the renderer on it, and the device input pump. The app calls, in order:
 //
 //   engine.AddSystem<InputFrameSystem>();                  // clears last frame's input
 //   Status s = InstallDesktopPlatform(engine, options);    // window, GL, pump, renderer
@@ -36,12 +36,15 @@ struct DesktopOptions
     int quality = -1;          ///< QualitySettings level 0..5 (LOW 3, MID 4, HIGH 5); -1 keeps it
     bool resizable = true;
     bool hidden = false;       ///< no visible window (benchmarks, tests)
+    /// An OpenGL ES 3.0 context (the API phones offer) instead of desktop OpenGL 3.3 core.
+    /// Chosen when the window opens; ShutdownDesktopPlatform() first to switch.
+    bool openGlEs = false;
     std::string title = "Kerbside";
 };
 
 /// Opens the window and GL context (the first time; later calls reuse them, resized), adds
 /// the input pump system and the render system to `engine`. Fails with one clear message
-/// when there is no display or no OpenGL 3.3 core context.
+/// when there is no display or no OpenGL 3.3 core (or ES 3.0) context.
 Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options);
 
 /// The render system added by the last InstallDesktopPlatform (null before).
