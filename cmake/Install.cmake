@@ -17,15 +17,17 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${KB_DATA_INSTALL_DIR}
   PATTERN sounds EXCLUDE)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/sounds/ DESTINATION ${KB_DATA_INSTALL_DIR}/sounds
   FILES_MATCHING PATTERN *.wav PATTERN manifest.txt)
+# Without rsvg-convert the build makes no atlas (tools/iconatlas warns) and the UI draws plain.
 install(FILES ${CMAKE_BINARY_DIR}/generated/ui/icons.png ${CMAKE_BINARY_DIR}/generated/ui/icons.json
-  DESTINATION ${KB_DATA_INSTALL_DIR}/ui)
+  DESTINATION ${KB_DATA_INSTALL_DIR}/ui OPTIONAL)
 
 # The application icon: packaging/kerbside.svg rasterised into the hicolor theme's sizes.
 set(KB_APP_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(KB_APP_ICON_DIR ${CMAKE_BINARY_DIR}/generated/icons)
 find_program(RSVG_CONVERT rsvg-convert)
 if(NOT RSVG_CONVERT)
-  message(FATAL_ERROR "rsvg-convert not found (package librsvg2-bin; scripts/setup-deps installs it)")
+  message(WARNING "rsvg-convert not found (package librsvg2-bin): only the scalable icon is installed")
+  set(KB_APP_ICON_SIZES)
 endif()
 set(app_icon_pngs)
 foreach(size ${KB_APP_ICON_SIZES})
@@ -41,7 +43,9 @@ foreach(size ${KB_APP_ICON_SIZES})
 endforeach()
 add_custom_target(kb_app_icons ALL DEPENDS ${app_icon_pngs})
 
-install(DIRECTORY ${KB_APP_ICON_DIR}/ DESTINATION share/icons/hicolor)
+if(app_icon_pngs)
+  install(DIRECTORY ${KB_APP_ICON_DIR}/ DESTINATION share/icons/hicolor)
+endif()
 install(FILES ${KB_PACKAGING_DIR}/kerbside.svg DESTINATION share/icons/hicolor/scalable/apps
   RENAME ${KB_APP_ID}.svg)
 install(FILES ${KB_PACKAGING_DIR}/${KB_APP_ID}.desktop DESTINATION share/applications)
