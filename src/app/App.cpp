@@ -12,6 +12,7 @@
 #include "app/Boot.h"
 #include "app/CommandLine.h"
 #include "app/StateJson.h"
+#include "app/WindowSettings.h"
 #include "platform/backend/sdl/DesktopPlatform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -148,6 +149,9 @@ int RunGame(int argc, char** argv)
         engine.RunFrame(float(dt));
         ++frames;
     }
+
+    if (!options.headless)
+        WindowSettings::Save(CurrentDesktopWindowPlacement());
 
     int status = 0;
     if (!options.stateJson.empty() && !WriteState(engine, options.stateJson))

@@ -5,6 +5,12 @@
 
 namespace kb {
 
+/// Window sizes the command line and the stored settings accept, in screen points.
+inline constexpr int WINDOW_WIDTH_MIN = 320;
+inline constexpr int WINDOW_WIDTH_MAX = 7680;
+inline constexpr int WINDOW_HEIGHT_MIN = 240;
+inline constexpr int WINDOW_HEIGHT_MAX = 4320;
+
 /// Everything the command line sets.
 struct AppOptions
 {
@@ -22,10 +28,13 @@ struct AppOptions
     std::string inputScript;     ///< --input FILE
     std::string stateJson;       ///< --state-json FILE or "-" for stdout
     std::string screenshot;      ///< --screenshot FILE (windowed runs)
-    int width = 1280;
+    int width = 1280;            ///< window size in screen points
     int height = 720;
-    bool fullscreen = false;
+    bool hasWidth = false;       ///< --width was given: it wins over the remembered size
+    bool hasHeight = false;
+    bool fullscreen = false;     ///< --fullscreen was given; else the remembered state
     std::string quality;         ///< low, mid, high; empty = stored setting
+    bool openGlEs = false;       ///< --gles: draw through OpenGL ES 3.0, as on phones
 };
 
 }  // namespace kb

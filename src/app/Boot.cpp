@@ -1,6 +1,7 @@
 #include "app/Boot.h"
 
 #include "app/SceneList.h"
+#include "app/WindowSettings.h"
 #include "platform/backend/openal/InstallAudio.h"
 #include "platform/backend/sdl/DesktopPlatform.h"
 #include "platform/core/Engine.h"
@@ -22,6 +23,12 @@
 #include "services/AdsConfig.h"
 
 namespace kb {
+namespace {
+
+/// The player's own gamepad mappings, in the config folder beside the stored settings.
+constexpr const char* GAMEPAD_MAPPINGS_FILE = "gamecontrollerdb.txt";
+
+}  // namespace
 
 Status BootEngine(Engine& engine, const AppOptions& options)
 {
@@ -42,9 +49,9 @@ Status BootEngine(Engine& engine, const AppOptions& options)
     if (!options.headless)
     {
         DesktopOptions desktop;
-        desktop.width = options.width;
-        desktop.height = options.height;
-        desktop.fullscreen = options.fullscreen;
+        WindowSettings::Apply(options, desktop);
+        desktop.openGlEs = options.openGlEs;
+        desktop.gamepadMappingsFile = StoredSettings::Directory() / GAMEPAD_MAPPINGS_FILE;
         if (!options.quality.empty())
             desktop.quality = QualitySettings::LevelFromName(options.quality);
         Status opened = InstallDesktopPlatform(engine, desktop);

@@ -33,11 +33,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     cli.add_option("--input", o.inputScript, "Timed input script (see the README)");
     cli.add_option("--state-json", o.stateJson, "Write a JSON snapshot when the run ends (FILE, or - for stdout)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last rendered frame when the run ends");
-    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 7680));
-    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 4320));
-    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    CLI::Option* width = cli.add_option("--width", o.width, "Window width in screen points (default: as last time)")
+                             ->check(CLI::Range(WINDOW_WIDTH_MIN, WINDOW_WIDTH_MAX));
+    CLI::Option* height = cli.add_option("--height", o.height, "Window height in screen points (default: as last time)")
+                              ->check(CLI::Range(WINDOW_HEIGHT_MIN, WINDOW_HEIGHT_MAX));
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles; default: as last time)");
     cli.add_option("--quality", o.quality, "Graphics quality for this run: low, mid or high")
         ->check(CLI::IsMember({"low", "mid", "high"}));
+    cli.add_flag("--gles", o.openGlEs, "Draw through an OpenGL ES 3.0 context, as on phones");
 
     try
     {
@@ -59,6 +62,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         parsed.exitStatus = 2;
         return parsed;
     }
+    o.hasWidth = width->count() > 0;
+    o.hasHeight = height->count() > 0;
     if (o.headless && !o.screenshot.empty())
     {
         std::fprintf(stderr, "kerbside: --screenshot needs a window; run without --headless "

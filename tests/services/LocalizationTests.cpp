@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"
 #include "platform/storage/AssetDirectory.h"
+#include "platform/storage/ScopedEnv.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Text.h"
 #include "services/CSVReader.h"
@@ -51,31 +52,7 @@ struct ErrorLines
     ~ErrorLines() { Log::RemoveSink(sink); }
 };
 
-/// Sets or clears environment variables for one scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using test::ScopedEnv;
 
 std::vector<std::optional<std::string>> Column(const CSVReader::Grid& grid, std::size_t column)
 {

@@ -6,10 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetDirectory.h"
 
 #ifndef KB_BUILD_SOUNDS_DIR
 #define KB_BUILD_SOUNDS_DIR ""
@@ -38,13 +37,6 @@ bool IsFolder(const fs::path& path)
     return !path.empty() && fs::is_directory(path, ec);
 }
 
-fs::path ExecutableFolder()
-{
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
-
 fs::path Search()
 {
     if (const char* env = std::getenv("KB_SOUNDS_DIR"); env != nullptr && *env != '\0')
@@ -53,8 +45,10 @@ fs::path Search()
             return env;
         Log::Warning("audio", std::string("KB_SOUNDS_DIR is '") + env + "', which is not a folder; searching on");
     }
-    if (fs::path exe = ExecutableFolder(); IsFolder(exe / "sounds"))
+    if (fs::path exe = AssetDirectory::ExecutableFolder(); IsFolder(exe / "sounds"))
         return exe / "sounds";
+    if (fs::path installed = AssetDirectory::InstalledDataFolder(); IsFolder(installed / "sounds"))
+        return installed / "sounds";
     if (IsFolder("sounds"))
         return fs::absolute("sounds");
     if (IsFolder(KB_BUILD_SOUNDS_DIR))

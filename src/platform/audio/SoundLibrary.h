@@ -10,7 +10,8 @@ class AudioClip;
 /// The game's clips by name ("engine_loop", "button_click", ...), loaded on first request from
 /// the sound folder the build generates (tools/soundgen) and kept for the rest of the run.
 /// The folder is, first match wins: $KB_SOUNDS_DIR; "sounds" next to the game binary;
-/// "sounds" in the working folder; the build folder's "sounds" (compiled in).
+/// "sounds" in the installed data folder (AssetDirectory); "sounds" in the working folder;
+/// the build folder's "sounds" (compiled in).
 class SoundLibrary
 {
 public:

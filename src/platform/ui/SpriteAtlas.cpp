@@ -1,12 +1,14 @@
 #include "platform/ui/SpriteAtlas.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/storage/AssetDirectory.h"
 
 namespace kb {
 
@@ -62,7 +64,10 @@ const SpriteAtlas& SpriteAtlas::Shared()
 {
     static const SpriteAtlas shared = [] {
         const char* env = std::getenv("KB_UI_ATLAS_DIR");
-        std::string folder = env != nullptr && env[0] != '\0' ? env : KB_UI_ATLAS_DIR;
+        const std::filesystem::path installed = AssetDirectory::InstalledDataFolder();
+        std::string folder = env != nullptr && env[0] != '\0' ? env
+                             : !installed.empty()             ? (installed / "ui").string()
+                                                              : KB_UI_ATLAS_DIR;
         auto loaded = Load(folder);
         if (!loaded)
         {

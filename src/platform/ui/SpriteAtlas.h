@@ -16,9 +16,9 @@ class SpriteAtlas
 public:
     /// Reads <folder>/icons.json and icons.png. The error names the file and the field.
     static Result<SpriteAtlas> Load(const std::string& folder);
-    /// The build's atlas (KB_UI_ATLAS_DIR environment variable, else the build folder), loaded
-    /// on first use; an empty atlas (one warning) when it cannot be read, so widgets draw as
-    /// plain colours.
+    /// The game's atlas (KB_UI_ATLAS_DIR environment variable, else "ui" in the installed data
+    /// folder of AssetDirectory, else the build folder), loaded on first use; an empty atlas
+    /// (one warning) when it cannot be read, so widgets draw as plain colours.
     static const SpriteAtlas& Shared();
 
     /// The icon, or an empty sprite (one warning per missing name) when there is none.

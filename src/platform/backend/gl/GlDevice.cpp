@@ -23,10 +23,12 @@ namespace {
 
 std::uint32_t g_nextDeviceId = 1;
 
-GLuint Compile(GLenum type, const char* source, std::string& error)
+// `header` is the dialect's #version line and precisions (GlShaders.h).
+GLuint Compile(GLenum type, const char* header, const char* source, std::string& error)
 {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {header, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -41,15 +43,15 @@ GLuint Compile(GLenum type, const char* source, std::string& error)
     return shader;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* name, std::string& error)
+GLuint Link(const char* header, const char* vs, const char* fs, const char* name, std::string& error)
 {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
     if (v == 0)
     {
         error = std::string(name) + " vertex shader: " + error;
         return 0;
     }
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
     if (f == 0)
     {
         glDeleteShader(v);
@@ -122,6 +124,8 @@ void SetVec3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 struct GlDevice::Impl
 {
     std::uint32_t deviceId = g_nextDeviceId++;
+    // The #version line and precisions of the context's dialect: ES 3 (phones) or desktop.
+    const char* shaderHeader = gl::DESKTOP_HEADER;
     Program depth, sky, particle, ui;
     // Lit variants by [point lights 0..1][shadows 0..2][fog 0..1], compiled on first use.
     LitVariant litVariants[2][3][2];
@@ -132,10 +136,10 @@ struct GlDevice::Impl
         LitVariant& v = litVariants[points][shadows][fog];
         if (v.program.id != 0)
             return &v;
-        std::string fs = std::string("#version 330 core\n#define POINT_LIGHTS ") + std::to_string(points) +
+        std::string fs = std::string("#define POINT_LIGHTS ") + std::to_string(points) +
                          "\n#define SHADOWS " + std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) +
                          "\n" + gl::LIT_FS_BODY;
-        v.program.id = Link(gl::LIT_VS, fs.c_str(), "lit", litError);
+        v.program.id = Link(shaderHeader, gl::LIT_VS, fs.c_str(), "lit", litError);
         if (v.program.id == 0)
         {
             Log::Error("render", "cannot build the " + litError);
@@ -258,7 +262,9 @@ struct GlDevice::Impl
         shadowSize = size;
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // ES takes 24-bit depth only as unsigned integers; desktop GL takes them as well.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -268,7 +274,8 @@ struct GlDevice::Impl
         glGenFramebuffers(1, &shadowFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum noColour = GL_NONE;
+        glDrawBuffers(1, &noColour);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -501,16 +508,22 @@ std::string GlDevice::description() const
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+    // ES version strings name the API themselves ("OpenGL ES 3.2 Mesa ..."), desktop ones do not.
+    std::string text = version ? version : "?";
+    if (text.rfind("OpenGL", 0) != 0)
+        text = "OpenGL " + text;
+    return text + " on " + (renderer ? renderer : "?");
 }
 
 Status GlDevice::Initialize()
 {
-    int version = epoxy_gl_version();
-    if (version < 33 || epoxy_is_desktop_gl() == 0)
-        return Status::Fail("OpenGL 3.3 core is needed, the display offers " + std::to_string(version / 10) + "." +
-                            std::to_string(version % 10));
+    const int version = epoxy_gl_version();
+    const bool isEs = epoxy_is_desktop_gl() == 0;
+    if (version < (isEs ? 30 : 33))
+        return Status::Fail(std::string(isEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " is needed, the context offers " +
+                            std::to_string(version / 10) + "." + std::to_string(version % 10));
     Impl& d = *m_impl;
+    d.shaderHeader = isEs ? gl::ES_HEADER : gl::DESKTOP_HEADER;
     std::string error;
     struct Source
     {
@@ -527,7 +540,7 @@ Status GlDevice::Initialize()
     };
     for (const Source& s : sources)
     {
-        s.program->id = Link(s.vs, s.fs, s.name, error);
+        s.program->id = Link(d.shaderHeader, s.vs, s.fs, s.name, error);
         if (s.program->id == 0)
             return Status::Fail("cannot build the " + error);
     }

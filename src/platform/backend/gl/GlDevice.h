@@ -10,7 +10,8 @@
 
 namespace kb {
 
-/// The OpenGL 3.3 core RenderDevice. Needs a current GL context when it is made and used.
+/// The OpenGL RenderDevice, on a desktop 3.3 core or an ES 3.0 context (the shaders compile as
+/// either dialect). Needs a current GL context when it is made and used.
 /// Each frame draws into an offscreen picture (multisampled and scaled by the quality level),
 /// resolves it, draws the 2D overlay on top at full size and copies the result to the window;
 /// the resolved picture stays until the next frame, so ReadLastFrame works at any time.
@@ -24,9 +25,9 @@ public:
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
-    /// Checks the context (GL 3.3 or newer) and builds the shader programs.
+    /// Checks the context (GL 3.3 core or ES 3.0, or newer) and builds the shader programs.
     Status Initialize();
-    /// "4.5 (Core Profile) Mesa ..." and the renderer name.
+    /// "OpenGL 4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 Mesa ..." and the renderer name.
     std::string description() const;
 
     Vector2 screenSize() const override;

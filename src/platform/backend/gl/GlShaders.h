@@ -1,10 +1,21 @@
 #pragma once
 
-// GLSL 3.30 core sources of the renderer's programs.
+// Sources of the renderer's programs, written in the common ground of GLSL 3.30 core and
+// GLSL ES 3.00: each is compiled behind the header of the context's dialect.
 
 namespace kb::gl {
 
-inline constexpr const char* LIT_VS = R"(#version 330 core
+/// Desktop OpenGL 3.3 core.
+inline constexpr const char* DESKTOP_HEADER = "#version 330 core\n";
+/// OpenGL ES 3.0. ES has no default float precision in fragment shaders and none at all for
+/// shadow samplers; highp everywhere keeps the results of the desktop path.
+inline constexpr const char* ES_HEADER = "#version 300 es\n"
+                                         "precision highp float;\n"
+                                         "precision highp int;\n"
+                                         "precision highp sampler2D;\n"
+                                         "precision highp sampler2DShadow;\n";
+
+inline constexpr const char* LIT_VS = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -133,18 +144,18 @@ void main() {
 }
 )";
 
-inline constexpr const char* DEPTH_VS = R"(#version 330 core
+inline constexpr const char* DEPTH_VS = R"(
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }
 )";
 
-inline constexpr const char* DEPTH_FS = R"(#version 330 core
+inline constexpr const char* DEPTH_FS = R"(
 void main() {}
 )";
 
-inline constexpr const char* SKY_VS = R"(#version 330 core
+inline constexpr const char* SKY_VS = R"(
 out vec2 v_ndc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -153,7 +164,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* SKY_FS = R"(#version 330 core
+inline constexpr const char* SKY_FS = R"(
 in vec2 v_ndc;
 uniform mat4 u_invViewProj;
 uniform vec3 u_cameraPos;
@@ -177,7 +188,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* PARTICLE_VS = R"(#version 330 core
+inline constexpr const char* PARTICLE_VS = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -193,7 +204,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* PARTICLE_FS = R"(#version 330 core
+inline constexpr const char* PARTICLE_FS = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
@@ -217,7 +228,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* UI_VS = R"(#version 330 core
+inline constexpr const char* UI_VS = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -231,7 +242,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* UI_FS = R"(#version 330 core
+inline constexpr const char* UI_FS = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;

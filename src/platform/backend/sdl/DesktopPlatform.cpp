@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/gl/GlDevice.h"
+#include "platform/backend/sdl/GamepadMappings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -100,6 +101,7 @@ struct Platform
     SDL_Sensor* sensor = nullptr;
     RenderSystem* renderSystem = nullptr;
     bool fullscreen = false;
+    DesktopWindowPlacement windowed;   // the size and place to come back to from fullscreen
 
     Vector2 DrawableSize() const
     {
@@ -119,17 +121,57 @@ struct Platform
 
 std::unique_ptr<Platform> g_platform;
 
-void OpenGamepad(int deviceIndex)
+DesktopWindowPlacement WindowedPlacementOf(SDL_Window* window)
+{
+    DesktopWindowPlacement placement;
+    SDL_GetWindowSize(window, &placement.width, &placement.height);
+    SDL_GetWindowPosition(window, &placement.x, &placement.y);
+    return placement;
+}
+
+// Enough of the window to grab it by its title bar must lie on some display.
+bool IsOnADisplay(int x, int y, int width, int height)
+{
+    constexpr int GRIP = 48;   // screen points
+    const SDL_Rect window{x, y, width, height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+    {
+        SDL_Rect display{}, overlap{};
+        if (SDL_GetDisplayUsableBounds(i, &display) == 0 && SDL_IntersectRect(&window, &display, &overlap) == SDL_TRUE &&
+            overlap.w >= GRIP && overlap.h >= GRIP)
+            return true;
+    }
+    return false;
+}
+
+// The game reads one pad: the first one plugged in. Returns true when this call opened it.
+bool OpenGamepad(int deviceIndex)
 {
     Platform& p = *g_platform;
     if (p.gamepad != nullptr || !SDL_IsGameController(deviceIndex))
-        return;
+        return false;
     p.gamepad = SDL_GameControllerOpen(deviceIndex);
     if (p.gamepad == nullptr)
-        return;
+        return false;
     if (SDL_GameControllerHasSensor(p.gamepad, SDL_SENSOR_ACCEL))
         SDL_GameControllerSetSensorEnabled(p.gamepad, SDL_SENSOR_ACCEL, SDL_TRUE);
-    Log::Info("input", std::string("gamepad: ") + SDL_GameControllerName(p.gamepad));
+    const char* name = SDL_GameControllerName(p.gamepad);
+    Log::Info("input", std::string("gamepad: ") + (name != nullptr ? name : "unnamed"));
+    return true;
+}
+
+bool OpenFirstGamepad()
+{
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (OpenGamepad(i))
+            return true;
+    return false;
+}
+
+bool IsOpenGamepad(SDL_JoystickID instance)
+{
+    const Platform& p = *g_platform;
+    return p.gamepad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p.gamepad)) == instance;
 }
 
 /// Reads SDL events each frame (PollInput) and feeds them through the translator.
@@ -138,8 +180,8 @@ class SdlInputSystem : public EngineSystem
 public:
     explicit SdlInputSystem(Engine& engine) : m_translator(&engine)
     {
-        Vector2 size = g_platform->DrawableSize();
-        m_translator.SetScreenSize(int(size.x), int(size.y));
+        m_drawable = g_platform->DrawableSize();
+        m_translator.SetScreenSize(int(m_drawable.x), int(m_drawable.y));
         Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
         if (g_platform->gamepad != nullptr)
             m_translator.Handle(InputEvent{InputEvent::Type::GamepadAdded});
@@ -166,11 +208,6 @@ public:
                 case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = InputEvent::Type::FocusGained; break;
                 case SDL_WINDOWEVENT_MINIMIZED: e.type = InputEvent::Type::Minimized; break;
                 case SDL_WINDOWEVENT_RESTORED: e.type = InputEvent::Type::Restored; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    e.type = InputEvent::Type::Resized;
-                    e.width = int(size.x);
-                    e.height = int(size.y);
-                    break;
                 default: continue;
                 }
                 break;
@@ -211,25 +248,35 @@ public:
                     continue;
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                OpenGamepad(ev.cdevice.which);
+                // Pads present at start arrive here too; they are open already.
+                if (!OpenGamepad(ev.cdevice.which))
+                    continue;
                 e.type = InputEvent::Type::GamepadAdded;
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (p.gamepad == nullptr ||
-                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p.gamepad)) != ev.cdevice.which)
+                if (!IsOpenGamepad(ev.cdevice.which))
                     continue;
                 SDL_GameControllerClose(p.gamepad);
                 p.gamepad = nullptr;
-                e.type = InputEvent::Type::GamepadRemoved;
+                Log::Info("input", "gamepad unplugged");
+                m_translator.Handle(InputEvent{InputEvent::Type::GamepadRemoved});
+                // Another pad still plugged in takes over.
+                if (!OpenFirstGamepad())
+                    continue;
+                e.type = InputEvent::Type::GamepadAdded;
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
+                if (!IsOpenGamepad(ev.cbutton.which))
+                    continue;
                 if (!ButtonFromSdl(ev.cbutton.button, e.gamepadButton))
                     continue;
                 e.type = InputEvent::Type::GamepadButton;
                 e.isDown = ev.type == SDL_CONTROLLERBUTTONDOWN;
                 break;
             case SDL_CONTROLLERAXISMOTION:
+                if (!IsOpenGamepad(ev.caxis.which))
+                    continue;
                 if (!AxisFromSdl(ev.caxis.axis, e.axis))
                     continue;
                 e.type = InputEvent::Type::GamepadAxis;
@@ -237,7 +284,7 @@ public:
                 e.value = e.value < -1.0f ? -1.0f : e.value;
                 break;
             case SDL_CONTROLLERSENSORUPDATE:
-                if (ev.csensor.sensor != SDL_SENSOR_ACCEL)
+                if (ev.csensor.sensor != SDL_SENSOR_ACCEL || !IsOpenGamepad(ev.csensor.which))
                     continue;
                 e.type = InputEvent::Type::Acceleration;
                 e.source = InputEvent::Source::GamepadSensor;
@@ -255,11 +302,23 @@ public:
             }
             m_translator.Handle(e);
         }
+        // The drawable is watched rather than the window's size events: on HiDPI screens it
+        // also changes when the window moves to a screen of another scale, and the events
+        // carry points, not pixels.
+        if (Vector2 drawable = p.DrawableSize(); drawable != m_drawable)
+        {
+            m_drawable = drawable;
+            InputEvent resized{InputEvent::Type::Resized};
+            resized.width = int(drawable.x);
+            resized.height = int(drawable.y);
+            m_translator.Handle(resized);
+        }
         m_translator.Update(Time::unscaledDeltaTime());
     }
 
 private:
     InputEventTranslator m_translator;
+    Vector2 m_drawable{0.0f};
 };
 
 }  // namespace
@@ -275,10 +334,13 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
             return Status::Fail(std::string("no display: ") + SDL_GetError() +
                                 " (run under xvfb-run, or set SDL_VIDEODRIVER=offscreen)");
         // Missing gamepad or sensor support is not an error: input falls back.
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0 && !options.gamepadMappingsFile.empty())
+            (void)LoadGamepadMappings(options.gamepadMappingsFile);
+        const char* api = options.openGlEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.openGlEs ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            options.openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -290,13 +352,18 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
         if (options.hidden)
             flags |= SDL_WINDOW_HIDDEN;
         auto platform = std::make_unique<Platform>();
-        platform->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            options.width, options.height, flags);
+        const bool isReachable = options.hasPosition && IsOnADisplay(options.x, options.y, options.width, options.height);
+        if (options.hasPosition && !isReachable)
+            Log::Info("render", "the window's last place (" + std::to_string(options.x) + ", " + std::to_string(options.y) +
+                                    ") is on no display now; centring it");
+        const int x = isReachable ? options.x : int(SDL_WINDOWPOS_CENTERED);
+        const int y = isReachable ? options.y : int(SDL_WINDOWPOS_CENTERED);
+        platform->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
         if (platform->window == nullptr)
         {
             std::string error = SDL_GetError();
             SDL_Quit();
-            return Status::Fail("cannot open a window with OpenGL 3.3: " + error);
+            return Status::Fail(std::string("cannot open a window with ") + api + ": " + error);
         }
         platform->context = SDL_GL_CreateContext(platform->window);
         if (platform->context == nullptr)
@@ -304,10 +371,23 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
             std::string error = SDL_GetError();
             SDL_DestroyWindow(platform->window);
             SDL_Quit();
-            return Status::Fail("no OpenGL 3.3 core context: " + error);
+            return Status::Fail(std::string("no ") + api + " context: " + error);
         }
         SDL_GL_MakeCurrent(platform->window, platform->context);
         platform->fullscreen = options.fullscreen;
+        if (options.fullscreen)
+        {
+            // Leaving fullscreen goes back to the asked size, where it would have opened.
+            platform->windowed = DesktopWindowPlacement{options.width, options.height, options.x, options.y, false};
+            SDL_Rect display{};
+            if (!isReachable && SDL_GetDisplayUsableBounds(0, &display) == 0)
+            {
+                platform->windowed.x = display.x + (display.w - options.width) / 2;
+                platform->windowed.y = display.y + (display.h - options.height) / 2;
+            }
+        }
+        else
+            platform->windowed = WindowedPlacementOf(platform->window);
         g_platform = std::move(platform);
         Platform* p = g_platform.get();
         g_platform->device = std::make_unique<GlDevice>([p] { return p->DrawableSize(); },
@@ -318,15 +398,14 @@ Status InstallDesktopPlatform(Engine& engine, const DesktopOptions& options)
             ShutdownDesktopPlatform();
             return ready;
         }
-        Log::Info("render", "OpenGL " + g_platform->device->description());
+        Log::Info("render", g_platform->device->description());
         for (int i = 0; i < SDL_NumSensors(); ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
             {
                 g_platform->sensor = SDL_SensorOpen(i);
                 break;
             }
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            OpenGamepad(i);
+        OpenFirstGamepad();
     }
     else
     {
@@ -365,11 +444,23 @@ void SetDesktopFullscreen(bool fullscreen)
 {
     if (!g_platform || g_platform->fullscreen == fullscreen)
         return;
+    if (fullscreen)
+        g_platform->windowed = WindowedPlacementOf(g_platform->window);
     if (SDL_SetWindowFullscreen(g_platform->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         g_platform->fullscreen = fullscreen;
 }
 
 bool isDesktopFullscreen() { return g_platform && g_platform->fullscreen; }
+
+DesktopWindowPlacement CurrentDesktopWindowPlacement()
+{
+    if (!g_platform)
+        return {};
+    DesktopWindowPlacement placement =
+        g_platform->fullscreen ? g_platform->windowed : WindowedPlacementOf(g_platform->window);
+    placement.fullscreen = g_platform->fullscreen;
+    return placement;
+}
 
 void ShutdownDesktopPlatform()
 {

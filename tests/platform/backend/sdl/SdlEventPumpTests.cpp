@@ -106,6 +106,93 @@ TEST_F(SdlPumpTest, FocusLossPausesAndFocusGainResumes)
     EXPECT_FALSE(engine->isApplicationPaused());
 }
 
+TEST_F(SdlPumpTest, ScreenSizeFollowsTheDrawableWhenTheWindowIsResized)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_SetWindowSize(window, 800, 450);
+    Frame();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    EXPECT_EQ(Input::screenSize(), Vector2(float(w), float(h))) << "UI and touches use drawable pixels";
+    EXPECT_EQ(w, 800) << "the offscreen driver has no HiDPI scale";
+    SDL_SetWindowSize(window, 640, 360);
+    Frame();
+    EXPECT_EQ(Input::screenSize(), Vector2(640.0f, 360.0f));
+}
+
+/// A pad plugged in by software: SDL's virtual joystick, typed as a game controller so SDL's
+/// built-in mapping for such pads names its buttons.
+class VirtualPad
+{
+public:
+    VirtualPad()
+    {
+        // The test window never has the focus, and SDL keeps pads quiet for unfocused windows.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        m_index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                            SDL_CONTROLLER_BUTTON_MAX, 0);
+        EXPECT_GE(m_index, 0) << SDL_GetError();
+        m_instance = SDL_JoystickGetDeviceInstanceID(m_index);
+    }
+    ~VirtualPad() { Unplug(); }
+    void Unplug()
+    {
+        if (m_instance < 0)
+            return;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == m_instance)
+                SDL_JoystickDetachVirtual(i);
+        m_instance = -1;
+    }
+    /// Only a pad the game opened takes values.
+    bool Press(SDL_GameControllerButton button, bool isDown)
+    {
+        SDL_Joystick* joystick = SDL_JoystickFromInstanceID(m_instance);
+        return joystick != nullptr && SDL_JoystickSetVirtualButton(joystick, button, isDown ? 1 : 0) == 0;
+    }
+
+private:
+    int m_index = -1;
+    SDL_JoystickID m_instance = -1;
+};
+
+TEST_F(SdlPumpTest, GamepadPluggedInDuringPlayIsReadAndUnpluggingReleasesIt)
+{
+    EXPECT_FALSE(Input::gamepadConnected());
+    VirtualPad pad;
+    Frame();
+    ASSERT_TRUE(Input::gamepadConnected()) << "the pad plugged in during play is opened";
+
+    ASSERT_TRUE(pad.Press(SDL_CONTROLLER_BUTTON_A, true));
+    Frame();
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
+
+    pad.Unplug();
+    Frame();
+    EXPECT_FALSE(Input::gamepadConnected());
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::South)) << "a held button lets go with its pad";
+}
+
+TEST_F(SdlPumpTest, SecondPadTakesOverWhenTheFirstIsUnplugged)
+{
+    VirtualPad first;
+    Frame();
+    VirtualPad second;
+    Frame();
+    ASSERT_TRUE(Input::gamepadConnected());
+    EXPECT_FALSE(second.Press(SDL_CONTROLLER_BUTTON_Y, true)) << "one pad is read at a time";
+
+    first.Unplug();
+    Frame();
+    EXPECT_TRUE(Input::gamepadConnected());
+    ASSERT_TRUE(second.Press(SDL_CONTROLLER_BUTTON_Y, true)) << "the second pad was opened";
+    Frame();
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::North));
+    second.Unplug();
+    Frame();
+    EXPECT_FALSE(Input::gamepadConnected());
+}
+
 TEST_F(SdlPumpTest, ScreenshotWritesTheLastFrame)
 {
     std::string path = testing::TempDir() + "kb_sdl_shot.png";
