@@ -10,14 +10,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 #include "services/UILocalization.h"
 
 namespace kb {
 namespace {
 
-const Vector2 CENTER{0.5f, 0.5f};
 constexpr Color CARD{0.09f, 0.11f, 0.15f, 0.94f};
 constexpr Color CARD_EDGE{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr Color GREEN{0.22f, 0.72f, 0.33f, 1.0f};
@@ -26,222 +25,220 @@ constexpr Color GREY{0.34f, 0.37f, 0.42f, 1.0f};
 constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1.0f};
 /// Where end-panel parts wait before they slide in.
 constexpr float OFFSTAGE_X = -1500.0f;
+/// units: height of the rewarded-video offers above the middle of the screen (below when negative).
+constexpr float OFFER_Y = -40.0f;
 
-/// The first object of that name in the tree, inactive ones included.
-GameObject* FindDescendant(GameObject& root, std::string_view name)
+/// The panels' labels: bold, shrunk to fit, never above `fontSize`.
+UiTextStyle Caption(int fontSize, Color color = Colors::white)
 {
-    if (root.name == name)
-        return &root;
-    for (Transform* child : root.transform().children())
-        if (GameObject* found = FindDescendant(child->gameObject(), name))
-            return found;
-    return nullptr;
+    return {.fontSize = fontSize, .color = color, .bestFit = true, .maxSize = fontSize};
 }
 
-GameObject& Node(GameObject& parent, const char* name, Vector2 position, Vector2 size, Vector2 anchor = CENTER)
+/// Makes a label show the text of `key` in the player's language.
+auto TextKey(const char* key)
 {
-    GameObject& object = GameObject::Create(name, &parent.transform());
-    object.AddComponent<RectTransform>().Place(anchor, anchor, CENTER, position, size);
-    return object;
+    return [key](UILocalization& label) { label.Key = key; };
 }
 
-Image& Fill(GameObject& object, Color color, bool catchesPointer = false)
-{
-    Image& image = object.AddComponent<Image>();
-    image.color = color;
-    image.raycastTarget = catchesPointer;
-    return image;
-}
-
-/// An icon from the atlas, or a plain shape of `fallback` colour.
-Image& Icon(GameObject& parent, const char* icon, Vector2 position, Vector2 size, Color fallback)
-{
-    GameObject& object = Node(parent, icon, position, size);
-    Image& image = Fill(object, fallback);
-    const SpriteAtlas& atlas = SpriteAtlas::Shared();
-    if (atlas.Contains(icon))
-    {
-        image.sprite = atlas.Get(icon);
-        image.preserveAspect = true;
-        image.color = Colors::white;
-    }
-    return image;
-}
-
-Text& Label(GameObject& parent, const char* name, const char* key, const char* fallbackText, Vector2 position,
-            Vector2 size, int fontSize, Color color = Colors::white)
-{
-    GameObject& object = Node(parent, name, position, size);
-    Text& text = object.AddComponent<Text>();
-    text.text = fallbackText;
-    text.fontSize = fontSize;
-    text.font = FontStyle::Bold;
-    text.alignment = TextAnchor::MiddleCenter;
-    text.color = color;
-    text.bestFit = true;
-    text.maxSize = fontSize;
-    if (key != nullptr)
-        object.AddComponent<UILocalization>().Key = key;
-    return text;
-}
-
+/// A button with an icon at its left and a caption: the plate takes the press, the click calls
+/// the manager's `Handler`.
 template <auto Handler>
-Button& PanelButton(GameObject& parent, const char* name, const char* icon, const char* key, const char* fallbackText,
-                    Vector2 position, Color color, ParkingLevelManager& manager, Vector2 size = Vector2(200.0f, 72.0f))
+void PanelButton(UiBuilder& parent, const char* name, const char* icon, const char* key, const char* fallbackText,
+                 Vector2 position, Color color, ParkingLevelManager& manager, Vector2 size = Vector2(200.0f, 72.0f))
 {
-    GameObject& object = Node(parent, name, position, size);
-    Image& plate = Fill(object, color, true);
-    Button& button = object.AddComponent<Button>();
-    button.targetGraphic = &plate;
-    button.onClick.Add<Handler>(&manager);
-    Icon(object, icon, Vector2(-size.x * 0.5f + 36.0f, 0.0f), Vector2(40.0f, 40.0f), Colors::white);
-    Label(object, "Label", key, fallbackText, Vector2(22.0f, 0.0f), Vector2(size.x - 80.0f, size.y - 16.0f), 26);
-    return button;
+    parent.Node(name, UiPlace::Centered(position, size))
+        .Plate(color)
+        .Button()
+        .ListenClick<Handler>(manager)
+        .Children([&](UiBuilder& button) {
+            button.Node(icon, UiPlace::Centered({-size.x * 0.5f + 36.0f, 0.0f}, {40.0f, 40.0f}))
+                .IconOrColor(icon, Colors::white);
+            button.Node("Label", UiPlace::Centered({22.0f, 0.0f}, size - Vector2(80.0f, 16.0f)))
+                .Label(fallbackText, Caption(26))
+                .With<UILocalization>(TextKey(key));
+        });
 }
 
-GameObject& Card(GameObject& parent, const char* name, Vector2 position, Vector2 size)
+/// A dark card with a gold edge along its top; it takes the taps that land on it.
+UiBuilder Card(UiBuilder& parent, const char* name, Vector2 position, Vector2 size)
 {
-    GameObject& card = Node(parent, name, position, size);
-    Fill(card, CARD, true);
-    GameObject& edge = Node(card, "Edge", Vector2(0.0f, size.y * 0.5f - 4.0f), Vector2(size.x, 8.0f));
-    Fill(edge, CARD_EDGE);
-    return card;
+    return parent.Node(name, UiPlace::Centered(position, size)).Plate(CARD).Children([&](UiBuilder& card) {
+        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - 4.0f}, {size.x, 8.0f}))
+            .Plate(CARD_EDGE)
+            .RaycastTarget(false);
+    });
 }
 
-RectTransform& Part(GameObject& panel, const char* name, Vector2 position, Vector2 size)
+/// An end-panel part: a card waiting off to the side, which the entrance slides to x = 0.
+UiBuilder Part(UiBuilder& panel, const char* name, Vector2 position, Vector2 size)
 {
-    // Authored inactive and off to the side; the entrance slides it to x = 0.
-    GameObject& part = Card(panel, name, Vector2(OFFSTAGE_X, position.y), size);
-    part.SetActive(false);
-    return *part.GetComponent<RectTransform>();
+    return Card(panel, name, position, size).Offstage({OFFSTAGE_X, position.y});
 }
 
-void BuildPause(GameObject& canvas, ParkingLevelManager& m)
+void BuildPause(UiBuilder& canvas, ParkingLevelManager& m)
 {
-    GameObject& panel = Node(canvas, "PausePanel", Vec::zero, Vector2(1280.0f, 720.0f));
-    panel.GetComponent<RectTransform>()->Stretch();
-    GameObject& card = Card(panel, "PauseCard", Vector2(0.0f, 0.0f), Vector2(520.0f, 420.0f));
-    Label(card, "Title", "paused", "Paused", Vector2(0.0f, 150.0f), Vector2(440.0f, 64.0f), 44);
-    PanelButton<&ParkingLevelManager::Continue>(card, "continueButton", "play", "continue", "Continue",
-                                               Vector2(0.0f, 55.0f), GREEN, m, Vector2(300.0f, 76.0f));
-    PanelButton<&ParkingLevelManager::Restart>(card, "pauseRestart", "reset", "restart", "Restart",
-                                              Vector2(-115.0f, -50.0f), BLUE, m);
-    PanelButton<&ParkingLevelManager::SettingsMenu>(card, "pauseSettings", "settings", "settings", "Settings",
-                                                   Vector2(115.0f, -50.0f), GREY, m);
-    PanelButton<&ParkingLevelManager::Menu>(card, "pauseMenu", "close", "menu", "Menu", Vector2(0.0f, -145.0f), GREY, m);
-    panel.SetActive(false);
-    m.pause = &panel;
+    canvas.Node("PausePanel", UiPlace::Stretch())
+        .Children([&](UiBuilder& panel) {
+            Card(panel, "PauseCard", Vec::zero, {520.0f, 420.0f}).Children([&](UiBuilder& card) {
+                card.Node("Title", UiPlace::Centered({0.0f, 150.0f}, {440.0f, 64.0f}))
+                    .Label("Paused", Caption(44))
+                    .With<UILocalization>(TextKey("paused"));
+                PanelButton<&ParkingLevelManager::Continue>(card, "continueButton", "play", "continue", "Continue",
+                                                            {0.0f, 55.0f}, GREEN, m, {300.0f, 76.0f});
+                PanelButton<&ParkingLevelManager::Restart>(card, "pauseRestart", "reset", "restart", "Restart",
+                                                           {-115.0f, -50.0f}, BLUE, m);
+                PanelButton<&ParkingLevelManager::SettingsMenu>(card, "pauseSettings", "settings", "settings",
+                                                                "Settings", {115.0f, -50.0f}, GREY, m);
+                PanelButton<&ParkingLevelManager::Menu>(card, "pauseMenu", "close", "menu", "Menu", {0.0f, -145.0f},
+                                                        GREY, m);
+            });
+        })
+        .Inactive()
+        .Keep(m.pause);
 }
 
-void BuildGameOver(GameObject& canvas, ParkingLevelManager& m)
+void BuildGameOver(UiBuilder& canvas, ParkingLevelManager& m)
 {
-    GameObject& panel = Node(canvas, "GameOverPanel", Vec::zero, Vector2(1280.0f, 720.0f));
-    panel.GetComponent<RectTransform>()->Stretch();
-    GameEndAnim& anim = panel.AddComponent<GameEndAnim>();
-    anim.menuType = false;
-
-    RectTransform& title = Part(panel, "GameOverTitle", Vector2(0.0f, 110.0f), Vector2(560.0f, 170.0f));
-    Label(title.gameObject(), "Title", "gameOver", "Game Over", Vector2(0.0f, 30.0f), Vector2(500.0f, 64.0f), 48,
-          Color(1.0f, 0.42f, 0.36f, 1.0f));
-    Label(title.gameObject(), "Reason", "crashed", "You hit an obstacle!", Vector2(0.0f, -35.0f), Vector2(500.0f, 44.0f), 28);
-
-    RectTransform& buttons = Part(panel, "GameOverButtons", Vector2(0.0f, -70.0f), Vector2(700.0f, 120.0f));
-    PanelButton<&ParkingLevelManager::Restart>(buttons.gameObject(), "gameOverRestart", "reset", "restart", "Restart",
-                                              Vector2(-225.0f, 0.0f), GREEN, m);
-    PanelButton<&ParkingLevelManager::Menu>(buttons.gameObject(), "gameOverMenu", "close", "menu", "Menu",
-                                           Vector2(0.0f, 0.0f), GREY, m);
-    PanelButton<&ParkingLevelManager::Garage>(buttons.gameObject(), "gameOverGarage", "garage", "garage", "Garage",
-                                             Vector2(225.0f, 0.0f), BLUE, m);
-    anim.menuObjectRects = {&title, &buttons};
-    panel.SetActive(false);
-    m.gameOverMenu = &panel;
+    RectTransform* title = nullptr;
+    RectTransform* buttons = nullptr;
+    canvas.Node("GameOverPanel", UiPlace::Stretch())
+        .With<GameEndAnim>([](GameEndAnim& anim) { anim.menuType = false; })
+        .Children([&](UiBuilder& panel) {
+            Part(panel, "GameOverTitle", {0.0f, 110.0f}, {560.0f, 170.0f}).Keep(title).Children([](UiBuilder& part) {
+                part.Node("Title", UiPlace::Centered({0.0f, 30.0f}, {500.0f, 64.0f}))
+                    .Label("Game Over", Caption(48, Color(1.0f, 0.42f, 0.36f, 1.0f)))
+                    .With<UILocalization>(TextKey("gameOver"));
+                part.Node("Reason", UiPlace::Centered({0.0f, -35.0f}, {500.0f, 44.0f}))
+                    .Label("You hit an obstacle!", Caption(28))
+                    .With<UILocalization>(TextKey("crashed"));
+            });
+            Part(panel, "GameOverButtons", {0.0f, -70.0f}, {700.0f, 120.0f})
+                .Keep(buttons)
+                .Children([&](UiBuilder& row) {
+                    PanelButton<&ParkingLevelManager::Restart>(row, "gameOverRestart", "reset", "restart", "Restart",
+                                                               {-225.0f, 0.0f}, GREEN, m);
+                    PanelButton<&ParkingLevelManager::Menu>(row, "gameOverMenu", "close", "menu", "Menu", {0.0f, 0.0f},
+                                                            GREY, m);
+                    PanelButton<&ParkingLevelManager::Garage>(row, "gameOverGarage", "garage", "garage", "Garage",
+                                                              {225.0f, 0.0f}, BLUE, m);
+                });
+        })
+        .Configure<GameEndAnim>([&](GameEndAnim& anim) {
+            anim.menuObjectRects = {title, buttons};
+        })
+        .Inactive()
+        .Keep(m.gameOverMenu);
 }
 
-void BuildSuccess(GameObject& canvas, ParkingLevelManager& m)
+void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
 {
-    GameObject& panel = Node(canvas, "SuccessPanel", Vec::zero, Vector2(1280.0f, 720.0f));
-    panel.GetComponent<RectTransform>()->Stretch();
-    GameEndAnim& anim = panel.AddComponent<GameEndAnim>();
-    anim.menuType = true;
+    RectTransform* stars = nullptr;
+    RectTransform* info = nullptr;
+    RectTransform* buttons = nullptr;
+    canvas.Node("SuccessPanel", UiPlace::Stretch())
+        .With<GameEndAnim>([](GameEndAnim& anim) { anim.menuType = true; })
+        .Children([&](UiBuilder& panel) {
+            // Part 0 pops in last: the stars above the card.
+            panel.Node("Stars", UiPlace::Centered({0.0f, 250.0f}, {360.0f, 110.0f}))
+                .Scale({0.2f, 0.2f, 1.0f})
+                .Children([](UiBuilder& row) {
+                    row.Node("star", UiPlace::Centered({-120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", GOLD);
+                    row.Node("star", UiPlace::Centered({0.0f, 10.0f}, {110.0f, 110.0f})).IconOrColor("star", GOLD);
+                    row.Node("star", UiPlace::Centered({120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", GOLD);
+                })
+                .Inactive()
+                .Keep(stars);
 
-    // Part 0 pops in last: the stars above the card.
-    GameObject& stars = Node(panel, "Stars", Vector2(0.0f, 250.0f), Vector2(360.0f, 110.0f));
-    stars.GetComponent<RectTransform>()->SetLocalScale(Vector3(0.2f, 0.2f, 1.0f));
-    Icon(stars, "star", Vector2(-120.0f, -10.0f), Vector2(90.0f, 90.0f), GOLD);
-    Icon(stars, "star", Vector2(0.0f, 10.0f), Vector2(110.0f, 110.0f), GOLD);
-    Icon(stars, "star", Vector2(120.0f, -10.0f), Vector2(90.0f, 90.0f), GOLD);
-    stars.SetActive(false);
+            Part(panel, "SuccessInfo", {0.0f, 70.0f}, {560.0f, 220.0f}).Keep(info).Children([&](UiBuilder& card) {
+                card.Node("Title", UiPlace::Centered({0.0f, 70.0f}, {500.0f, 60.0f}))
+                    .Label("Level Complete!", Caption(44, GOLD))
+                    .With<UILocalization>(TextKey("levelComplete"));
+                card.Node("NextCaption", UiPlace::Centered({-110.0f, 5.0f}, {240.0f, 40.0f}))
+                    .Label("Next level", Caption(26))
+                    .With<UILocalization>(TextKey("nextLevel"));
+                card.Node("nextLevelText", UiPlace::Centered({110.0f, 5.0f}, {160.0f, 44.0f}))
+                    .Label("2", Caption(34))
+                    .Keep(m.nextLevelText);
+                card.Node("EarnedCaption", UiPlace::Centered({-110.0f, -60.0f}, {240.0f, 40.0f}))
+                    .Label("Earned", Caption(26))
+                    .With<UILocalization>(TextKey("earned"));
+                card.Node("coin", UiPlace::Centered({40.0f, -60.0f}, {44.0f, 44.0f})).IconOrColor("coin", GOLD);
+                card.Node("earnedGoldText", UiPlace::Centered({140.0f, -60.0f}, {180.0f, 44.0f}))
+                    .Label("0", Caption(34, GOLD))
+                    .Keep(m.earnedGoldText);
+            });
 
-    RectTransform& info = Part(panel, "SuccessInfo", Vector2(0.0f, 70.0f), Vector2(560.0f, 220.0f));
-    GameObject& infoCard = info.gameObject();
-    Label(infoCard, "Title", "levelComplete", "Level Complete!", Vector2(0.0f, 70.0f), Vector2(500.0f, 60.0f), 44, GOLD);
-    Label(infoCard, "NextCaption", "nextLevel", "Next level", Vector2(-110.0f, 5.0f), Vector2(240.0f, 40.0f), 26);
-    m.nextLevelText = &Label(infoCard, "nextLevelText", nullptr, "2", Vector2(110.0f, 5.0f), Vector2(160.0f, 44.0f), 34);
-    Label(infoCard, "EarnedCaption", "earned", "Earned", Vector2(-110.0f, -60.0f), Vector2(240.0f, 40.0f), 26);
-    Icon(infoCard, "coin", Vector2(40.0f, -60.0f), Vector2(44.0f, 44.0f), GOLD);
-    m.earnedGoldText =
-        &Label(infoCard, "earnedGoldText", nullptr, "0", Vector2(140.0f, -60.0f), Vector2(180.0f, 44.0f), 34, GOLD);
-
-    RectTransform& buttons = Part(panel, "SuccessButtons", Vector2(0.0f, -140.0f), Vector2(900.0f, 120.0f));
-    GameObject& row = buttons.gameObject();
-    PanelButton<&ParkingLevelManager::NextLevel>(row, "nextLevelButton", "play", "next", "Next", Vector2(-330.0f, 0.0f),
-                                                GREEN, m);
-    PanelButton<&ParkingLevelManager::Restart>(row, "successRestart", "reset", "restart", "Restart", Vector2(-110.0f, 0.0f),
-                                              BLUE, m);
-    PanelButton<&ParkingLevelManager::Menu>(row, "successMenu", "close", "menu", "Menu", Vector2(110.0f, 0.0f), GREY, m);
-    PanelButton<&ParkingLevelManager::Garage>(row, "successGarage", "garage", "garage", "Garage", Vector2(330.0f, 0.0f),
-                                             GREY, m);
-    anim.menuObjectRects = {stars.GetComponent<RectTransform>(), &info, &buttons};
-    panel.SetActive(false);
-    m.successMenu = &panel;
+            Part(panel, "SuccessButtons", {0.0f, -140.0f}, {900.0f, 120.0f})
+                .Keep(buttons)
+                .Children([&](UiBuilder& row) {
+                    PanelButton<&ParkingLevelManager::NextLevel>(row, "nextLevelButton", "play", "next", "Next",
+                                                                 {-330.0f, 0.0f}, GREEN, m);
+                    PanelButton<&ParkingLevelManager::Restart>(row, "successRestart", "reset", "restart", "Restart",
+                                                               {-110.0f, 0.0f}, BLUE, m);
+                    PanelButton<&ParkingLevelManager::Menu>(row, "successMenu", "close", "menu", "Menu", {110.0f, 0.0f},
+                                                            GREY, m);
+                    PanelButton<&ParkingLevelManager::Garage>(row, "successGarage", "garage", "garage", "Garage",
+                                                              {330.0f, 0.0f}, GREY, m);
+                });
+        })
+        .Configure<GameEndAnim>([&](GameEndAnim& anim) {
+            anim.menuObjectRects = {stars, info, buttons};
+        })
+        .Inactive()
+        .Keep(m.successMenu);
 }
 
-/// A rewarded-video offer: a card with a text, a radial countdown round the play button.
-GameObject& Offer(GameObject& canvas, const char* name, const char* key, const char* fallback, Image*& fill)
+/// A rewarded-video offer: a card with a title and a radial countdown (kept in `countdown`).
+UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char* fallback, Image*& countdown)
 {
-    GameObject& card = Card(canvas, name, Vector2(0.0f, -40.0f), Vector2(460.0f, 300.0f));
-    Label(card, "Title", key, fallback, Vector2(0.0f, 95.0f), Vector2(420.0f, 60.0f), 34, GOLD);
-    GameObject& ring = Node(card, "Countdown", Vector2(0.0f, -10.0f), Vector2(130.0f, 130.0f));
-    Image& image = Fill(ring, GREEN);
-    const SpriteAtlas& atlas = SpriteAtlas::Shared();
-    if (atlas.Contains("ring"))
-        image.sprite = atlas.Get("ring");
-    image.type = Image::Type::Filled;
-    image.fillMethod = Image::FillMethod::Radial360;
-    image.fillOrigin = Image::FillOrigin::Top;
-    image.fillAmount = 1.0f;
-    fill = &image;
-    card.SetActive(false);
-    return card;
+    return Card(canvas, name, {0.0f, OFFER_Y}, {460.0f, 300.0f}).Children([&](UiBuilder& card) {
+        card.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
+            .Label(fallback, Caption(34, GOLD))
+            .With<UILocalization>(TextKey(key));
+        card.Node("Countdown", UiPlace::Centered({0.0f, -10.0f}, {130.0f, 130.0f}))
+            .Plate(GREEN)
+            .RaycastTarget(false)
+            .Filled(Image::FillMethod::Radial360, Image::FillOrigin::Top, 1.0f)
+            .Keep(countdown);
+    });
 }
 
-void BuildOffers(GameObject& canvas, ParkingLevelManager& m)
+void BuildOffers(UiBuilder& canvas, ParkingLevelManager& m)
 {
     Image* continueFill = nullptr;
-    GameObject& watch = Offer(canvas, "WatchContinue", "continueOffer", "Continue?", continueFill);
-    watch.GetComponent<RectTransform>()->anchoredPosition.x = OFFSTAGE_X;  // slides in to x = 0
-    watch.AddComponent<WaitWatchContinue>().img = continueFill;
-    PanelButton<&ParkingLevelManager::WatchToContinue>(watch, "watchContinueButton", "play", "watchVideo", "Watch",
-                                                      Vector2(0.0f, -110.0f), GREEN, m, Vector2(260.0f, 64.0f));
-    m.watchContinueRect = watch.GetComponent<RectTransform>();
+    Offer(canvas, "WatchContinue", "continueOffer", "Continue?", continueFill)
+        .Offstage({OFFSTAGE_X, OFFER_Y})  // slides in to x = 0
+        .With<WaitWatchContinue>([&](WaitWatchContinue& timer) { timer.img = continueFill; })
+        .Children([&](UiBuilder& card) {
+            PanelButton<&ParkingLevelManager::WatchToContinue>(card, "watchContinueButton", "play", "watchVideo",
+                                                               "Watch", {0.0f, -110.0f}, GREEN, m, {260.0f, 64.0f});
+        })
+        .Keep(m.watchContinueRect);
 
     Image* doubleFill = nullptr;
-    GameObject& twice = Offer(canvas, "DoubleGold", "doubleCoins", "Double coins!", doubleFill);
-    twice.GetComponent<RectTransform>()->SetLocalScale(Vector3(1.0f, 0.0f, 1.0f));  // pops in to (1, 1, 1)
-    twice.AddComponent<WaitRewarded>().img = doubleFill;
-    PanelButton<&ParkingLevelManager::DoubleEarnings>(twice, "doubleCoinsButton", "play", "watchVideo", "Watch",
-                                                     Vector2(0.0f, -110.0f), GREEN, m, Vector2(260.0f, 64.0f));
-    m.doubleGoldRect = twice.GetComponent<RectTransform>();
+    Offer(canvas, "DoubleGold", "doubleCoins", "Double coins!", doubleFill)
+        .Inactive()
+        .Scale({1.0f, 0.0f, 1.0f})  // pops in to (1, 1, 1)
+        .With<WaitRewarded>([&](WaitRewarded& timer) { timer.img = doubleFill; })
+        .Children([&](UiBuilder& card) {
+            PanelButton<&ParkingLevelManager::DoubleEarnings>(card, "doubleCoinsButton", "play", "watchVideo", "Watch",
+                                                              {0.0f, -110.0f}, GREEN, m, {260.0f, 64.0f});
+        })
+        .Keep(m.doubleGoldRect);
 }
 
-void BuildSettings(GameObject& canvas, ParkingLevelManager& m)
+void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
 {
-    GameObject& panel = Card(canvas, "SettingsPanel", Vec::zero, Vector2(600.0f, 420.0f));
-    Label(panel, "Title", "settings", "Settings", Vector2(0.0f, 160.0f), Vector2(520.0f, 60.0f), 40);
-    PanelButton<&ParkingLevelManager::SettingsBack>(panel, "settingsBack", "close", "back", "Back",
-                                                   Vector2(0.0f, -150.0f), GREY, m);
-    panel.SetActive(false);
-    m.settingsMenu = &panel;
+    Card(canvas, "SettingsPanel", Vec::zero, {600.0f, 420.0f})
+        .Children([&](UiBuilder& panel) {
+            panel.Node("Title", UiPlace::Centered({0.0f, 160.0f}, {520.0f, 60.0f}))
+                .Label("Settings", Caption(40))
+                .With<UILocalization>(TextKey("settings"));
+            PanelButton<&ParkingLevelManager::SettingsBack>(panel, "settingsBack", "close", "back", "Back",
+                                                            {0.0f, -150.0f}, GREY, m);
+        })
+        .Inactive()
+        .Keep(m.settingsMenu);
 }
 
 }  // namespace
@@ -250,31 +247,33 @@ GameObject& LevelPanels::Build(ParkingLevelManager& m, GameObject& controlPanel)
 {
     GameObject& canvasObject = GameObject::Create("LevelCanvas");
     canvasObject.AddComponent<RectTransform>();
-    Canvas& canvas = canvasObject.AddComponent<Canvas>();
-    canvas.sortingOrder = 10;  // above the driving controls
+    canvasObject.AddComponent<Canvas>().sortingOrder = 10;  // above the driving controls
+    UiBuilder canvas(canvasObject);
 
-    GameObject& background = Node(canvasObject, "Background", Vec::zero, Vector2(1280.0f, 720.0f));
-    background.GetComponent<RectTransform>()->Stretch();
-    Fill(background, Color(0.0f, 0.0f, 0.0f, 0.0f), true);  // swallows taps on the panels' backdrop
-    background.SetActive(false);
-    m.background = background.GetComponent<RectTransform>();
+    canvas.Node("Background", UiPlace::Stretch())
+        .Plate(Color(0.0f, 0.0f, 0.0f, 0.0f))  // swallows taps on the panels' backdrop
+        .Inactive()
+        .Keep(m.background);
 
-    BuildPause(canvasObject, m);
-    BuildGameOver(canvasObject, m);
-    BuildSuccess(canvasObject, m);
-    BuildOffers(canvasObject, m);
-    BuildSettings(canvasObject, m);
+    BuildPause(canvas, m);
+    BuildGameOver(canvas, m);
+    BuildSuccess(canvas, m);
+    BuildOffers(canvas, m);
+    BuildSettings(canvas, m);
 
-    GameObject& tick = Node(canvasObject, "Tick", Vector2(0.0f, 120.0f), Vector2(180.0f, 180.0f));
-    tick.GetComponent<RectTransform>()->SetLocalScale(Vector3(0.0f, 0.0f, 1.0f));
-    Icon(tick, "tick", Vec::zero, Vector2(180.0f, 180.0f), GREEN);
-    tick.SetActive(false);
-    m.tick = &tick;
+    canvas.Node("Tick", UiPlace::Centered({0.0f, 120.0f}, {180.0f, 180.0f}))
+        .Scale({0.0f, 0.0f, 1.0f})
+        .Children([](UiBuilder& tick) {
+            tick.Node("tick", UiPlace::Centered(Vec::zero, {180.0f, 180.0f})).IconOrColor("tick", GREEN);
+        })
+        .Inactive()
+        .Keep(m.tick);
 
     m.controlCanvas = &controlPanel;
-    m.gearAnimArrow = FindDescendant(controlPanel, "gearHint");
+    m.gearAnimArrow = controlPanel.FindInChildren("gearHint");
+    // The control panel is another tree, which may go first: the manager keeps the subscription.
     if (Button* pauseButton = ControlPanelTemplate::FindButton(controlPanel, "pause"))
-        pauseButton->onClick.Add<&ParkingLevelManager::Pause>(&m);
+        m.Listen<&ParkingLevelManager::Pause>(pauseButton->onClick);
     if (Button* reset = ControlPanelTemplate::FindButton(controlPanel, "reset"))
         reset->gameObject().SetActive(false);
     return canvasObject;

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 #include "scenes/LongLivedServices.h"
 
 namespace kb {
@@ -42,33 +43,23 @@ void BuildStartScene(Scene& scene)
     GameObject& canvasObject = scene.CreateObject("StartCanvas");
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>();
-    auto place = [&](const char* name, Vector2 position, Vector2 size) -> GameObject& {
-        GameObject& o = GameObject::Create(name, &canvasObject.transform());
-        o.AddComponent<RectTransform>().Place(Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), position, size);
-        return o;
-    };
-    Text& title = place("Logo", Vector2(0.0f, 60.0f), Vector2(900.0f, 140.0f)).AddComponent<Text>();
-    title.text = "KERBSIDE";
-    title.font = FontStyle::Bold;
-    title.fontSize = 110;
-    title.alignment = TextAnchor::MiddleCenter;
-    title.color = Color::FromBytes(255, 205, 50);
-    Text& line = place("Tagline", Vector2(0.0f, -30.0f), Vector2(900.0f, 50.0f)).AddComponent<Text>();
-    line.text = "park it like you mean it";
-    line.fontSize = 30;
-    line.alignment = TextAnchor::MiddleCenter;
-    line.color = Color::FromBytes(200, 206, 214);
+    UiBuilder canvas(canvasObject);
+    constexpr Color GOLD = Color::FromBytes(255, 205, 50);
+    canvas.Node("Logo", UiPlace::Centered({0.0f, 60.0f}, {900.0f, 140.0f}))
+        .Label("KERBSIDE", {.fontSize = 110, .color = GOLD});
+    canvas.Node("Tagline", UiPlace::Centered({0.0f, -30.0f}, {900.0f, 50.0f}))
+        .Label("park it like you mean it",
+               {.fontSize = 30, .color = Color::FromBytes(200, 206, 214), .font = FontStyle::Regular});
 
-    Image& track = place("LoadingTrack", Vector2(0.0f, -160.0f), Vector2(520.0f, 18.0f)).AddComponent<Image>();
-    track.color = Color(1.0f, 1.0f, 1.0f, 0.15f);
-    Image& bar = place("LoadingBar", Vector2(0.0f, -160.0f), Vector2(520.0f, 18.0f)).AddComponent<Image>();
-    bar.color = Color::FromBytes(255, 205, 50);
-    bar.type = Image::Type::Filled;
-    bar.fillMethod = Image::FillMethod::Horizontal;
-    bar.fillOrigin = Image::FillOrigin::Left;
-    bar.fillAmount = 0.0f;
+    Image* bar = nullptr;
+    const UiPlace loadingPlace = UiPlace::Centered({0.0f, -160.0f}, {520.0f, 18.0f});
+    canvas.Node("LoadingTrack", loadingPlace).Plate(Color(1.0f, 1.0f, 1.0f, 0.15f));
+    canvas.Node("LoadingBar", loadingPlace)
+        .Plate(GOLD)
+        .Filled(Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.0f)
+        .Keep(bar);
 
-    scene.CreateObject("StartFlow").AddComponent<StartSceneFlow>().loadingBar = &bar;
+    scene.CreateObject("StartFlow").AddComponent<StartSceneFlow>().loadingBar = bar;
 }
 
 }  // namespace kb

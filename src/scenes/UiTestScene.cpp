@@ -24,6 +24,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 
 namespace kb {
 namespace {
@@ -38,59 +39,21 @@ constexpr Color PURPLE = Color::FromHex(0x9b59ff);
 constexpr Color RED = Color::FromHex(0xff3b4e);
 constexpr Color DARK = Color(0.0f, 0.0f, 0.0f, 0.35f);
 
-GameObject& Node(Transform& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size)
-{
-    GameObject& object = GameObject::Create(name, &parent);
-    object.AddComponent<RectTransform>().Place(anchor, anchor, pivot, position, size);
-    return object;
-}
-
-Image& Picture(GameObject& object, const char* icon, Color color = Colors::white)
-{
-    Image& image = object.AddComponent<Image>();
-    image.sprite = SpriteAtlas::Shared().Get(icon);
-    image.preserveAspect = true;
-    image.color = color;
-    image.raycastTarget = false;
-    return image;
-}
-
-Text& Label(GameObject& object, const std::string& text, int size, TextAnchor alignment, Color color = Colors::white,
-            FontStyle font = FontStyle::Bold)
-{
-    Text& label = object.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.alignment = alignment;
-    label.color = color;
-    label.font = font;
-    return label;
-}
-
 /// A white button face tinted `color` with an icon (or a caption) on it.
-Button& FaceButton(Transform& parent, const char* name, const char* face, Color color, Vector2 anchor, Vector2 pivot,
-                   Vector2 position, Vector2 size, const char* icon, const char* caption = nullptr)
+UiBuilder FaceButton(UiBuilder& parent, const char* name, const char* face, Color color, const UiPlace& place,
+                     const char* icon, const char* caption = nullptr)
 {
-    GameObject& object = Node(parent, name, anchor, pivot, position, size);
-    Image& plate = object.AddComponent<Image>();
-    plate.sprite = SpriteAtlas::Shared().Get(face);
-    plate.color = color;
-    Button& button = object.AddComponent<Button>();
-    button.targetGraphic = &plate;
-    if (icon != nullptr)
-    {
-        GameObject& glyph = GameObject::Create("Icon", &object.transform());
-        float inset = std::min(size.x, size.y) * 0.24f;
-        glyph.AddComponent<RectTransform>().Stretch(inset, inset * 1.05f, inset, inset * 0.95f);
-        Picture(glyph, icon);
-    }
-    if (caption != nullptr)
-    {
-        GameObject& text = GameObject::Create("Caption", &object.transform());
-        text.AddComponent<RectTransform>().Stretch(0, 6, 0, 0);
-        Label(text, caption, int(size.y * 0.42f), TextAnchor::MiddleCenter).wrap = false;
-    }
-    return button;
+    const Vector2 size = place.size;
+    return parent.Node(name, place).Plate(face, color).Button().Children([&](UiBuilder& button) {
+        if (icon != nullptr)
+        {
+            float inset = std::min(size.x, size.y) * 0.24f;
+            button.Node("Icon", UiPlace::Stretch(inset, inset * 1.05f, inset, inset * 0.95f)).Icon(icon);
+        }
+        if (caption != nullptr)
+            button.Node("Caption", UiPlace::Stretch(0, 6, 0, 0))
+                .Label(caption, {.fontSize = int(size.y * 0.42f), .wrap = false});
+    });
 }
 
 /// One level of the test list: its number on a round face, a lock beyond the open levels.
@@ -115,52 +78,53 @@ public:
     }
 };
 
-void BuildLevelList(Transform& canvas)
+void BuildLevelList(UiBuilder& canvas)
 {
-    GameObject& frame = Node(canvas, "LevelListFrame", {0.5f, 1.0f}, {0.5f, 1.0f}, {85, -112}, {600, 124});
-    frame.AddComponent<Image>().color = PANEL;
-    frame.GetComponent<Image>()->sprite = SpriteAtlas::Shared().Get("panel");
-    frame.GetComponent<Image>()->raycastTarget = false;
-    frame.AddComponent<RectClip>();
-    GameObject& viewport = Node(frame.transform(), "LevelList", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 124});
-    Image& catcher = viewport.AddComponent<Image>();
-    catcher.color = Colors::clear;
-    auto& view = viewport.AddComponent<RecyclingScrollView<std::string>>();
-    view.cellInterval = 0.17f;
-    view.cellFactory = [](Transform& parent) -> RecyclingScrollCellBase& {
-        GameObject& cell = GameObject::Create("LevelCell", &parent);
-        cell.AddComponent<RectTransform>().sizeDelta = Vector2(96, 96);
-        Image& face = cell.AddComponent<Image>();
-        face.sprite = SpriteAtlas::Shared().Get("button_round");
-        GameObject& number = GameObject::Create("Number", &cell.transform());
-        number.AddComponent<RectTransform>().Stretch(0, 8, 0, 0);
-        Text& label = Label(number, "", 40, TextAnchor::MiddleCenter);
-        label.wrap = false;
-        GameObject& lock = GameObject::Create("Lock", &cell.transform());
-        lock.AddComponent<RectTransform>().Stretch(24, 26, 24, 22);
-        Picture(lock, "lock");
-        auto& c = cell.AddComponent<UiTestLevelCell>();
-        c.face = &face;
-        c.number = &label;
-        c.lockIcon = &lock;
+    RecyclingScrollView<std::string>* view = nullptr;
+    canvas.Node("LevelListFrame", UiPlace::At({0.5f, 1.0f}, {85, -112}, {600, 124}))
+        .Plate("panel", PANEL)
+        .RaycastTarget(false)
+        .With<RectClip>()
+        .Children([&](UiBuilder& frame) {
+            frame.Node("LevelList", UiPlace::Centered({0, 0}, {600, 124}))
+                .Plate(Colors::clear)
+                .With<RecyclingScrollView<std::string>>()
+                .Keep(view);
+        });
+    view->cellInterval = 0.17f;
+    view->cellFactory = [](Transform& parent) -> RecyclingScrollCellBase& {
+        Image* face = nullptr;
+        Text* number = nullptr;
+        GameObject* lock = nullptr;
+        UiBuilder cell = UiBuilder(parent.gameObject())
+                             .Node("LevelCell", UiPlace::Centered({0, 0}, {96, 96}))
+                             .Plate("button_round", Colors::white)
+                             .Keep(face)
+                             .Children([&](UiBuilder& round) {
+                                 round.Node("Number", UiPlace::Stretch(0, 8, 0, 0))
+                                     .Label("", {.fontSize = 40, .wrap = false})
+                                     .Keep(number);
+                                 round.Node("Lock", UiPlace::Stretch(24, 26, 24, 22)).Icon("lock").Keep(lock);
+                             });
+        auto& c = cell.object().AddComponent<UiTestLevelCell>();
+        c.face = face;
+        c.number = number;
+        c.lockIcon = lock;
         return c;
     };
     std::vector<std::string> levels;
     for (int i = 1; i <= 25; ++i)
         levels.push_back(std::to_string(i));
-    view.UpdateData(levels);
-    view.UpdateSelection(UiTestLevelCell::UNLOCKED - 1);
-    view.ScrollTo(float(UiTestLevelCell::UNLOCKED - 1), 0.0f);
+    view->UpdateData(levels);
+    view->UpdateSelection(UiTestLevelCell::UNLOCKED - 1);
+    view->ScrollTo(float(UiTestLevelCell::UNLOCKED - 1), 0.0f);
 }
 
-void BuildLanguages(Transform& canvas)
+void BuildLanguages(UiBuilder& canvas)
 {
-    GameObject& panel = Node(canvas, "Languages", {0, 1}, {0, 1}, {20, -112}, {410, 330});
-    Image& bg = panel.AddComponent<Image>();
-    bg.sprite = SpriteAtlas::Shared().Get("panel");
-    bg.color = PANEL;
-    GameObject& title = Node(panel.transform(), "Title", {0.5f, 1}, {0.5f, 1}, {0, -10}, {380, 40});
-    Label(title, "Languages", 26, TextAnchor::MiddleCenter, TITLE);
+    UiBuilder panel = canvas.Node("Languages", UiPlace::At({0, 1}, {20, -112}, {410, 330})).Plate("panel", PANEL);
+    panel.Node("Title", UiPlace::At({0.5f, 1}, {0, -10}, {380, 40}))
+        .Label("Languages", {.fontSize = 26, .color = TITLE});
     struct Row { const char* flag; const char* text; };
     const Row rows[] = {
         {"flag_en", "Park the car between the lines"},
@@ -170,137 +134,122 @@ void BuildLanguages(Transform& canvas)
         {"flag_it", "Parcheggia l'auto in città, perché"},
         {"flag_fr", "Garez la voiture : été, Noël, œuvre"},
     };
+    // One line each, shrunk to the width.
+    const UiTextStyle sentence{.fontSize = 19,
+                               .font = FontStyle::Regular,
+                               .alignment = TextAnchor::MiddleLeft,
+                               .wrap = false,
+                               .bestFit = true,
+                               .minSize = 12,
+                               .maxSize = 21};
     float y = -58.0f;
     for (const Row& r : rows)
     {
-        GameObject& flag = Node(panel.transform(), r.flag, {0, 1}, {0, 1}, {14, y}, {56, 40});
-        Picture(flag, r.flag);
-        GameObject& text = Node(panel.transform(), "Sentence", {0, 1}, {0, 1}, {82, y + 2}, {318, 44});
-        Text& sentence = Label(text, r.text, 19, TextAnchor::MiddleLeft, Colors::white, FontStyle::Regular);
-        sentence.bestFit = true;   // one line, shrunk to the width
-        sentence.wrap = false;
-        text.GetComponent<Text>()->maxSize = 21;
-        text.GetComponent<Text>()->minSize = 12;
+        panel.Node(r.flag, UiPlace::At({0, 1}, {14, y}, {56, 40})).Icon(r.flag);
+        panel.Node("Sentence", UiPlace::At({0, 1}, {82, y + 2}, {318, 44})).Label(r.text, sentence);
         y -= 44.0f;
     }
 }
 
-void BuildSliders(Transform& canvas)
+void BuildSliders(UiBuilder& canvas)
 {
-    GameObject& panel = Node(canvas, "Sound", {0.5f, 1}, {0.5f, 1}, {-4, -244}, {380, 196});
-    Image& bg = panel.AddComponent<Image>();
-    bg.sprite = SpriteAtlas::Shared().Get("panel");
-    bg.color = PANEL;
+    UiBuilder panel = canvas.Node("Sound", UiPlace::At({0.5f, 1}, {-4, -244}, {380, 196})).Plate("panel", PANEL);
     struct Row { const char* name; const char* caption; float value; Color color; };
     const Row rows[] = {{"musicSlider", "Music", 0.7f, BLUE}, {"fxSlider", "Effects", 0.45f, ORANGE}};
     float y = -22.0f;
     for (const Row& r : rows)
     {
-        GameObject& caption = Node(panel.transform(), "Caption", {0, 1}, {0, 1}, {18, y}, {110, 36});
-        Label(caption, r.caption, 22, TextAnchor::MiddleLeft);
-        GameObject& track = Node(panel.transform(), r.name, {0, 1}, {0, 1}, {130, y - 8}, {230, 20});
-        Image& trackImage = track.AddComponent<Image>();
-        trackImage.sprite = SpriteAtlas::Shared().Get("button_pill");
-        trackImage.color = DARK;
-        Slider& slider = track.AddComponent<Slider>();
-        GameObject& fillArea = GameObject::Create("FillArea", &track.transform());
-        fillArea.AddComponent<RectTransform>().Stretch(3, 3, 3, 3);
-        GameObject& fill = GameObject::Create("Fill", &fillArea.transform());
-        auto& fillRect = fill.AddComponent<RectTransform>();
-        fillRect.sizeDelta = Vector2(0.0f);
-        Image& fillImage = fill.AddComponent<Image>();
-        fillImage.sprite = SpriteAtlas::Shared().Get("button_pill");
-        fillImage.color = r.color;
-        fillImage.raycastTarget = false;
-        GameObject& area = GameObject::Create("HandleArea", &track.transform());
-        area.AddComponent<RectTransform>().Stretch(10, 0, 10, 0);
-        GameObject& handle = GameObject::Create("Handle", &area.transform());
-        auto& handleRect = handle.AddComponent<RectTransform>();
-        handleRect.sizeDelta = Vector2(38, 18);
-        Picture(handle, "button_round");
-        slider.fillRect = &fillRect;
-        slider.handleRect = &handleRect;
-        slider.SetValueWithoutNotify(r.value);
+        panel.Node("Caption", UiPlace::At({0, 1}, {18, y}, {110, 36}))
+            .Label(r.caption, {.fontSize = 22, .alignment = TextAnchor::MiddleLeft});
+        Slider* slider = nullptr;
+        RectTransform* fillRect = nullptr;
+        RectTransform* handleRect = nullptr;
+        panel.Node(r.name, UiPlace::At({0, 1}, {130, y - 8}, {230, 20}))
+            .Plate("button_pill", DARK)
+            .With<Slider>()
+            .Keep(slider)
+            .Children([&](UiBuilder& track) {
+                track.Node("FillArea", UiPlace::Stretch(3, 3, 3, 3)).Children([&](UiBuilder& area) {
+                    area.Node("Fill", UiPlace::Centered({0, 0}, Vector2(0.0f)))
+                        .Plate("button_pill", r.color)
+                        .RaycastTarget(false)
+                        .Keep(fillRect);
+                });
+                track.Node("HandleArea", UiPlace::Stretch(10, 0, 10, 0)).Children([&](UiBuilder& area) {
+                    area.Node("Handle", UiPlace::Centered({0, 0}, {38, 18})).Icon("button_round").Keep(handleRect);
+                });
+            });
+        slider->fillRect = fillRect;
+        slider->handleRect = handleRect;
+        slider->SetValueWithoutNotify(r.value);
         y -= 54.0f;
     }
     // Loading bar: a horizontal fill.
-    GameObject& caption = Node(panel.transform(), "LoadingCaption", {0, 1}, {0, 1}, {18, -130}, {340, 26});
-    Label(caption, "Loading 72%", 18, TextAnchor::MiddleLeft, Color(1, 1, 1, 0.85f), FontStyle::Regular);
-    GameObject& bar = Node(panel.transform(), "loadingImg", {0, 1}, {0, 1}, {18, -158}, {344, 22});
-    Image& barBg = bar.AddComponent<Image>();
-    barBg.sprite = SpriteAtlas::Shared().Get("button_pill");
-    barBg.color = DARK;
-    GameObject& barFill = GameObject::Create("Fill", &bar.transform());
-    barFill.AddComponent<RectTransform>().Stretch(3, 3, 3, 3);
-    Image& fill = barFill.AddComponent<Image>();
-    fill.color = GREEN;
-    fill.type = Image::Type::Filled;
-    fill.fillMethod = Image::FillMethod::Horizontal;
-    fill.fillOrigin = Image::FillOrigin::Left;
-    fill.fillAmount = 0.72f;
+    panel.Node("LoadingCaption", UiPlace::At({0, 1}, {18, -130}, {340, 26}))
+        .Label("Loading 72%", {.fontSize = 18,
+                               .color = Color(1, 1, 1, 0.85f),
+                               .font = FontStyle::Regular,
+                               .alignment = TextAnchor::MiddleLeft});
+    panel.Node("loadingImg", UiPlace::At({0, 1}, {18, -158}, {344, 22}))
+        .Plate("button_pill", DARK)
+        .Children([](UiBuilder& bar) {
+            bar.Node("Fill", UiPlace::Stretch(3, 3, 3, 3))
+                .Plate(GREEN)
+                .Filled(Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.72f);
+        });
 }
 
-void BuildTimerAndRewards(Transform& canvas)
+void BuildTimerAndRewards(UiBuilder& canvas)
 {
     // The continue offer's countdown: a radial fill draining clockwise.
-    GameObject& timer = Node(canvas, "WatchContinueTimer", {0.5f, 1}, {0.5f, 1}, {280, -244}, {132, 132});
-    Picture(timer, "circle", DARK);
-    GameObject& ring = Node(timer.transform(), "Fill", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
-    Image& fill = Picture(ring, "circle", ORANGE);
-    fill.type = Image::Type::Filled;
-    fill.fillMethod = Image::FillMethod::Radial360;
-    fill.fillOrigin = Image::FillOrigin::Top;
-    fill.fillClockwise = false;
-    fill.fillAmount = 0.65f;
-    GameObject& inner = Node(timer.transform(), "Inner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {92, 92});
-    Picture(inner, "circle", BACKGROUND);
-    GameObject& count = Node(timer.transform(), "Count", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {92, 92});
-    Label(count, "3", 52, TextAnchor::MiddleCenter);
+    canvas.Node("WatchContinueTimer", UiPlace::At({0.5f, 1}, {280, -244}, {132, 132}))
+        .Icon("circle", DARK)
+        .Children([](UiBuilder& timer) {
+            timer.Node("Fill", UiPlace::Centered({0, 0}, {120, 120}))
+                .Icon("circle", ORANGE)
+                .Filled(Image::FillMethod::Radial360, Image::FillOrigin::Top, 0.65f, false);
+            timer.Node("Inner", UiPlace::Centered({0, 0}, {92, 92})).Icon("circle", BACKGROUND);
+            timer.Node("Count", UiPlace::Centered({0, 2}, {92, 92})).Label("3", {.fontSize = 52});
+        });
 
     // Reward icons with their idle motions.
-    GameObject& row = Node(canvas, "Rewards", {0.5f, 1}, {0.5f, 1}, {280, -396}, {170, 70});
-    GameObject& giftSlot = Node(row.transform(), "GiftSlot", {0, 0.5f}, {0, 0.5f}, {0, 0}, {70, 70});
-    GameObject& gift = Node(giftSlot.transform(), "gift", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
-    Picture(gift, "gift");
-    gift.AddComponent<FreeIconAnim>();
-    GameObject& star = Node(row.transform(), "rateStar", {1, 0.5f}, {1, 0.5f}, {0, 0}, {66, 66});
-    Picture(star, "star");
-    star.AddComponent<RateStarAnim>();
+    canvas.Node("Rewards", UiPlace::At({0.5f, 1}, {280, -396}, {170, 70})).Children([](UiBuilder& row) {
+        row.Node("GiftSlot", UiPlace::At({0, 0.5f}, {0, 0}, {70, 70})).Children([](UiBuilder& slot) {
+            slot.Node("gift", UiPlace::Centered({0, 0}, {64, 64})).Icon("gift").With<FreeIconAnim>();
+        });
+        row.Node("rateStar", UiPlace::At({1, 0.5f}, {0, 0}, {66, 66})).Icon("star").With<RateStarAnim>();
+    });
 }
 
-void BuildSpotlight(Transform& canvas)
+void BuildSpotlight(UiBuilder& canvas)
 {
     // The menu tutorial's cut-out overlay, confined to a preview frame.
-    GameObject& frame = Node(canvas, "SpotlightPreview", {1, 1}, {1, 1}, {-20, -112}, {250, 230});
-    Image& bg = frame.AddComponent<Image>();
-    bg.sprite = SpriteAtlas::Shared().Get("panel");
-    bg.color = PANEL;
-    frame.AddComponent<RectClip>();
-    FaceButton(frame.transform(), "GarageButton", "button_round", BLUE, {0.3f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {78, 78},
+    UiBuilder frame = canvas.Node("SpotlightPreview", UiPlace::At({1, 1}, {-20, -112}, {250, 230}))
+                          .Plate("panel", PANEL)
+                          .With<RectClip>();
+    FaceButton(frame, "GarageButton", "button_round", BLUE, UiPlace::At({0.3f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {78, 78}),
                "garage");
-    FaceButton(frame.transform(), "GiftButton", "button_round", RED, {0.72f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {66, 66},
+    FaceButton(frame, "GiftButton", "button_round", RED, UiPlace::At({0.72f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {66, 66}),
                "letter");
-    GameObject& spot = Node(frame.transform(), "mask", {0.3f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {112, 112});
-    Mask& mask = spot.AddComponent<Mask>();
-    mask.holeSprite = SpriteAtlas::Shared().Get("spot");
-    mask.color = Color(0.0f, 0.0f, 0.0f, 0.72f);
-    mask.raycastTarget = false;
-    GameObject& title = Node(frame.transform(), "Title", {0.5f, 1}, {0.5f, 1}, {0, -8}, {230, 34});
-    Label(title, "Spotlight", 22, TextAnchor::MiddleCenter, TITLE);
-    GameObject& hint = Node(frame.transform(), "touchToContinue", {0.5f, 0}, {0.5f, 0}, {0, 10}, {230, 30});
-    Text& prompt = Label(hint, "Tap to continue", 18, TextAnchor::MiddleCenter);
-    prompt.color.a = 0.2353f;
-    hint.AddComponent<StartAnim>();
+    frame.Node("mask", UiPlace::At({0.3f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {112, 112})).With<Mask>([](Mask& mask) {
+        mask.holeSprite = SpriteAtlas::Shared().Get("spot");
+        mask.color = Color(0.0f, 0.0f, 0.0f, 0.72f);
+        mask.raycastTarget = false;
+    });
+    frame.Node("Title", UiPlace::At({0.5f, 1}, {0, -8}, {230, 34}))
+        .Label("Spotlight", {.fontSize = 22, .color = TITLE});
+    frame.Node("touchToContinue", UiPlace::At({0.5f, 0}, {0, 10}, {230, 30}))
+        .Label("Tap to continue", {.fontSize = 18, .color = Color(1.0f, 1.0f, 1.0f, 0.2353f)})
+        .With<StartAnim>();
 }
 
-void BuildDrivingControls(Transform& canvas)
+void BuildDrivingControls(UiBuilder& canvas)
 {
     // Steering wheel, turned by dragging (its event trigger rotates it).
-    GameObject& wheel = Node(canvas, "SteeringWheel", {0, 0}, {0.5f, 0.5f}, {120, 106}, {196, 196});
-    Image& wheelImage = wheel.AddComponent<Image>();
-    wheelImage.sprite = SpriteAtlas::Shared().Get("steering_wheel");
-    wheelImage.preserveAspect = true;
-    wheel.AddComponent<EventTrigger>();
+    canvas.Node("SteeringWheel", UiPlace::At({0, 0}, {0.5f, 0.5f}, {120, 106}, {196, 196}))
+        .Icon("steering_wheel")
+        .RaycastTarget(true)
+        .With<EventTrigger>();
 
     // Signals, hazards, mirror, camera, reset.
     struct Small { const char* name; const char* icon; Color color; float x; };
@@ -310,56 +259,47 @@ void BuildDrivingControls(Transform& canvas)
         {"signalRightButton", "signal_right", Color(0.05f, 0.06f, 0.08f, 0.55f), 394},
     };
     for (const Small& s : smalls)
-        FaceButton(canvas, s.name, "button_round", s.color, {0, 0}, {0, 0}, {s.x, 22}, {64, 64}, s.icon);
+        FaceButton(canvas, s.name, "button_round", s.color, UiPlace::At({0, 0}, {s.x, 22}, {64, 64}), s.icon);
     // The hazard icon as the blink shows it: green.
-    if (GameObject* hazard = canvas.Find("signalAllButton/Icon") ? &canvas.Find("signalAllButton/Icon")->gameObject() : nullptr)
-        hazard->GetComponent<Image>()->color = Colors::green;
+    if (Transform* hazard = canvas.object().transform().Find("signalAllButton/Icon"))
+        hazard->gameObject().GetComponent<Image>()->color = Colors::green;
 
     // Centre row of menu buttons.
-    FaceButton(canvas, "PlayButton", "button_pill", GREEN, {0.5f, 0}, {0.5f, 0}, {40, 26}, {230, 84}, nullptr, "PLAY");
-    FaceButton(canvas, "GarageMenuButton", "button_round", BLUE, {0.5f, 0}, {0.5f, 0}, {-116, 30}, {76, 76}, "garage");
-    FaceButton(canvas, "SettingsButton", "button_round", PURPLE, {0.5f, 0}, {0.5f, 0}, {200, 30}, {76, 76}, "settings");
-    Button& locked = FaceButton(canvas, "VideoCarButton", "button_round", ORANGE, {0, 0}, {0, 0}, {430, 100},
-                                {60, 60}, "camera");
-    locked.SetInteractable(false);   // shows the disabled tint
-    FaceButton(canvas, "ResetButton", "button_round", Color(0.05f, 0.06f, 0.08f, 0.55f), {0, 0}, {0, 0},
-               {286, 100}, {60, 60}, "reset");
-    FaceButton(canvas, "MirrorButton", "button_round", Color(0.05f, 0.06f, 0.08f, 0.55f), {0, 0}, {0, 0},
-               {358, 100}, {60, 60}, "mirror");
+    FaceButton(canvas, "PlayButton", "button_pill", GREEN, UiPlace::At({0.5f, 0}, {40, 26}, {230, 84}), nullptr,
+               "PLAY");
+    FaceButton(canvas, "GarageMenuButton", "button_round", BLUE, UiPlace::At({0.5f, 0}, {-116, 30}, {76, 76}),
+               "garage");
+    FaceButton(canvas, "SettingsButton", "button_round", PURPLE, UiPlace::At({0.5f, 0}, {200, 30}, {76, 76}),
+               "settings");
+    FaceButton(canvas, "VideoCarButton", "button_round", ORANGE, UiPlace::At({0, 0}, {430, 100}, {60, 60}), "camera")
+        .Configure<Button>([](Button& locked) { locked.SetInteractable(false); });  // shows the disabled tint
+    FaceButton(canvas, "ResetButton", "button_round", Color(0.05f, 0.06f, 0.08f, 0.55f),
+               UiPlace::At({0, 0}, {286, 100}, {60, 60}), "reset");
+    FaceButton(canvas, "MirrorButton", "button_round", Color(0.05f, 0.06f, 0.08f, 0.55f),
+               UiPlace::At({0, 0}, {358, 100}, {60, 60}), "mirror");
 
     // Gear selector: a vertical scroll bar with its knob.
-    GameObject& gear = Node(canvas, "gearSelector", {1, 0}, {1, 0}, {-242, 14}, {70, 210});
-    Image& plate = gear.AddComponent<Image>();
-    plate.sprite = SpriteAtlas::Shared().Get("gear_track");
-    plate.color = Color(1, 1, 1, 0.85f);
-    Scrollbar& scroll = gear.AddComponent<Scrollbar>();
-    scroll.direction = Scrollbar::Direction::TopToBottom;
-    GameObject& area = GameObject::Create("SlidingArea", &gear.transform());
-    area.AddComponent<RectTransform>().Stretch(4, 10, 4, 10);
-    GameObject& handle = GameObject::Create("Handle", &area.transform());
-    auto& handleRect = handle.AddComponent<RectTransform>();
-    handleRect.Stretch();
-    Picture(handle, "gear_knob");
-    scroll.handleRect = &handleRect;
-    scroll.SetSize(1.0f / 3.0f);
-    scroll.SetValueWithoutNotify(1.0f);
+    Scrollbar* scroll = nullptr;
+    RectTransform* handle = nullptr;
+    UiBuilder gear = canvas.Node("gearSelector", UiPlace::At({1, 0}, {-242, 14}, {70, 210}))
+                         .Plate("gear_track", Color(1, 1, 1, 0.85f))
+                         .With<Scrollbar>([](Scrollbar& bar) { bar.direction = Scrollbar::Direction::TopToBottom; })
+                         .Keep(scroll);
+    gear.Node("SlidingArea", UiPlace::Stretch(4, 10, 4, 10)).Children([&](UiBuilder& area) {
+        area.Node("Handle", UiPlace::Stretch()).Icon("gear_knob").Keep(handle);
+    });
+    scroll->handleRect = handle;
+    scroll->SetSize(1.0f / 3.0f);
+    scroll->SetValueWithoutNotify(1.0f);
     const char* letters[] = {"P", "R", "D"};
     const Color letterColors[] = {Color::FromBytes(255, 200, 0), Color::FromBytes(255, 0, 0), Color::FromBytes(0, 255, 0)};
     for (int i = 0; i < 3; ++i)
-    {
-        GameObject& letter = Node(gear.transform(), letters[i], {0, 1}, {1, 0.5f}, {-4, -38.0f - 66.0f * float(i)}, {30, 40});
-        Label(letter, letters[i], 26, TextAnchor::MiddleRight, letterColors[i]);
-    }
+        gear.Node(letters[i], UiPlace::At({0, 1}, {1, 0.5f}, {-4, -38.0f - 66.0f * float(i)}, {30, 40}))
+            .Label(letters[i], {.fontSize = 26, .color = letterColors[i], .alignment = TextAnchor::MiddleRight});
 
     // Pedals: brake 105 units in from the right edge (the arrow and wheel schemes), gas beside.
-    GameObject& brake = Node(canvas, "brakeButton", {1, 0}, {1, 0}, {-105, 0}, {126, 108});
-    Image& brakeImage = brake.AddComponent<Image>();
-    brakeImage.sprite = SpriteAtlas::Shared().Get("pedal_brake");
-    brake.AddComponent<Button>().targetGraphic = &brakeImage;
-    GameObject& gas = Node(canvas, "gasButton", {1, 0}, {1, 0}, {-10, 0}, {90, 162});
-    Image& gasImage = gas.AddComponent<Image>();
-    gasImage.sprite = SpriteAtlas::Shared().Get("pedal_gas");
-    gas.AddComponent<Button>().targetGraphic = &gasImage;
+    canvas.Node("brakeButton", UiPlace::At({1, 0}, {-105, 0}, {126, 108})).Plate("pedal_brake", Colors::white).Button();
+    canvas.Node("gasButton", UiPlace::At({1, 0}, {-10, 0}, {90, 162})).Plate("pedal_gas", Colors::white).Button();
 }
 
 /// Turns the test wheel with the finger and lets go back to centre, and keeps the countdown
@@ -420,44 +360,38 @@ void BuildUiTestScene(Scene& scene)
 {
     GameObject& root = scene.CreateObject("Canvas");
     root.AddComponent<Canvas>();
-    Transform& canvas = root.transform();
+    UiBuilder canvas(root);
 
-    GameObject& background = GameObject::Create("Background", &canvas);
-    background.AddComponent<RectTransform>().Stretch();
-    Image& bg = background.AddComponent<Image>();
-    bg.color = BACKGROUND;
-    bg.raycastTarget = false;
-    GameObject& band = GameObject::Create("TopBand", &canvas);
-    band.AddComponent<RectTransform>().Place({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 104});
-    Image& bandImage = band.AddComponent<Image>();
-    bandImage.color = Color(0.0f, 0.0f, 0.0f, 0.25f);
-    bandImage.raycastTarget = false;
+    canvas.Node("Background", UiPlace::Stretch()).Plate(BACKGROUND).RaycastTarget(false);
+    canvas.Node("TopBand", UiPlace::Span({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 104}))
+        .Plate(Color(0.0f, 0.0f, 0.0f, 0.25f))
+        .RaycastTarget(false);
 
     // Logo with its shine, cut to the logo's rectangle.
-    GameObject& logo = Node(canvas, "Logo", {0, 1}, {0, 1}, {20, -10}, {306, 84});
-    Picture(logo, "logo");
-    logo.AddComponent<RectClip>();
-    GameObject& shine = Node(logo.transform(), "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {26, 150});
-    Image& shineImage = shine.AddComponent<Image>();
-    shineImage.color = Color(1.0f, 1.0f, 1.0f, 0.35f);
-    shineImage.raycastTarget = false;
-    shine.GetComponent<RectTransform>()->SetLocalEulerAngles(Vector3(0.0f, 0.0f, -20.0f));
-    auto& sweep = shine.AddComponent<LogoSpecularityGame>();
-    sweep.y = 0.0f;
-    sweep.start = -260.0f;   // outside the logo: hidden between sweeps
-    sweep.end = 260.0f;
+    canvas.Node("Logo", UiPlace::At({0, 1}, {20, -10}, {306, 84}))
+        .Icon("logo")
+        .With<RectClip>()
+        .Children([](UiBuilder& logo) {
+            logo.Node("Shine", UiPlace::Centered({-200, 0}, {26, 150}))
+                .Plate(Color(1.0f, 1.0f, 1.0f, 0.35f))
+                .RaycastTarget(false)
+                .Rotation(-20.0f)
+                .With<LogoSpecularityGame>([](LogoSpecularityGame& sweep) {
+                    sweep.y = 0.0f;
+                    sweep.start = -260.0f;  // outside the logo: hidden between sweeps
+                    sweep.end = 260.0f;
+                });
+        });
 
     // Coins and pause, top right.
-    GameObject& coins = Node(canvas, "CoinCounter", {1, 1}, {1, 1}, {-108, -20}, {236, 64});
-    Image& coinPlate = coins.AddComponent<Image>();
-    coinPlate.sprite = SpriteAtlas::Shared().Get("button_pill");
-    coinPlate.color = DARK;
-    GameObject& coin = Node(coins.transform(), "Coin", {0, 0.5f}, {0, 0.5f}, {6, 1}, {56, 56});
-    Picture(coin, "coin");
-    GameObject& amount = Node(coins.transform(), "earnedGoldText", {0, 0.5f}, {0, 0.5f}, {70, 2}, {150, 50});
-    Text& coinText = Label(amount, "12,500", 34, TextAnchor::MiddleRight);
-    coinText.wrap = false;
-    FaceButton(canvas, "PauseButton", "button_round", ORANGE, {1, 1}, {1, 1}, {-20, -16}, {72, 72}, "pause");
+    canvas.Node("CoinCounter", UiPlace::At({1, 1}, {-108, -20}, {236, 64}))
+        .Plate("button_pill", DARK)
+        .Children([](UiBuilder& coins) {
+            coins.Node("Coin", UiPlace::At({0, 0.5f}, {6, 1}, {56, 56})).Icon("coin");
+            coins.Node("earnedGoldText", UiPlace::At({0, 0.5f}, {70, 2}, {150, 50}))
+                .Label("12,500", {.fontSize = 34, .alignment = TextAnchor::MiddleRight, .wrap = false});
+        });
+    FaceButton(canvas, "PauseButton", "button_round", ORANGE, UiPlace::At({1, 1}, {-20, -16}, {72, 72}), "pause");
 
     BuildLevelList(canvas);
     BuildLanguages(canvas);
@@ -467,21 +401,21 @@ void BuildUiTestScene(Scene& scene)
     BuildDrivingControls(canvas);
 
     // A car card faded by its canvas group (a locked car in the garage).
-    GameObject& card = Node(canvas, "LockedCarCard", {0.5f, 1}, {0.5f, 1}, {-4, -448}, {380, 56});
-    Image& cardImage = card.AddComponent<Image>();
-    cardImage.sprite = SpriteAtlas::Shared().Get("button_pill");
-    cardImage.color = PURPLE;
-    card.AddComponent<CanvasGroup>().alpha = 0.55f;
-    GameObject& cardLock = Node(card.transform(), "Lock", {0, 0.5f}, {0, 0.5f}, {16, 2}, {40, 40});
-    Picture(cardLock, "lock");
-    GameObject& cardText = Node(card.transform(), "Price", {0, 0.5f}, {0, 0.5f}, {66, 3}, {300, 44});
-    Label(cardText, "Watch 3 videos", 24, TextAnchor::MiddleLeft).wrap = false;
+    canvas.Node("LockedCarCard", UiPlace::At({0.5f, 1}, {-4, -448}, {380, 56}))
+        .Plate("button_pill", PURPLE)
+        .With<CanvasGroup>([](CanvasGroup& group) { group.alpha = 0.55f; })
+        .Children([](UiBuilder& card) {
+            card.Node("Lock", UiPlace::At({0, 0.5f}, {16, 2}, {40, 40})).Icon("lock");
+            card.Node("Price", UiPlace::At({0, 0.5f}, {66, 3}, {300, 44}))
+                .Label("Watch 3 videos", {.fontSize = 24, .alignment = TextAnchor::MiddleLeft, .wrap = false});
+        });
 
+    Transform& tree = root.transform();
     auto& driver = root.AddComponent<UiTestDriver>();
-    driver.wheel = canvas.Find("SteeringWheel")->gameObject().GetComponent<RectTransform>();
-    driver.timer = canvas.Find("WatchContinueTimer/Fill")->gameObject().GetComponent<Image>();
-    driver.count = canvas.Find("WatchContinueTimer/Count")->gameObject().GetComponent<Text>();
-    driver.loading = canvas.Find("Sound/loadingImg/Fill")->gameObject().GetComponent<Image>();
+    driver.wheel = tree.Find("SteeringWheel")->gameObject().GetComponent<RectTransform>();
+    driver.timer = tree.Find("WatchContinueTimer/Fill")->gameObject().GetComponent<Image>();
+    driver.count = tree.Find("WatchContinueTimer/Count")->gameObject().GetComponent<Text>();
+    driver.loading = tree.Find("Sound/loadingImg/Fill")->gameObject().GetComponent<Image>();
 }
 
 }  // namespace kb

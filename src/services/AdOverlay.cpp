@@ -5,47 +5,26 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 
 namespace kb {
 namespace {
 
-const Vector2 CENTER{0.5f, 0.5f};
-
-GameObject& Node(GameObject& parent, const char* name, Vector2 position, Vector2 size)
-{
-    GameObject& o = GameObject::Create(name, &parent.transform());
-    o.AddComponent<RectTransform>().Place(CENTER, CENTER, CENTER, position, size);
-    return o;
-}
-
-Text& Label(GameObject& parent, const char* name, const std::string& text, Vector2 position, Vector2 size, int fontSize)
-{
-    Text& label = Node(parent, name, position, size).AddComponent<Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.font = FontStyle::Bold;
-    label.alignment = TextAnchor::MiddleCenter;
-    label.color = Colors::white;
-    return label;
-}
-
+/// One of the ad's buttons: a coloured plate with a caption, its click going to the view.
 template <auto Handler>
-GameObject& AdButton(GameObject& parent, AdOverlayView& view, const char* name, const char* text, Vector2 position,
-                     Color color)
+UiBuilder AdButton(UiBuilder& parent, AdOverlayView& view, const char* name, const char* text, Vector2 position,
+                   Color color)
 {
-    GameObject& object = Node(parent, name, position, Vector2(220.0f, 70.0f));
-    Image& plate = object.AddComponent<Image>();
-    plate.color = color;
-    Button& button = object.AddComponent<Button>();
-    button.targetGraphic = &plate;
-    button.onClick.Add<Handler>(&view);
-    Label(object, "Label", text, Vec::zero, Vector2(200.0f, 60.0f), 28);
-    return object;
+    return parent.Node(name, UiPlace::Centered(position, {220.0f, 70.0f}))
+        .Plate(color)
+        .Button()
+        .OnClick<Handler>(view)
+        .Children([&](UiBuilder& button) {
+            button.Node("Label", UiPlace::Centered(Vec::zero, {200.0f, 60.0f})).Label(text, {.fontSize = 28});
+        });
 }
 
 }  // namespace
@@ -61,25 +40,30 @@ void AdOverlay::Present(const std::string& title, bool isRewarded, float countdo
     root.AddComponent<RectTransform>();
     root.AddComponent<Canvas>().sortingOrder = 1000;  // over every screen of the game
     m_view = &root.AddComponent<AdOverlayView>();
+    UiBuilder overlay(root);
 
-    GameObject& shade = Node(root, "Shade", Vec::zero, Vector2(1280.0f, 720.0f));
-    shade.GetComponent<RectTransform>()->Stretch();
-    Image& shadeImage = shade.AddComponent<Image>();
-    shadeImage.color = Color(0.02f, 0.03f, 0.05f, 0.96f);  // catches every touch under the ad
+    overlay.Node("Shade", UiPlace::Stretch())
+        .Plate(Color(0.02f, 0.03f, 0.05f, 0.96f));  // catches every touch under the ad
 
-    GameObject& card = Node(root, "Card", Vector2(0.0f, 20.0f), Vector2(760.0f, 420.0f));
-    card.AddComponent<Image>().color = Color::FromBytes(38, 92, 168);
-    Label(card, "Title", title, Vector2(0.0f, 140.0f), Vector2(700.0f, 70.0f), 46);
-    Label(card, "Body", "Your ad could be here.\nThank you for supporting Kerbside!", Vector2(0.0f, 30.0f),
-          Vector2(700.0f, 120.0f), 30);
-    m_view->countdownText = &Label(card, "Countdown", "", Vector2(0.0f, -110.0f), Vector2(200.0f, 80.0f), 60);
+    overlay.Node("Card", UiPlace::Centered({0.0f, 20.0f}, {760.0f, 420.0f}))
+        .Plate(Color::FromBytes(38, 92, 168))
+        .Children([&](UiBuilder& card) {
+            card.Node("Title", UiPlace::Centered({0.0f, 140.0f}, {700.0f, 70.0f})).Label(title, {.fontSize = 46});
+            card.Node("Body", UiPlace::Centered({0.0f, 30.0f}, {700.0f, 120.0f}))
+                .Label("Your ad could be here.\nThank you for supporting Kerbside!", {.fontSize = 30});
+            card.Node("Countdown", UiPlace::Centered({0.0f, -110.0f}, {200.0f, 80.0f}))
+                .Label("", {.fontSize = 60})
+                .Keep(m_view->countdownText);
+        });
 
-    m_view->closeButton = &AdButton<&AdOverlayView::OnClose>(root, *m_view, "adClose", "Close", Vector2(0.0f, -260.0f),
-                                                             Color::FromBytes(60, 180, 90));
-    m_view->closeButton->SetActive(false);
+    AdButton<&AdOverlayView::OnClose>(overlay, *m_view, "adClose", "Close", {0.0f, -260.0f},
+                                      Color::FromBytes(60, 180, 90))
+        .Keep(m_view->closeButton)
+        .Inactive();
     if (isRewarded)
-        m_view->skipButton = &AdButton<&AdOverlayView::OnSkip>(root, *m_view, "adSkip", "Skip", Vector2(480.0f, 300.0f),
-                                                               Color(0.3f, 0.3f, 0.34f, 0.9f));
+        AdButton<&AdOverlayView::OnSkip>(overlay, *m_view, "adSkip", "Skip", {480.0f, 300.0f},
+                                         Color(0.3f, 0.3f, 0.34f, 0.9f))
+            .Keep(m_view->skipButton);
 }
 
 AdPresenter::Outcome AdOverlay::Update(float unscaledSeconds)

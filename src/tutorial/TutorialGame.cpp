@@ -33,16 +33,6 @@
 namespace kb {
 namespace {
 
-GameObject* FindDescendant(GameObject& root, std::string_view name)
-{
-    if (root.name == name)
-        return &root;
-    for (Transform* child : root.transform().children())
-        if (GameObject* found = FindDescendant(child->gameObject(), name))
-            return found;
-    return nullptr;
-}
-
 bool IsPressing(const UIController* control) { return control != nullptr && control->pressing; }
 
 int CurrentGear()
@@ -389,7 +379,7 @@ void TutorialGame::DisableButtons()
     for (std::size_t i = 0; i < DISABLED_BUTTON_NAMES.size(); ++i)
     {
         // Looked up in the control panel, so that a like-named object elsewhere is not taken.
-        GameObject* object = panel != nullptr ? FindDescendant(*panel, DISABLED_BUTTON_NAMES[i])
+        GameObject* object = panel != nullptr ? panel->FindInChildren(DISABLED_BUTTON_NAMES[i])
                                               : FindGameObject(DISABLED_BUTTON_NAMES[i]);
         disabledButtons[i] = object != nullptr ? object->GetComponent<Button>() : nullptr;
         if (disabledButtons[i] == nullptr)

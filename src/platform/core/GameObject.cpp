@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
@@ -54,6 +55,24 @@ void GameObject::RefreshActiveInHierarchy()
     const auto& children = m_transform.children();
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->gameObject().RefreshActiveInHierarchy();
+}
+
+GameObject* GameObject::FindInChildren(std::string_view wanted)
+{
+    return const_cast<GameObject*>(std::as_const(*this).FindInChildren(wanted));
+}
+
+const GameObject* GameObject::FindInChildren(std::string_view wanted) const
+{
+    // Destroy marks a whole subtree, so a destroyed object hides nothing still alive.
+    if (m_isDestroyed)
+        return nullptr;
+    if (name == wanted)
+        return this;
+    for (const Transform* child : m_transform.children())
+        if (const GameObject* found = child->gameObject().FindInChildren(wanted))
+            return found;
+    return nullptr;
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component)

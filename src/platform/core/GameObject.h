@@ -101,6 +101,12 @@ public:
         return out;
     }
 
+    /// The first object named `name` among this object and its descendants, depth first,
+    /// parents before children, inactive ones included; objects being destroyed are skipped.
+    /// Null when there is none.
+    GameObject* FindInChildren(std::string_view name);
+    const GameObject* FindInChildren(std::string_view name) const;
+
     /// This object or its ancestors, nearest first.
     template <class T>
     T* GetComponentInParent() const
