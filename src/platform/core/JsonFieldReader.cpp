@@ -65,6 +65,25 @@ Result<json> JsonFieldReader::Parse(std::string_view text, std::string_view file
     }
 }
 
+Status JsonFieldReader::ReadDocument(Result<json> document, std::string_view file, const RootRead& read)
+{
+    if (!document)
+        return Status::Fail(document.error());
+    const JsonFieldReader root(document.value(), std::string(file));
+    read(root);
+    return root.status();
+}
+
+Status JsonFieldReader::ReadFileWith(const std::filesystem::path& file, const RootRead& read)
+{
+    return ReadDocument(Load(file), file.string(), read);
+}
+
+Status JsonFieldReader::ReadTextWith(std::string_view text, std::string_view file, const RootRead& read)
+{
+    return ReadDocument(Parse(text, file), file, read);
+}
+
 JsonFieldReader::JsonFieldReader(const json& value, std::string file, std::string path)
     : m_document(std::make_shared<Document>(Document{std::move(file), {}})), m_value(&value), m_path(std::move(path))
 {
@@ -245,13 +264,12 @@ bool JsonFieldReader::Text(std::string& out) const
 
 bool JsonFieldReader::NonEmptyText(std::string& out) const
 {
-    if (!present())
+    std::string text;
+    if (!Text(text))
         return false;
-    if (!m_value->is_string())
-        return WrongType("text");
-    if (m_value->get_ref<const std::string&>().empty())
+    if (text.empty())
         return Fail("is empty");
-    out = m_value->get<std::string>();
+    out = std::move(text);
     return true;
 }
 

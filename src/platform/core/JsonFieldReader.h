@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -37,6 +38,28 @@ public:
     static Result<nlohmann::json> Load(const std::filesystem::path& file);
     /// Parses `text`, the content of `file`.
     static Result<nlohmann::json> Parse(std::string_view text, std::string_view file);
+
+    /// Loads `file` and lets `read` fill a fresh T from the reader on its root: T, or the
+    /// first problem of the file.
+    template <class T, class Read>
+    static Result<T> ReadFile(const std::filesystem::path& file, Read read)
+    {
+        T value;
+        Status status = ReadFileWith(file, [&](const JsonFieldReader& root) { read(root, value); });
+        if (!status)
+            return Result<T>::Fail(status.error());
+        return Result<T>::Ok(std::move(value));
+    }
+    /// `ReadFile` for text already read from `file`.
+    template <class T, class Read>
+    static Result<T> ReadText(std::string_view text, std::string_view file, Read read)
+    {
+        T value;
+        Status status = ReadTextWith(text, file, [&](const JsonFieldReader& root) { read(root, value); });
+        if (!status)
+            return Result<T>::Fail(status.error());
+        return Result<T>::Ok(std::move(value));
+    }
 
     /// A reader on `value`, which sits at `path` ("" for the whole document) in `file`.
     /// `value` must outlive the reader and every reader made from it.
@@ -113,6 +136,11 @@ private:
         std::string file;
         std::string error;
     };
+
+    using RootRead = std::function<void(const JsonFieldReader& root)>;
+    static Status ReadFileWith(const std::filesystem::path& file, const RootRead& read);
+    static Status ReadTextWith(std::string_view text, std::string_view file, const RootRead& read);
+    static Status ReadDocument(Result<nlohmann::json> document, std::string_view file, const RootRead& read);
 
     JsonFieldReader(std::shared_ptr<Document> document, const nlohmann::json* value, std::string path);
     JsonFieldReader Member(std::string_view name, bool isRequired) const;
