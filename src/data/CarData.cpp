@@ -1,35 +1,27 @@
 #include "data/CarData.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/JsonFieldReader.h"
 
 namespace kb {
 
 Result<CarData> CarData::Load(const std::filesystem::path& file)
 {
-    Result<nlohmann::json> document = JsonFieldReader::Load(file);
-    if (!document)
-        return Result<CarData>::Fail(document.error());
-    const JsonFieldReader root(document.value(), file.string());
-    const JsonFieldReader slots = root.Field("carDataSlots");
-    slots.NonEmptyList();
-    CarData data;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-    {
-        const JsonFieldReader entry = slots.Element(i);
-        CarDataSlots slot;
-        entry.Field("carName").NonEmptyText(slot.carName);
-        entry.Field("carPrice").Int(slot.carPrice, 0, MAX_PRICE);
-        entry.Field("isCarUnlocked").Bool(slot.isCarUnlocked);
-        entry.Field("carPower").Int(slot.carPower, 0, MAX_RATING);
-        entry.Field("carHandling").Int(slot.carHandling, 0, MAX_RATING);
-        entry.Field("carBraking").Int(slot.carBraking, 0, MAX_RATING);
-        data.carDataSlots.push_back(std::move(slot));
-    }
-    if (!root.ok())
-        return Result<CarData>::Fail(root.error());
-    return Result<CarData>::Ok(std::move(data));
+    return JsonFieldReader::ReadFile<CarData>(file, [](const JsonFieldReader& root, CarData& data) {
+        const JsonFieldReader slots = root.Field("carDataSlots");
+        slots.NonEmptyList();
+        for (std::size_t i = 0; i < slots.size(); ++i)
+        {
+            const JsonFieldReader entry = slots.Element(i);
+            CarDataSlots slot;
+            entry.Field("carName").NonEmptyText(slot.carName);
+            entry.Field("carPrice").Int(slot.carPrice, 0, MAX_PRICE);
+            entry.Field("isCarUnlocked").Bool(slot.isCarUnlocked);
+            entry.Field("carPower").Int(slot.carPower, 0, MAX_RATING);
+            entry.Field("carHandling").Int(slot.carHandling, 0, MAX_RATING);
+            entry.Field("carBraking").Int(slot.carBraking, 0, MAX_RATING);
+            data.carDataSlots.push_back(std::move(slot));
+        }
+    });
 }
 
 CarData CarData::Fallback(int count)

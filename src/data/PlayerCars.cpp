@@ -2,8 +2,6 @@
 
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/JsonFieldReader.h"
 
 namespace kb {
@@ -20,29 +18,23 @@ bool PlayerCars::IsValidId(std::string_view id)
 
 Result<PlayerCars> PlayerCars::Load(const std::filesystem::path& file)
 {
-    Result<nlohmann::json> document = JsonFieldReader::Load(file);
-    if (!document)
-        return Result<PlayerCars>::Fail(document.error());
-    const JsonFieldReader root(document.value(), file.string());
-    const JsonFieldReader cars = root.Field("cars");
-    cars.NonEmptyList();
-    PlayerCars result;
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < cars.size(); ++i)
-    {
-        const JsonFieldReader element = cars.Element(i);
-        std::string id;
-        if (!element.Text(id))
-            break;
-        if (!IsValidId(id))
-            element.Fail("\"" + id + "\" is not a valid id (1..64 of a-z 0-9 _ -)");
-        else if (!seen.insert(id).second)
-            element.Fail("\"" + id + "\" appears twice");
-        result.cars.push_back(std::move(id));
-    }
-    if (!root.ok())
-        return Result<PlayerCars>::Fail(root.error());
-    return Result<PlayerCars>::Ok(std::move(result));
+    return JsonFieldReader::ReadFile<PlayerCars>(file, [](const JsonFieldReader& root, PlayerCars& result) {
+        const JsonFieldReader cars = root.Field("cars");
+        cars.NonEmptyList();
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < cars.size(); ++i)
+        {
+            const JsonFieldReader element = cars.Element(i);
+            std::string id;
+            if (!element.Text(id))
+                return;
+            if (!IsValidId(id))
+                element.Fail("\"" + id + "\" is not a valid id (1..64 of a-z 0-9 _ -)");
+            else if (!seen.insert(id).second)
+                element.Fail("\"" + id + "\" appears twice");
+            result.cars.push_back(std::move(id));
+        }
+    });
 }
 
 PlayerCars PlayerCars::Fallback(int count)

@@ -1,7 +1,5 @@
 #include "parking/LayoutFile.h"
 
-#include <nlohmann/json.hpp>
-
 #include "parking/FinishMarker.h"
 #include "parking/LevelMarkers.h"
 #include "platform/core/GameObject.h"
@@ -10,8 +8,6 @@
 
 namespace kb {
 namespace {
-
-using json = nlohmann::json;
 
 constexpr const char* TYPES = "start, bay, parkedCar, prop, arrow, groundArrow, gate or group";
 
@@ -102,15 +98,10 @@ void ReadList(const JsonFieldReader& list, std::vector<LayoutNode>& out)
     }
 }
 
-Result<Layout> ReadLayout(const json& document, const std::string& sourceName)
+void ReadLayout(const JsonFieldReader& root, std::string_view sourceName, Layout& layout)
 {
-    const JsonFieldReader root(document, sourceName);
-    Layout layout;
     layout.sourceFile = sourceName;
     ReadList(root.Field("objects"), layout.objects);
-    if (!root.ok())
-        return Result<Layout>::Fail(root.error());
-    return Result<Layout>::Ok(std::move(layout));
 }
 
 const char* DefaultName(LayoutNode::Type type)
@@ -162,18 +153,16 @@ void BuildNode(GameObject& parent, const LayoutNode& node)
 
 Result<Layout> LayoutFile::Parse(const std::string& text, const std::string& sourceName)
 {
-    Result<json> document = JsonFieldReader::Parse(text, sourceName);
-    if (!document)
-        return Result<Layout>::Fail(document.error());
-    return ReadLayout(document.value(), sourceName);
+    return JsonFieldReader::ReadText<Layout>(text, sourceName, [&](const JsonFieldReader& root, Layout& layout) {
+        ReadLayout(root, sourceName, layout);
+    });
 }
 
 Result<Layout> LayoutFile::Load(const std::filesystem::path& file)
 {
-    Result<json> document = JsonFieldReader::Load(file);
-    if (!document)
-        return Result<Layout>::Fail(document.error());
-    return ReadLayout(document.value(), file.string());
+    return JsonFieldReader::ReadFile<Layout>(file, [&](const JsonFieldReader& root, Layout& layout) {
+        ReadLayout(root, file.string(), layout);
+    });
 }
 
 ObjectTemplate LayoutFile::MakeTemplate(Layout layout, std::string name)

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
 #include "parking/FinishMarker.h"
 #include "parking/ParkedCars.h"
 #include "platform/core/JsonFieldReader.h"
@@ -26,59 +24,56 @@ Result<MapCatalogue> LevelCatalogue::Load(const std::string& mapName, int minimu
 
 Result<MapCatalogue> LevelCatalogue::LoadFolder(const std::filesystem::path& folder, int minimumEntries)
 {
-    const std::filesystem::path file = folder / "catalogue.json";
-    Result<nlohmann::json> document = JsonFieldReader::Load(file);
-    if (!document)
-        return Result<MapCatalogue>::Fail(document.error());
-    const JsonFieldReader root(document.value(), file.string());
+    return JsonFieldReader::ReadFile<MapCatalogue>(folder / "catalogue.json", [&](const JsonFieldReader& root,
+                                                                                 MapCatalogue& catalogue) {
+        catalogue.folder = folder;
+        catalogue.levelData.finishObject = FinishMarker::Template();
 
-    MapCatalogue catalogue;
-    catalogue.folder = folder;
-    catalogue.levelData.finishObject = FinishMarker::Template();
-
-    const JsonFieldReader cars = root.Field("parkedCars");
-    cars.List();
-    for (std::size_t i = 0; i < cars.size(); ++i)
-    {
-        const JsonFieldReader element = cars.Element(i);
-        std::string id;
-        if (!element.Text(id))
-            break;
-        Result<ObjectTemplate> parked = ParkedCars::FromCar(id);
-        if (!parked)
+        const JsonFieldReader cars = root.Field("parkedCars");
+        cars.List();
+        for (std::size_t i = 0; i < cars.size(); ++i)
         {
-            element.Fail(parked.error());
-            break;
+            const JsonFieldReader element = cars.Element(i);
+            std::string id;
+            if (!element.Text(id))
+                return;
+            // The template's own message names its file and field.
+            Result<ObjectTemplate> parked = ParkedCars::FromCar(id);
+            if (!parked)
+            {
+                element.Fail(parked.error());
+                return;
+            }
+            catalogue.parkedCarIds.push_back(std::move(id));
+            catalogue.levelCars.levelCars.push_back(std::move(parked).value());
         }
-        catalogue.parkedCarIds.push_back(std::move(id));
-        catalogue.levelCars.levelCars.push_back(std::move(parked).value());
-    }
 
-    const JsonFieldReader levels = root.Field("levels");
-    if (levels.List() && int(levels.size()) < minimumEntries)
-        levels.Fail(std::to_string(levels.size()) + " entries, the map needs " + std::to_string(minimumEntries) +
-                    " (entry k is level k)");
-    for (std::size_t i = 0; i < levels.size(); ++i)
-    {
-        const JsonFieldReader entry = levels.Element(i);
-        Levels level;
-        std::string layoutName;
-        entry.OptionalField("name").Text(level.levelName);
-        entry.Field("prize").Int(level.levelPrize, 0, 1000000);
-        if (!entry.Field("layout").Text(layoutName))
-            break;
-        // A layout's own message names the layout file and its field.
-        Result<Layout> layout = LayoutFile::Load(folder / layoutName);
-        if (!layout)
-            return Result<MapCatalogue>::Fail(layout.error());
-        catalogue.layouts.push_back(layout.value());
-        std::string stem = std::filesystem::path(layoutName).stem().string();
-        level.levelPrefab = LayoutFile::MakeTemplate(std::move(layout).value(), "Layout_" + stem);
-        catalogue.levelData.levels.push_back(std::move(level));
-    }
-    if (!root.ok())
-        return Result<MapCatalogue>::Fail(root.error());
-    return Result<MapCatalogue>::Ok(std::move(catalogue));
+        const JsonFieldReader levels = root.Field("levels");
+        if (levels.List() && int(levels.size()) < minimumEntries)
+            levels.Fail(std::to_string(levels.size()) + " entries, the map needs " + std::to_string(minimumEntries) +
+                        " (entry k is level k)");
+        for (std::size_t i = 0; i < levels.size(); ++i)
+        {
+            const JsonFieldReader entry = levels.Element(i);
+            Levels level;
+            std::string layoutName;
+            entry.OptionalField("name").Text(level.levelName);
+            entry.Field("prize").Int(level.levelPrize, 0, 1000000);
+            const JsonFieldReader layoutField = entry.Field("layout");
+            if (!layoutField.Text(layoutName))
+                return;
+            Result<Layout> layout = LayoutFile::Load(folder / layoutName);
+            if (!layout)
+            {
+                layoutField.Fail(layout.error());
+                return;
+            }
+            catalogue.layouts.push_back(layout.value());
+            std::string stem = std::filesystem::path(layoutName).stem().string();
+            level.levelPrefab = LayoutFile::MakeTemplate(std::move(layout).value(), "Layout_" + stem);
+            catalogue.levelData.levels.push_back(std::move(level));
+        }
+    });
 }
 
 }  // namespace kb

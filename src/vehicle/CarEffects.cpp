@@ -190,11 +190,17 @@ AudioSource* LoopSource(GameObject& audio, const char* name, const Vector3& loca
 Status CarEffects::ApplyAudioTuning(RaveltAudio& target, const json& audio, const std::string& file)
 {
     const JsonFieldReader reader(audio, file, "audio");
-    if (!reader.Object())
-        return reader.status();
-    for (const std::string& key : reader.FieldNames())
+    ApplyAudioTuning(target, reader);
+    return reader.status();
+}
+
+void CarEffects::ApplyAudioTuning(RaveltAudio& target, const JsonFieldReader& audio)
+{
+    if (!audio.Object())
+        return;
+    for (const std::string& key : audio.FieldNames())
     {
-        const JsonFieldReader group = reader.Field(key);
+        const JsonFieldReader group = audio.Field(key);
         bool hasTurbo = true;  // only checked here; Add reads it
         if (key == "engine")
             ReadGroup(target.engine, ENGINE_FIELDS, group);
@@ -211,14 +217,13 @@ Status CarEffects::ApplyAudioTuning(RaveltAudio& target, const json& audio, cons
         else if (key == "turbo")
             group.Bool(hasTurbo);
         else if (!ReadFloat(target, PLAIN_FIELDS, key, group))
-            reader.FailField(key, "is not a sound setting of the car");
-        if (!reader.ok())
-            return reader.status();
+            audio.FailField(key, "is not a sound setting of the car");
+        if (!audio.ok())
+            return;
     }
     // The gear computation needs a positive span between the two shift points.
     if (target.engine.gearUpRpm <= target.engine.gearDownRpm)
-        reader.FailField("engine.gearUpRpm", "must be greater than audio.engine.gearDownRpm");
-    return reader.status();
+        audio.FailField("engine.gearUpRpm", "must be greater than " + audio.path() + ".engine.gearDownRpm");
 }
 
 void CarEffects::Add(GameObject& root, const CarTemplate& car)

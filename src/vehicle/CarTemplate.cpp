@@ -154,28 +154,10 @@ void ApplyTuning(RaveltController& controller, const JsonFieldReader& tuning)
     }
 }
 
-}  // namespace
-
-Status ApplyControllerTuning(RaveltController& controller, const json& tuning, const std::string& sourceFile)
+void ReadTemplate(const JsonFieldReader& top, CarTemplate& car)
 {
-    JsonFieldReader reader(tuning, sourceFile, "controller");
-    ApplyTuning(controller, reader);
-    return reader.status();
-}
-
-std::shared_ptr<const nlohmann::json> CarTemplate::NoSettings()
-{
-    static const std::shared_ptr<const json> empty = std::make_shared<const json>(json::object());
-    return empty;
-}
-
-Result<CarTemplate> ParseCarTemplate(const json& document, const std::string& sourceFile)
-{
-    CarTemplate car;
-    car.sourceFile = sourceFile;
-    const JsonFieldReader top(document, sourceFile);
     if (!top.Object())
-        return Result<CarTemplate>::Fail(top.error());
+        return;
 
     top.Field("id").Text(car.id);
     top.Field("name").Text(car.name);
@@ -247,10 +229,9 @@ Result<CarTemplate> ParseCarTemplate(const json& document, const std::string& so
     }
     if (const JsonFieldReader audio = top.OptionalField("audio"); audio.present())
     {
-        RaveltAudio probe;
-        if (Status tuned = CarEffects::ApplyAudioTuning(probe, *audio.value(), sourceFile); !tuned)
-            return Result<CarTemplate>::Fail(tuned.error());
         car.audio = std::make_shared<const json>(*audio.value());
+        RaveltAudio probe;
+        CarEffects::ApplyAudioTuning(probe, audio);
     }
 
     const JsonFieldReader view = top.Field("view");
@@ -262,7 +243,29 @@ Result<CarTemplate> ParseCarTemplate(const json& document, const std::string& so
     ReadLamps(lamps.Field("stop"), car.stopLamps);
     ReadLamps(lamps.Field("signalLeft"), car.signalLeft);
     ReadLamps(lamps.Field("signalRight"), car.signalRight);
+}
 
+}  // namespace
+
+Status ApplyControllerTuning(RaveltController& controller, const json& tuning, const std::string& sourceFile)
+{
+    JsonFieldReader reader(tuning, sourceFile, "controller");
+    ApplyTuning(controller, reader);
+    return reader.status();
+}
+
+std::shared_ptr<const nlohmann::json> CarTemplate::NoSettings()
+{
+    static const std::shared_ptr<const json> empty = std::make_shared<const json>(json::object());
+    return empty;
+}
+
+Result<CarTemplate> ParseCarTemplate(const json& document, const std::string& sourceFile)
+{
+    CarTemplate car;
+    car.sourceFile = sourceFile;
+    const JsonFieldReader top(document, sourceFile);
+    ReadTemplate(top, car);
     if (!top.ok())
         return Result<CarTemplate>::Fail(top.error());
     return Result<CarTemplate>::Ok(std::move(car));
@@ -279,10 +282,11 @@ Result<CarTemplate> LoadCarTemplate(const std::string& id)
 {
     const std::filesystem::path path = AssetDirectory::Path() / "cars" / (id + ".json");
     const std::string file = path.string();
-    Result<json> document = JsonFieldReader::Load(path);
-    if (!document)
-        return Result<CarTemplate>::Fail(document.error());
-    Result<CarTemplate> car = ParseCarTemplate(document.value(), file);
+    Result<CarTemplate> car =
+        JsonFieldReader::ReadFile<CarTemplate>(path, [&](const JsonFieldReader& root, CarTemplate& read) {
+            read.sourceFile = file;
+            ReadTemplate(root, read);
+        });
     if (car.ok() && car.value().id != id)
         return Result<CarTemplate>::Fail(file + ": id: is \"" + car.value().id + "\", expected \"" + id + "\"");
     return car;

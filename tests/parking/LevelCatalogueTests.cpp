@@ -101,10 +101,12 @@ TEST_F(MapFolder, DamagedFilesAreNamed)
         {"truncated catalogue", [this] { WriteCatalogue(R"({"parkedCars": ["car10")"); },
          CatalogueFile() + ": not valid JSON: "},
         {"layout file that is not there", [this] { std::filesystem::remove(m_folder.path() / "second.json"); },
-         (m_folder.path() / "second.json").string() + ": cannot open for reading"},
+         CatalogueFile() + ": levels[1].layout: " + (m_folder.path() / "second.json").string() +
+             ": cannot open for reading"},
         {"layout with a bad field",
          [this] { test::WriteBytes(m_folder.path() / "second.json", R"({"objects": [{"type": "gate", "width": 40}]})"); },
-         (m_folder.path() / "second.json").string() + ": objects[0].width: 40 is outside 2.5..12"},
+         CatalogueFile() + ": levels[1].layout: " + (m_folder.path() / "second.json").string() +
+             ": objects[0].width: 40 is outside 2.5..12"},
     };
     for (const Case& c : cases)
     {

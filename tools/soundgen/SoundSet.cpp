@@ -12,8 +12,6 @@
 #include <functional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "Synth.h"
 #include "platform/core/JsonFieldReader.h"
 
@@ -699,53 +697,47 @@ std::vector<std::string> RecipeNames()
 
 Result<SoundSetRecipe> LoadSoundSetRecipe(const std::filesystem::path& path)
 {
-    Result<nlohmann::json> document = JsonFieldReader::Load(path);
-    if (!document)
-        return Result<SoundSetRecipe>::Fail(document.error());
-    const JsonFieldReader root(document.value(), path.string());
-    const JsonFieldReader clips = root.Field("clips");
-    clips.List();
-    SoundSetRecipe out;
-    out.sourceFile = path.string();
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < clips.size(); ++i)
-    {
-        const JsonFieldReader clip = clips.Element(i);
-        ClipRecipe r;
-        if (clip.Field("name").Text(r.name))
+    return JsonFieldReader::ReadFile<SoundSetRecipe>(path, [&](const JsonFieldReader& root, SoundSetRecipe& out) {
+        out.sourceFile = path.string();
+        const JsonFieldReader clips = root.Field("clips");
+        clips.List();
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < clips.size(); ++i)
         {
-            if (!IsPlainName(r.name))
-                clip.FailField("name", "'" + r.name + "' is not made of a-z, 0-9 and _");
-            else if (!names.insert(r.name).second)
-                clip.FailField("name", "'" + r.name + "' appears twice");
-        }
-        if (clip.Field("recipe").Text(r.recipe) && FindRecipe(r.recipe) == nullptr)
-        {
-            std::string known;
-            for (const RecipeEntry& e : RECIPES)
-                known += (known.empty() ? "" : ", ") + std::string(e.name);
-            clip.FailField("recipe", "unknown recipe '" + r.recipe + "' (known: " + known + ")");
-        }
-        clip.Field("seed").Unsigned(r.seed);
-        const JsonFieldReader params = clip.OptionalField("params");
-        if (params.Object())
-            for (const std::string& key : params.FieldNames())
+            const JsonFieldReader clip = clips.Element(i);
+            ClipRecipe r;
+            if (clip.Field("name").Text(r.name))
             {
-                // Every parameter is a length, a rate or a frequency: positive and bounded.
-                const float top = key == "seconds" ? 120.0f : 20000.0f;
-                const JsonFieldReader value = params.Field(key);
-                float v = 0.0f;
-                if (value.Number(v, 0.0f, top) && v <= 0.0f)
-                    value.Fail("is 0, expected a number above 0");
-                if (!value.ok())
-                    break;
-                r.params[key] = v;
+                if (!IsPlainName(r.name))
+                    clip.FailField("name", "'" + r.name + "' is not made of a-z, 0-9 and _");
+                else if (!names.insert(r.name).second)
+                    clip.FailField("name", "'" + r.name + "' appears twice");
             }
-        out.clips.push_back(std::move(r));
-    }
-    if (!root.ok())
-        return Result<SoundSetRecipe>::Fail(root.error());
-    return Result<SoundSetRecipe>::Ok(std::move(out));
+            if (clip.Field("recipe").Text(r.recipe) && FindRecipe(r.recipe) == nullptr)
+            {
+                std::string known;
+                for (const RecipeEntry& e : RECIPES)
+                    known += (known.empty() ? "" : ", ") + std::string(e.name);
+                clip.FailField("recipe", "unknown recipe '" + r.recipe + "' (known: " + known + ")");
+            }
+            clip.Field("seed").Unsigned(r.seed);
+            const JsonFieldReader params = clip.OptionalField("params");
+            if (params.Object())
+                for (const std::string& key : params.FieldNames())
+                {
+                    // Every parameter is a length, a rate or a frequency: positive and bounded.
+                    const float top = key == "seconds" ? 120.0f : 20000.0f;
+                    const JsonFieldReader value = params.Field(key);
+                    float v = 0.0f;
+                    if (value.Number(v, 0.0f, top) && v <= 0.0f)
+                        value.Fail("is 0, expected a number above 0");
+                    if (!value.ok())
+                        return;
+                    r.params[key] = v;
+                }
+            out.clips.push_back(std::move(r));
+        }
+    });
 }
 
 bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>& out, std::string& error)
