@@ -39,8 +39,8 @@ public:
     /// Parses `text`, the content of `file`.
     static Result<nlohmann::json> Parse(std::string_view text, std::string_view file);
 
-    /// Loads `file` and lets `read` fill a fresh T from the reader on its root: T, or the
-    /// first problem of the file.
+    /// Loads `file` and calls `read(root, value)` to fill a fresh T from the reader on the
+    /// file's root. Returns the T, or the first problem the load or the reads found.
     template <class T, class Read>
     static Result<T> ReadFile(const std::filesystem::path& file, Read read)
     {
@@ -71,9 +71,10 @@ public:
     /// The member `name` when present; otherwise a reader on nothing, whose reads leave their
     /// targets as they are and report no problem.
     JsonFieldReader OptionalField(std::string_view name) const;
-    /// Element `index` of this list (path "wheels[2]"); call after `List`.
+    /// Element `index` of this list (path "wheels[2]"); nothing when there is no such element.
     JsonFieldReader Element(std::size_t index) const;
-    /// Names of this object's members in file order (empty when it is not an object).
+    /// Names of this object's members, in the order the document keeps them (by name); empty
+    /// when it is not an object.
     std::vector<std::string> FieldNames() const;
 
     /// Whether there is a value here (false for an absent optional field or after a problem).
@@ -126,7 +127,7 @@ public:
     const std::string& file() const { return m_document->file; }
     /// Where this value sits in the document ("wheels[2].position"; "" for the whole).
     const std::string& path() const { return m_path; }
-    /// The value itself, or null when absent (for callers that keep an authored object whole).
+    /// The value itself, null when absent (for callers that keep an authored object whole).
     const nlohmann::json* value() const { return m_value; }
 
 private:
