@@ -1,37 +1,27 @@
 #include "data/CarData.h"
 
-#include "data/AssetReader.h"
+#include "platform/core/JsonFieldReader.h"
 
 namespace kb {
 
 Result<CarData> CarData::Load(const std::filesystem::path& file)
 {
-    AssetReader reader(file);
-    Result<nlohmann::json> json = reader.Load();
-    if (!json)
-        return Result<CarData>::Fail(json.error());
-    CarData data;
-    const nlohmann::json* slots = nullptr;
-    if (!reader.Array(json.value(), "", "carDataSlots", slots))
-        return Result<CarData>::Fail(reader.error());
-    if (slots->empty())
-        return Result<CarData>::Fail(file.string() + ": carDataSlots: is empty");
-    for (std::size_t i = 0; i < slots->size(); ++i)
-    {
-        const nlohmann::json& entry = (*slots)[i];
-        std::string where = AssetReader::Element("carDataSlots", i);
-        CarDataSlots slot;
-        bool ok = reader.Text(entry, where, "carName", slot.carName) &&
-                  reader.Int(entry, where, "carPrice", 0, MAX_PRICE, slot.carPrice) &&
-                  reader.Bool(entry, where, "isCarUnlocked", slot.isCarUnlocked) &&
-                  reader.Int(entry, where, "carPower", 0, MAX_RATING, slot.carPower) &&
-                  reader.Int(entry, where, "carHandling", 0, MAX_RATING, slot.carHandling) &&
-                  reader.Int(entry, where, "carBraking", 0, MAX_RATING, slot.carBraking);
-        if (!ok)
-            return Result<CarData>::Fail(reader.error());
-        data.carDataSlots.push_back(std::move(slot));
-    }
-    return Result<CarData>::Ok(std::move(data));
+    return JsonFieldReader::ReadFile<CarData>(file, [](const JsonFieldReader& root, CarData& data) {
+        const JsonFieldReader slots = root.Field("carDataSlots");
+        slots.NonEmptyList();
+        for (std::size_t i = 0; i < slots.size(); ++i)
+        {
+            const JsonFieldReader entry = slots.Element(i);
+            CarDataSlots slot;
+            entry.Field("carName").NonEmptyText(slot.carName);
+            entry.Field("carPrice").Int(slot.carPrice, 0, MAX_PRICE);
+            entry.Field("isCarUnlocked").Bool(slot.isCarUnlocked);
+            entry.Field("carPower").Int(slot.carPower, 0, MAX_RATING);
+            entry.Field("carHandling").Int(slot.carHandling, 0, MAX_RATING);
+            entry.Field("carBraking").Int(slot.carBraking, 0, MAX_RATING);
+            data.carDataSlots.push_back(std::move(slot));
+        }
+    });
 }
 
 CarData CarData::Fallback(int count)

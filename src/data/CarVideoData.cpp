@@ -2,42 +2,33 @@
 
 #include <set>
 
-#include "data/AssetReader.h"
 #include "data/SettingsKeys.h"
+#include "platform/core/JsonFieldReader.h"
 
 namespace kb {
 
 Result<CarVideoData> CarVideoData::Load(const std::filesystem::path& file)
 {
-    AssetReader reader(file);
-    Result<nlohmann::json> json = reader.Load();
-    if (!json)
-        return Result<CarVideoData>::Fail(json.error());
-    const nlohmann::json* infos = nullptr;
-    if (!reader.Array(json.value(), "", "carInfos", infos))
-        return Result<CarVideoData>::Fail(reader.error());
-    if (infos->empty())
-        return Result<CarVideoData>::Fail(file.string() + ": carInfos: is empty");
-    CarVideoData data;
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < infos->size(); ++i)
-    {
-        const nlohmann::json& entry = (*infos)[i];
-        std::string where = AssetReader::Element("carInfos", i);
-        CarVideoInfo info;
-        bool ok = reader.Text(entry, where, "carName", info.carName) &&
-                  reader.Int(entry, where, "carVideoCount", 1, MAX_VIDEOS, info.carVideoCount);
-        // The key is a stored-settings key: sharing a name would let watching videos change a
-        // setting, or two cars share one counter.
-        if (ok && SettingsKeys::IsFixedKey(info.carName))
-            ok = reader.Fail(where, "carName", "\"" + info.carName + "\" is a reserved settings key");
-        if (ok && !seen.insert(info.carName).second)
-            ok = reader.Fail(where, "carName", "\"" + info.carName + "\" appears twice");
-        if (!ok)
-            return Result<CarVideoData>::Fail(reader.error());
-        data.carInfos.push_back(std::move(info));
-    }
-    return Result<CarVideoData>::Ok(std::move(data));
+    return JsonFieldReader::ReadFile<CarVideoData>(file, [](const JsonFieldReader& root, CarVideoData& data) {
+        const JsonFieldReader infos = root.Field("carInfos");
+        infos.NonEmptyList();
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < infos.size(); ++i)
+        {
+            const JsonFieldReader entry = infos.Element(i);
+            CarVideoInfo info;
+            if (!entry.Field("carName").NonEmptyText(info.carName) ||
+                !entry.Field("carVideoCount").Int(info.carVideoCount, 1, MAX_VIDEOS))
+                return;
+            // The key is a stored-settings key: sharing a name would let watching videos change a
+            // setting, or two cars share one counter.
+            if (SettingsKeys::IsFixedKey(info.carName))
+                entry.FailField("carName", "\"" + info.carName + "\" is a reserved settings key");
+            else if (!seen.insert(info.carName).second)
+                entry.FailField("carName", "\"" + info.carName + "\" appears twice");
+            data.carInfos.push_back(std::move(info));
+        }
+    });
 }
 
 CarVideoData CarVideoData::Fallback(int count)

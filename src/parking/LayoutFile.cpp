@@ -1,152 +1,108 @@
 #include "parking/LayoutFile.h"
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "parking/FinishMarker.h"
 #include "parking/LevelMarkers.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFieldReader.h"
 #include "platform/core/Scene.h"
 
 namespace kb {
 namespace {
 
-using json = nlohmann::json;
+constexpr const char* TYPES = "start, bay, parkedCar, prop, arrow, groundArrow, gate or group";
 
-struct Parser
+void ReadList(const JsonFieldReader& list, std::vector<LayoutNode>& out);
+
+void ReadNode(const JsonFieldReader& object, LayoutNode& node)
 {
-    std::string source;
-    std::string error;
+    if (!object.Object())
+        return;
+    const JsonFieldReader typeField = object.OptionalField("type");
+    std::string type;
+    if (!typeField.present())
+        object.FailField("type", std::string("missing (") + TYPES + ")");
+    if (!typeField.Text(type))
+        return;
+    object.OptionalField("name").Text(node.name);
+    object.OptionalField("active").Bool(node.active);
+    object.OptionalField("pos").Vector(node.position);
+    object.OptionalField("rot").Vector(node.rotation);
+    if (!object.ok())
+        return;
 
-    bool Fail(const std::string& where, const std::string& problem)
+    if (type == "start")
+        node.type = LayoutNode::Type::Start;
+    else if (type == "bay")
+        node.type = LayoutNode::Type::Bay;
+    else if (type == "arrow")
+        node.type = LayoutNode::Type::Arrow;
+    else if (type == "groundArrow")
+        node.type = LayoutNode::Type::GroundArrow;
+    else if (type == "parkedCar")
     {
-        if (error.empty())
-            error = source + ": " + where + ": " + problem;
-        return false;
+        node.type = LayoutNode::Type::ParkedCar;
+        int templateIndex = 0;
+        if (const JsonFieldReader car = object.OptionalField("car"); car.present())
+        {
+            if (car.Int(templateIndex, 0))
+                node.name = std::to_string(templateIndex);
+        }
+        else if (node.name.empty())
+            object.FailField("car", "missing (the parked-car template index)");
     }
-
-    bool ReadVector(const json& object, const char* key, const std::string& where, Vector3& out)
+    else if (type == "prop")
     {
-        auto it = object.find(key);
-        if (it == object.end())
-            return true;
-        if (!it->is_array() || it->size() != 3)
-            return Fail(where + "." + key, "expected three numbers");
-        for (int i = 0; i < 3; ++i)
+        node.type = LayoutNode::Type::Prop;
+        const JsonFieldReader prop = object.Field("prop");
+        std::string kind;
+        if (!prop.Text(kind))
+            return;
+        if (!LevelProps::KindFromName(kind, node.prop))
         {
-            const json& v = (*it)[std::size_t(i)];
-            if (!v.is_number() || !std::isfinite(v.get<double>()))
-                return Fail(where + "." + key, "expected three numbers");
-            out[i] = v.get<float>();
+            prop.Fail("unknown prop kind '" + kind + "'");
+            return;
         }
-        return true;
+        node.size = LevelProps::DefaultSize(node.prop);
+        if (const JsonFieldReader size = object.OptionalField("size"); size.present())
+        {
+            if (!LevelProps::TakesSize(node.prop))
+                size.Fail("a " + std::string(LevelProps::KindName(node.prop)) + " has a fixed size");
+            else if (size.Vector(node.size) && (node.size.x <= 0.0f || node.size.y < 0.0f || node.size.z <= 0.0f))
+                size.Fail("sizes must be positive");
+        }
+        object.OptionalField("variant").Int(node.variant);
     }
-
-    bool ReadNode(const json& object, const std::string& where, LayoutNode& node)
+    else if (type == "gate")
     {
-        if (!object.is_object())
-            return Fail(where, "expected an object");
-        auto type = object.find("type");
-        if (type == object.end() || !type->is_string())
-            return Fail(where + ".type", "missing (start, bay, parkedCar, prop, arrow, groundArrow, gate or group)");
-        const std::string t = type->get<std::string>();
-        if (auto name = object.find("name"); name != object.end())
-        {
-            if (!name->is_string())
-                return Fail(where + ".name", "expected text");
-            node.name = name->get<std::string>();
-        }
-        if (auto active = object.find("active"); active != object.end())
-        {
-            if (!active->is_boolean())
-                return Fail(where + ".active", "expected true or false");
-            node.active = active->get<bool>();
-        }
-        if (!ReadVector(object, "pos", where, node.position) || !ReadVector(object, "rot", where, node.rotation))
-            return false;
-
-        if (t == "start")
-            node.type = LayoutNode::Type::Start;
-        else if (t == "bay")
-            node.type = LayoutNode::Type::Bay;
-        else if (t == "arrow")
-            node.type = LayoutNode::Type::Arrow;
-        else if (t == "groundArrow")
-            node.type = LayoutNode::Type::GroundArrow;
-        else if (t == "parkedCar")
-        {
-            node.type = LayoutNode::Type::ParkedCar;
-            if (auto car = object.find("car"); car != object.end())
-            {
-                if (!car->is_number_integer() || car->get<int>() < 0)
-                    return Fail(where + ".car", "expected a template index >= 0");
-                node.name = std::to_string(car->get<int>());
-            }
-            else if (node.name.empty())
-                return Fail(where + ".car", "missing (the parked-car template index)");
-        }
-        else if (t == "prop")
-        {
-            node.type = LayoutNode::Type::Prop;
-            auto prop = object.find("prop");
-            if (prop == object.end() || !prop->is_string() || !LevelProps::KindFromName(prop->get<std::string>(), node.prop))
-                return Fail(where + ".prop", "missing or unknown prop kind");
-            node.size = LevelProps::DefaultSize(node.prop);
-            if (object.contains("size"))
-            {
-                if (!LevelProps::TakesSize(node.prop))
-                    return Fail(where + ".size", "a " + std::string(LevelProps::KindName(node.prop)) + " has a fixed size");
-                if (!ReadVector(object, "size", where, node.size))
-                    return false;
-                if (node.size.x <= 0.0f || node.size.y < 0.0f || node.size.z <= 0.0f)
-                    return Fail(where + ".size", "sizes must be positive");
-            }
-            if (auto variant = object.find("variant"); variant != object.end())
-            {
-                if (!variant->is_number_integer())
-                    return Fail(where + ".variant", "expected a whole number");
-                node.variant = variant->get<int>();
-            }
-        }
-        else if (t == "gate")
-        {
-            node.type = LayoutNode::Type::Gate;
-            if (auto width = object.find("width"); width != object.end())
-            {
-                if (!width->is_number() || width->get<float>() < 2.5f || width->get<float>() > 12.0f)
-                    return Fail(where + ".width", "expected a lane width of 2.5 to 12 metres");
-                node.gateWidth = width->get<float>();
-            }
-        }
-        else if (t == "group")
-        {
-            node.type = LayoutNode::Type::Group;
-            if (auto children = object.find("children"); children != object.end())
-                if (!ReadList(*children, where + ".children", node.children))
-                    return false;
-        }
-        else
-            return Fail(where + ".type", "unknown type '" + t + "'");
-        return true;
+        node.type = LayoutNode::Type::Gate;
+        object.OptionalField("width").Number(node.gateWidth, 2.5f, 12.0f);
     }
-
-    bool ReadList(const json& list, const std::string& where, std::vector<LayoutNode>& out)
+    else if (type == "group")
     {
-        if (!list.is_array())
-            return Fail(where, "expected a list");
-        for (std::size_t i = 0; i < list.size(); ++i)
-        {
-            LayoutNode node;
-            if (!ReadNode(list[i], where + "[" + std::to_string(i) + "]", node))
-                return false;
-            out.push_back(std::move(node));
-        }
-        return true;
+        node.type = LayoutNode::Type::Group;
+        if (const JsonFieldReader children = object.OptionalField("children"); children.present())
+            ReadList(children, node.children);
     }
-};
+    else
+        typeField.Fail("unknown type '" + type + "' (" + TYPES + ")");
+}
+
+void ReadList(const JsonFieldReader& list, std::vector<LayoutNode>& out)
+{
+    list.List();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        LayoutNode node;
+        ReadNode(list.Element(i), node);
+        out.push_back(std::move(node));
+    }
+}
+
+void ReadLayout(const JsonFieldReader& root, std::string_view sourceName, Layout& layout)
+{
+    layout.sourceFile = sourceName;
+    ReadList(root.Field("objects"), layout.objects);
+}
 
 const char* DefaultName(LayoutNode::Type type)
 {
@@ -197,27 +153,16 @@ void BuildNode(GameObject& parent, const LayoutNode& node)
 
 Result<Layout> LayoutFile::Parse(const std::string& text, const std::string& sourceName)
 {
-    json document = json::parse(text, nullptr, false);
-    if (document.is_discarded())
-        return Result<Layout>::Fail(sourceName + ": not valid JSON");
-    if (!document.is_object() || !document.contains("objects"))
-        return Result<Layout>::Fail(sourceName + ": objects: missing (the list of the layout's objects)");
-    Parser parser{sourceName, {}};
-    Layout layout;
-    layout.sourceFile = sourceName;
-    if (!parser.ReadList(document["objects"], "objects", layout.objects))
-        return Result<Layout>::Fail(parser.error);
-    return Result<Layout>::Ok(std::move(layout));
+    return JsonFieldReader::ReadText<Layout>(text, sourceName, [&](const JsonFieldReader& root, Layout& layout) {
+        ReadLayout(root, sourceName, layout);
+    });
 }
 
 Result<Layout> LayoutFile::Load(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Result<Layout>::Fail(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return JsonFieldReader::ReadFile<Layout>(file, [&](const JsonFieldReader& root, Layout& layout) {
+        ReadLayout(root, file.string(), layout);
+    });
 }
 
 ObjectTemplate LayoutFile::MakeTemplate(Layout layout, std::string name)

@@ -1,5 +1,7 @@
 #include "scenes/LongLivedServices.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/SaveManager.h"
 #include "menus/SoundManager.h"
 #include "platform/core/GameObject.h"

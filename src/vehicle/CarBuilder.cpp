@@ -81,7 +81,7 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     RaveltStandardInput& input = root.AddComponent<RaveltStandardInput>();
     RaveltController& controller = root.AddComponent<RaveltController>();
     input.target = &controller;
-    if (Status tuned = ApplyControllerTuning(controller, car.tuning, car.sourceFile); !tuned)
+    if (Status tuned = ApplyControllerTuning(controller, *car.tuning, car.sourceFile); !tuned)
         Log::Warning("vehicle", tuned.error() + "; the remaining tuning keeps its defaults");
 
     GameObject& wheelsNode = Child(root, "Wheels");

@@ -1,11 +1,11 @@
 #include "vehicle/CarEffects.h"
 
-#include <cmath>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFieldReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -118,68 +118,55 @@ const FloatField<RaveltAudio> PLAIN_FIELDS[] = {
     {"wheelsRpmChangeRateLimit", &RaveltAudio::wheelsRpmChangeRateLimit, 0.0f, 1e6f},
 };
 
-std::string RangeText(float min, float max)
-{
-    std::ostringstream s;
-    s << "must be a number in [" << min << ", " << max << "]";
-    return s.str();
-}
-
-/// Sets `key` if it is one of `fields`; true when it was (`problem` set when its value is bad).
+/// Reads `value`, the field `key`, when `key` is one of `fields`; false when it is none.
 template <class G, std::size_t N>
-bool SetFloat(G& target, const FloatField<G> (&fields)[N], const std::string& key, const json& value,
-              std::string& problem)
+bool ReadFloat(G& target, const FloatField<G> (&fields)[N], const std::string& key, const JsonFieldReader& value)
 {
     for (const FloatField<G>& f : fields)
-    {
-        if (key != f.name)
-            continue;
-        if (!value.is_number() || !std::isfinite(value.get<float>()) || value.get<float>() < f.min ||
-            value.get<float>() > f.max)
-            problem = RangeText(f.min, f.max);
-        else
-            target.*(f.member) = value.get<float>();
-        return true;
-    }
+        if (key == f.name)
+        {
+            value.Number(target.*(f.member), f.min, f.max);
+            return true;
+        }
+    return false;
+}
+
+/// The few group fields that are not plain numbers; false when `key` is none of them.
+bool ReadOther(RaveltAudio::Engine& engine, const std::string& key, const JsonFieldReader& value)
+{
+    if (key != "gears")
+        return false;
+    value.Int(engine.gears, 1, 20);
+    return true;
+}
+
+bool ReadOther(RaveltAudio::EngineExtras& extras, const std::string& key, const JsonFieldReader& value)
+{
+    if (key != "turboRequiresThrottle")
+        return false;
+    value.Bool(extras.turboRequiresThrottle);
+    return true;
+}
+
+template <class G>
+bool ReadOther(G&, const std::string&, const JsonFieldReader&)
+{
     return false;
 }
 
 template <class G, std::size_t N>
-Status ReadGroup(G& target, const FloatField<G> (&fields)[N], const json& group, const std::string& path,
-                 const std::string& file)
+void ReadGroup(G& target, const FloatField<G> (&fields)[N], const JsonFieldReader& group)
 {
-    if (!group.is_object())
-        return Status::Fail(file + ": field '" + path + "' must be an object");
-    for (auto it = group.begin(); it != group.end(); ++it)
+    if (!group.Object())
+        return;
+    for (const std::string& key : group.FieldNames())
     {
-        const std::string where = file + ": field '" + path + "." + it.key() + "' ";
-        std::string problem;
-        bool known = SetFloat(target, fields, it.key(), it.value(), problem);
-        if constexpr (std::is_same_v<G, RaveltAudio::Engine>)
-            if (!known && it.key() == "gears")
-            {
-                known = true;
-                if (!it.value().is_number_integer() || it.value().get<long long>() < 1 ||
-                    it.value().get<long long>() > 20)
-                    problem = "must be a whole number in [1, 20]";
-                else
-                    target.gears = it.value().get<int>();
-            }
-        if constexpr (std::is_same_v<G, RaveltAudio::EngineExtras>)
-            if (!known && it.key() == "turboRequiresThrottle")
-            {
-                known = true;
-                if (!it.value().is_boolean())
-                    problem = "must be true or false";
-                else
-                    target.turboRequiresThrottle = it.value().get<bool>();
-            }
-        if (!known)
-            return Status::Fail(where + "is not a sound setting of the car");
-        if (!problem.empty())
-            return Status::Fail(where + problem);
+        const JsonFieldReader value = group.Field(key);
+        if (!ReadFloat(target, fields, key, value) && !ReadOther(target, key, value))
+            group.FailField(key, "is not a sound setting of the car");
+        if (!group.ok())
+            return;
     }
-    return Status::Ok();
 }
 
 /// A looping 3D source on a child of `audio` at a car-local point.
@@ -202,45 +189,41 @@ AudioSource* LoopSource(GameObject& audio, const char* name, const Vector3& loca
 
 Status CarEffects::ApplyAudioTuning(RaveltAudio& target, const json& audio, const std::string& file)
 {
-    if (!audio.is_object())
-        return Status::Fail(file + ": field 'audio' must be an object");
-    for (auto it = audio.begin(); it != audio.end(); ++it)
+    const JsonFieldReader reader(audio, file, "audio");
+    ApplyAudioTuning(target, reader);
+    return reader.status();
+}
+
+void CarEffects::ApplyAudioTuning(RaveltAudio& target, const JsonFieldReader& audio)
+{
+    if (!audio.Object())
+        return;
+    for (const std::string& key : audio.FieldNames())
     {
-        const std::string& key = it.key();
-        const std::string path = "audio." + key;
-        Status s = Status::Ok();
+        const JsonFieldReader group = audio.Field(key);
+        bool hasTurbo = true;  // only checked here; Add reads it
         if (key == "engine")
-            s = ReadGroup(target.engine, ENGINE_FIELDS, it.value(), path, file);
+            ReadGroup(target.engine, ENGINE_FIELDS, group);
         else if (key == "engineExtras")
-            s = ReadGroup(target.engineExtras, EXTRAS_FIELDS, it.value(), path, file);
+            ReadGroup(target.engineExtras, EXTRAS_FIELDS, group);
         else if (key == "wheels")
-            s = ReadGroup(target.wheels, WHEELS_FIELDS, it.value(), path, file);
+            ReadGroup(target.wheels, WHEELS_FIELDS, group);
         else if (key == "impacts")
-            s = ReadGroup(target.impacts, IMPACTS_FIELDS, it.value(), path, file);
+            ReadGroup(target.impacts, IMPACTS_FIELDS, group);
         else if (key == "drags")
-            s = ReadGroup(target.drags, DRAGS_FIELDS, it.value(), path, file);
+            ReadGroup(target.drags, DRAGS_FIELDS, group);
         else if (key == "wind")
-            s = ReadGroup(target.wind, WIND_FIELDS, it.value(), path, file);
+            ReadGroup(target.wind, WIND_FIELDS, group);
         else if (key == "turbo")
-        {
-            if (!it.value().is_boolean())
-                return Status::Fail(file + ": field '" + path + "' must be true or false");
-        }
-        else
-        {
-            std::string problem;
-            if (!SetFloat(target, PLAIN_FIELDS, key, it.value(), problem))
-                return Status::Fail(file + ": field '" + path + "' is not a sound setting of the car");
-            if (!problem.empty())
-                return Status::Fail(file + ": field '" + path + "' " + problem);
-        }
-        if (!s)
-            return s;
+            group.Bool(hasTurbo);
+        else if (!ReadFloat(target, PLAIN_FIELDS, key, group))
+            audio.FailField(key, "is not a sound setting of the car");
+        if (!audio.ok())
+            return;
     }
     // The gear computation needs a positive span between the two shift points.
     if (target.engine.gearUpRpm <= target.engine.gearDownRpm)
-        return Status::Fail(file + ": field 'audio.engine.gearUpRpm' must be greater than audio.engine.gearDownRpm");
-    return Status::Ok();
+        audio.FailField("engine.gearUpRpm", "must be greater than " + audio.path() + ".engine.gearDownRpm");
 }
 
 void CarEffects::Add(GameObject& root, const CarTemplate& car)
@@ -248,11 +231,12 @@ void CarEffects::Add(GameObject& root, const CarTemplate& car)
     RaveltAudio& audio = root.AddComponent<RaveltAudio>();
     // Tried on a spare first, so a bad object leaves every default in place, not half of them.
     RaveltAudio probe;
-    if (Status tuned = ApplyAudioTuning(probe, car.audio, car.sourceFile); !tuned)
+    if (Status tuned = ApplyAudioTuning(probe, *car.audio, car.sourceFile); !tuned)
         Log::Warning("vehicle", tuned.error() + "; the car's sound keeps its default settings");
     else
-        (void)ApplyAudioTuning(audio, car.audio, car.sourceFile);
-    const bool hasTurbo = !car.audio.is_object() || car.audio.value("turbo", true) != false;
+        (void)ApplyAudioTuning(audio, *car.audio, car.sourceFile);
+    bool hasTurbo = true;
+    (void)JsonFieldReader(*car.audio, car.sourceFile, "audio").OptionalField("turbo").Bool(hasTurbo);
 
     const CarTemplate::Body& body = car.body;
     const float front = body.length * 0.35f;

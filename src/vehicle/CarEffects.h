@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Result.h"
 
 namespace kb {
 class GameObject;
+class JsonFieldReader;
 }
 
 namespace kb::RaveltPhysics {
@@ -34,6 +35,8 @@ public:
     /// Writes the fields named in `audio` into `target`; an unknown field, a wrong type or a
     /// value out of range fails with the file and the field's path.
     static Status ApplyAudioTuning(RaveltAudio& target, const nlohmann::json& audio, const std::string& sourceFile);
+    /// The same, reading through `audio`; a problem goes to the reader's document.
+    static void ApplyAudioTuning(RaveltAudio& target, const JsonFieldReader& audio);
 };
 
 }  // namespace kb::RaveltPhysics

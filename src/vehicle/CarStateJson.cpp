@@ -1,5 +1,7 @@
 #include "vehicle/CarStateJson.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "vehicle/RaveltController.h"

@@ -1,11 +1,10 @@
 #include "vehicle/CarTemplate.h"
 
-#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <functional>
-#include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/JsonFieldReader.h"
 #include "platform/storage/AssetDirectory.h"
 #include "vehicle/CarEffects.h"
 #include "vehicle/RaveltAudio.h"
@@ -16,163 +15,28 @@ namespace {
 
 using nlohmann::json;
 
-/// Reads fields of one JSON object and remembers the first problem, with the field's path.
-class FieldReader
+/// "#rrggbb" into linear 0..1 components.
+bool ReadColor(const JsonFieldReader& field, Vector3& out)
 {
-public:
-    FieldReader(const json& object, std::string path, std::string& error, const std::string& file)
-        : m_object(object), m_path(std::move(path)), m_error(error), m_file(file)
-    {
-    }
+    std::string text;
+    if (!field.Text(text))
+        return false;
+    unsigned r = 0, g = 0, b = 0;
+    if (text.size() != 7 || std::sscanf(text.c_str(), "#%2x%2x%2x", &r, &g, &b) != 3)
+        return field.Fail("is \"" + text + "\", expected a colour \"#rrggbb\"");
+    out = Vector3(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f);
+    return true;
+}
 
-    bool failed() const { return !m_error.empty(); }
-
-    void Fail(const std::string& field, const std::string& problem)
-    {
-        if (m_error.empty())
-            m_error = m_file + ": field '" + Path(field) + "' " + problem;
-    }
-
-    std::string Path(const std::string& field) const { return m_path.empty() ? field : m_path + "." + field; }
-
-    const json* Find(const std::string& field, bool required)
-    {
-        if (!m_object.is_object())
-        {
-            Fail(field, "cannot be read: its parent is not an object");
-            return nullptr;
-        }
-        auto it = m_object.find(field);
-        if (it == m_object.end())
-        {
-            if (required)
-                Fail(field, "is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    void Number(const std::string& field, float& out, bool required, float min = -1e30f, float max = 1e30f)
-    {
-        const json* v = Find(field, required);
-        if (v == nullptr)
-            return;
-        if (!v->is_number())
-        {
-            Fail(field, "must be a number");
-            return;
-        }
-        const float value = v->get<float>();
-        if (!std::isfinite(value) || value < min || value > max)
-        {
-            std::ostringstream range;
-            range << "is " << value << ", must be in [" << min << ", " << max << "]";
-            Fail(field, range.str());
-            return;
-        }
-        out = value;
-    }
-
-    void Integer(const std::string& field, int& out, bool required, int min, int max)
-    {
-        const json* v = Find(field, required);
-        if (v == nullptr)
-            return;
-        if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max)
-        {
-            Fail(field, "must be a whole number in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-            return;
-        }
-        out = v->get<int>();
-    }
-
-    void Bool(const std::string& field, bool& out, bool required)
-    {
-        const json* v = Find(field, required);
-        if (v == nullptr)
-            return;
-        if (!v->is_boolean())
-        {
-            Fail(field, "must be true or false");
-            return;
-        }
-        out = v->get<bool>();
-    }
-
-    void Text(const std::string& field, std::string& out, bool required)
-    {
-        const json* v = Find(field, required);
-        if (v == nullptr)
-            return;
-        if (!v->is_string())
-        {
-            Fail(field, "must be a text");
-            return;
-        }
-        out = v->get<std::string>();
-    }
-
-    void Vec3(const std::string& field, Vector3& out, bool required, float min = -100.0f, float max = 100.0f)
-    {
-        const json* v = Find(field, required);
-        if (v == nullptr)
-            return;
-        if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number())
-        {
-            Fail(field, "must be an array of three numbers");
-            return;
-        }
-        Vector3 value((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
-        for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(value[i]) || value[i] < min || value[i] > max)
-            {
-                Fail(field, "has a value outside [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-                return;
-            }
-        out = value;
-    }
-
-    /// "#rrggbb" into linear 0..1 components.
-    void Color(const std::string& field, Vector3& out, bool required)
-    {
-        const json* v = Find(field, required);
-        if (v == nullptr)
-            return;
-        unsigned r = 0, g = 0, b = 0;
-        if (!v->is_string() || v->get<std::string>().size() != 7 ||
-            std::sscanf(v->get<std::string>().c_str(), "#%2x%2x%2x", &r, &g, &b) != 3)
-        {
-            Fail(field, "must be a colour \"#rrggbb\"");
-            return;
-        }
-        out = Vector3(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f);
-    }
-
-private:
-    const json& m_object;
-    std::string m_path;
-    std::string& m_error;
-    const std::string& m_file;
-};
-
-void ReadLamps(FieldReader& parent, const json& object, const std::string& field, std::vector<CarTemplate::Lamp>& out,
-               std::string& error, const std::string& file)
+void ReadLamps(const JsonFieldReader& list, std::vector<CarTemplate::Lamp>& out)
 {
-    const json* list = parent.Find(field, true);
-    if (list == nullptr)
-        return;
-    if (!list->is_array() || list->empty())
-    {
-        parent.Fail(field, "must be a non-empty array of lamps");
-        return;
-    }
-    (void)object;
-    for (std::size_t i = 0; i < list->size() && error.empty(); ++i)
+    list.NonEmptyList();
+    for (std::size_t i = 0; i < list.size(); ++i)
     {
         CarTemplate::Lamp lamp;
-        FieldReader r((*list)[i], parent.Path(field) + "[" + std::to_string(i) + "]", error, file);
-        r.Vec3("position", lamp.position, true, -10.0f, 10.0f);
-        r.Vec3("size", lamp.size, false, 0.001f, 3.0f);
+        const JsonFieldReader element = list.Element(i);
+        element.Field("position").Vector(lamp.position, -10.0f, 10.0f);
+        element.OptionalField("size").Vector(lamp.size, 0.001f, 3.0f);
         out.push_back(lamp);
     }
 }
@@ -247,209 +111,163 @@ const TuningField TUNING_FIELDS[] = {
 #undef KB_FLOAT
 #undef KB_BOOL
 
-template <class E>
-bool ReadEnum(const json& v, std::initializer_list<const char*> names, E& out)
+/// Writes the tuning fields the object of `tuning` names into the controller, in the object's
+/// order, and stops at the first bad one (the fields before it stay written).
+void ApplyTuning(RaveltController& controller, const JsonFieldReader& tuning)
 {
-    if (!v.is_string())
-        return false;
-    int i = 0;
-    for (const char* n : names)
+    if (!tuning.Object())
+        return;
+    for (const std::string& key : tuning.FieldNames())
     {
-        if (v.get<std::string>() == n)
+        const TuningField* field = nullptr;
+        for (const TuningField& f : TUNING_FIELDS)
+            if (key == f.name)
+                field = &f;
+        if (field == nullptr)
         {
-            out = E(i);
-            return true;
+            tuning.FailField(key, "is not a tuning field of the car");
+            return;
         }
-        ++i;
+        const JsonFieldReader value = tuning.Field(key);
+        switch (field->type)
+        {
+        case TuningField::Type::Float: value.Number(controller.*(field->floatField), field->min, field->max); break;
+        case TuningField::Type::Bool: value.Bool(controller.*(field->boolField)); break;
+        case TuningField::Type::BrakeMode:
+            value.Choice(key == "brakeMode" ? controller.brakeMode : controller.handbrakeMode, {"Slip", "Ratio"});
+            break;
+        case TuningField::Type::CenterOfMassMode:
+        {
+            // Templates have no centre-of-mass node, so only Parametric can be authored.
+            int parametric = 0;
+            if (value.Choice(parametric, {"Parametric"}))
+                controller.centerOfMassMode = RaveltController::CenterOfMassMode::Parametric;
+            break;
+        }
+        case TuningField::Type::UpdateRate:
+            value.Choice(controller.wheelUpdateRate, {"OnUpdate", "OnFixedUpdate", "Disabled"});
+            break;
+        case TuningField::Type::PositionMode: value.Choice(controller.wheelPositionMode, {"Accurate", "Fast"}); break;
+        }
+        if (!tuning.ok())
+            return;
     }
-    return false;
+}
+
+void ReadTemplate(const JsonFieldReader& top, CarTemplate& car)
+{
+    if (!top.Object())
+        return;
+
+    top.Field("id").Text(car.id);
+    top.Field("name").Text(car.name);
+    top.OptionalField("category").Text(car.category);
+    const JsonFieldReader ratings = top.OptionalField("ratings");
+    ratings.Field("power").Int(car.power, 0, 100);
+    ratings.Field("handling").Int(car.handling, 0, 100);
+    ratings.Field("braking").Int(car.braking, 0, 100);
+
+    const JsonFieldReader b = top.Field("body");
+    CarTemplate::Body& d = car.body;
+    b.Field("length").Number(d.length, 1.0f, 12.0f);
+    b.Field("width").Number(d.width, 0.5f, 4.0f);
+    b.Field("height").Number(d.height, 0.5f, 4.0f);
+    b.OptionalField("clearance").Number(d.clearance, 0.02f, 1.0f);
+    b.OptionalField("beltHeight").Number(d.beltHeight, 0.2f, 3.0f);
+    b.OptionalField("hood").Number(d.hood, 0.0f, 0.8f);
+    b.OptionalField("cabin").Number(d.cabin, 0.1f, 1.0f);
+    b.OptionalField("trunk").Number(d.trunk, 0.0f, 0.8f);
+    b.OptionalField("bevel").Number(d.bevel, 0.0f, 0.5f);
+    b.OptionalField("roundRoof").Bool(d.roundRoof);
+    b.OptionalField("openBed").Bool(d.openBed);
+    ReadColor(b.Field("color"), d.color);
+    if (const JsonFieldReader windowColor = b.OptionalField("windowColor"); windowColor.present())
+        ReadColor(windowColor, d.windowColor);
+    if (b.present() && d.hood + d.cabin + d.trunk > 1.001f)
+        b.FailField("cabin", "with hood and trunk must not exceed 1 (shares of the length)");
+    if (b.present() && (d.clearance >= d.beltHeight || d.beltHeight >= d.height))
+        b.FailField("beltHeight", "must lie between clearance and height");
+
+    const JsonFieldReader rigidbody = top.Field("rigidbody");
+    rigidbody.Field("mass").Number(car.mass, 1.0f, 100000.0f);
+    rigidbody.OptionalField("drag").Number(car.drag, 0.0f, 100.0f);
+    rigidbody.OptionalField("angularDrag").Number(car.angularDrag, 0.0f, 100.0f);
+    rigidbody.OptionalField("interpolate").Bool(car.interpolate);
+
+    const JsonFieldReader s = top.Field("suspension");
+    CarTemplate::Suspension& susp = car.suspension;
+    s.Field("radius").Number(susp.radius, 0.05f, 2.0f);
+    s.OptionalField("width").Number(susp.width, 0.02f, 1.0f);
+    s.OptionalField("mass").Number(susp.mass, 0.1f, 1000.0f);
+    s.Field("distance").Number(susp.distance, 0.01f, 2.0f);
+    s.Field("spring").Number(susp.spring, 0.0f, 1e7f);
+    s.Field("damper").Number(susp.damper, 0.0f, 1e6f);
+    s.OptionalField("targetPosition").Number(susp.targetPosition, 0.0f, 1.0f);
+
+    const JsonFieldReader wheels = top.Field("wheels");
+    wheels.NonEmptyList();
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+    {
+        CarTemplate::WheelSpec w;
+        const JsonFieldReader r = wheels.Element(i);
+        r.Field("name").Text(w.name);
+        r.Field("position").Vector(w.position, -10.0f, 10.0f);
+        r.OptionalField("steer").Bool(w.steer);
+        r.OptionalField("drive").Bool(w.drive);
+        r.OptionalField("brake").Bool(w.brake);
+        r.OptionalField("handbrake").Bool(w.handbrake);
+        car.wheels.push_back(w);
+    }
+
+    // The authored settings are kept whole for the car build; they are tried on spares here,
+    // so a template that loads has settings that apply.
+    if (const JsonFieldReader tuning = top.OptionalField("controller"); tuning.present())
+    {
+        car.tuning = std::make_shared<const json>(*tuning.value());
+        RaveltController probe;
+        ApplyTuning(probe, tuning);
+    }
+    if (const JsonFieldReader audio = top.OptionalField("audio"); audio.present())
+    {
+        car.audio = std::make_shared<const json>(*audio.value());
+        RaveltAudio probe;
+        CarEffects::ApplyAudioTuning(probe, audio);
+    }
+
+    const JsonFieldReader view = top.Field("view");
+    view.Field("viewDistance").Number(car.viewDistance, 0.5f, 100.0f);
+    view.Field("viewHeight").Number(car.viewHeight, 0.0f, 50.0f);
+    view.Field("mirror").Vector(car.mirrorMount, -10.0f, 10.0f);
+
+    const JsonFieldReader lamps = top.Field("lamps");
+    ReadLamps(lamps.Field("stop"), car.stopLamps);
+    ReadLamps(lamps.Field("signalLeft"), car.signalLeft);
+    ReadLamps(lamps.Field("signalRight"), car.signalRight);
 }
 
 }  // namespace
 
 Status ApplyControllerTuning(RaveltController& controller, const json& tuning, const std::string& sourceFile)
 {
-    if (!tuning.is_object())
-        return Status::Fail(sourceFile + ": field 'controller' must be an object");
-    for (auto it = tuning.begin(); it != tuning.end(); ++it)
-    {
-        const std::string& key = it.key();
-        const json& v = it.value();
-        const TuningField* field = nullptr;
-        for (const TuningField& f : TUNING_FIELDS)
-            if (key == f.name)
-                field = &f;
-        const std::string where = sourceFile + ": field 'controller." + key + "' ";
-        if (field == nullptr)
-            return Status::Fail(where + "is not a tuning field of the car");
-        bool ok = true;
-        switch (field->type)
-        {
-        case TuningField::Type::Float:
-            ok = v.is_number() && std::isfinite(v.get<float>()) && v.get<float>() >= field->min &&
-                 v.get<float>() <= field->max;
-            if (ok)
-                controller.*(field->floatField) = v.get<float>();
-            else
-                return Status::Fail(where + "must be a number in [" + std::to_string(field->min) + ", " +
-                                    std::to_string(field->max) + "]");
-            break;
-        case TuningField::Type::Bool:
-            if (!v.is_boolean())
-                return Status::Fail(where + "must be true or false");
-            controller.*(field->boolField) = v.get<bool>();
-            break;
-        case TuningField::Type::BrakeMode:
-            ok = ReadEnum(v, {"Slip", "Ratio"}, key == "brakeMode" ? controller.brakeMode : controller.handbrakeMode);
-            if (!ok)
-                return Status::Fail(where + "must be \"Slip\" or \"Ratio\"");
-            break;
-        case TuningField::Type::CenterOfMassMode:
-            // Templates have no centre-of-mass node, so only Parametric can be authored.
-            ok = ReadEnum(v, {"Transform", "Parametric"}, controller.centerOfMassMode) &&
-                 controller.centerOfMassMode == RaveltController::CenterOfMassMode::Parametric;
-            if (!ok)
-                return Status::Fail(where + "must be \"Parametric\"");
-            break;
-        case TuningField::Type::UpdateRate:
-            if (!ReadEnum(v, {"OnUpdate", "OnFixedUpdate", "Disabled"}, controller.wheelUpdateRate))
-                return Status::Fail(where + "must be \"OnUpdate\", \"OnFixedUpdate\" or \"Disabled\"");
-            break;
-        case TuningField::Type::PositionMode:
-            if (!ReadEnum(v, {"Accurate", "Fast"}, controller.wheelPositionMode))
-                return Status::Fail(where + "must be \"Accurate\" or \"Fast\"");
-            break;
-        }
-    }
-    return Status::Ok();
+    JsonFieldReader reader(tuning, sourceFile, "controller");
+    ApplyTuning(controller, reader);
+    return reader.status();
+}
+
+std::shared_ptr<const nlohmann::json> CarTemplate::NoSettings()
+{
+    static const std::shared_ptr<const json> empty = std::make_shared<const json>(json::object());
+    return empty;
 }
 
 Result<CarTemplate> ParseCarTemplate(const json& document, const std::string& sourceFile)
 {
     CarTemplate car;
     car.sourceFile = sourceFile;
-    std::string error;
-    if (!document.is_object())
-        return Result<CarTemplate>::Fail(sourceFile + ": the file must hold one JSON object");
-
-    FieldReader top(document, "", error, sourceFile);
-    top.Text("id", car.id, true);
-    top.Text("name", car.name, true);
-    top.Text("category", car.category, false);
-    if (const json* ratings = top.Find("ratings", false))
-    {
-        FieldReader r(*ratings, "ratings", error, sourceFile);
-        r.Integer("power", car.power, true, 0, 100);
-        r.Integer("handling", car.handling, true, 0, 100);
-        r.Integer("braking", car.braking, true, 0, 100);
-    }
-
-    if (const json* body = top.Find("body", true))
-    {
-        FieldReader b(*body, "body", error, sourceFile);
-        CarTemplate::Body& d = car.body;
-        b.Number("length", d.length, true, 1.0f, 12.0f);
-        b.Number("width", d.width, true, 0.5f, 4.0f);
-        b.Number("height", d.height, true, 0.5f, 4.0f);
-        b.Number("clearance", d.clearance, false, 0.02f, 1.0f);
-        b.Number("beltHeight", d.beltHeight, false, 0.2f, 3.0f);
-        b.Number("hood", d.hood, false, 0.0f, 0.8f);
-        b.Number("cabin", d.cabin, false, 0.1f, 1.0f);
-        b.Number("trunk", d.trunk, false, 0.0f, 0.8f);
-        b.Number("bevel", d.bevel, false, 0.0f, 0.5f);
-        b.Bool("roundRoof", d.roundRoof, false);
-        b.Bool("openBed", d.openBed, false);
-        b.Color("color", d.color, true);
-        b.Color("windowColor", d.windowColor, false);
-        if (!b.failed() && d.hood + d.cabin + d.trunk > 1.001f)
-            b.Fail("cabin", "with hood and trunk must not exceed 1 (shares of the length)");
-        if (!b.failed() && (d.clearance >= d.beltHeight || d.beltHeight >= d.height))
-            b.Fail("beltHeight", "must lie between clearance and height");
-    }
-
-    if (const json* rb = top.Find("rigidbody", true))
-    {
-        FieldReader r(*rb, "rigidbody", error, sourceFile);
-        r.Number("mass", car.mass, true, 1.0f, 100000.0f);
-        r.Number("drag", car.drag, false, 0.0f, 100.0f);
-        r.Number("angularDrag", car.angularDrag, false, 0.0f, 100.0f);
-        r.Bool("interpolate", car.interpolate, false);
-    }
-
-    if (const json* susp = top.Find("suspension", true))
-    {
-        FieldReader s(*susp, "suspension", error, sourceFile);
-        CarTemplate::Suspension& d = car.suspension;
-        s.Number("radius", d.radius, true, 0.05f, 2.0f);
-        s.Number("width", d.width, false, 0.02f, 1.0f);
-        s.Number("mass", d.mass, false, 0.1f, 1000.0f);
-        s.Number("distance", d.distance, true, 0.01f, 2.0f);
-        s.Number("spring", d.spring, true, 0.0f, 1e7f);
-        s.Number("damper", d.damper, true, 0.0f, 1e6f);
-        s.Number("targetPosition", d.targetPosition, false, 0.0f, 1.0f);
-    }
-
-    if (const json* list = top.Find("wheels", true))
-    {
-        if (!list->is_array() || list->empty())
-            top.Fail("wheels", "must be a non-empty array (a car needs wheels)");
-        else
-            for (std::size_t i = 0; i < list->size() && error.empty(); ++i)
-            {
-                CarTemplate::WheelSpec w;
-                FieldReader r((*list)[i], "wheels[" + std::to_string(i) + "]", error, sourceFile);
-                r.Text("name", w.name, true);
-                r.Vec3("position", w.position, true, -10.0f, 10.0f);
-                r.Bool("steer", w.steer, false);
-                r.Bool("drive", w.drive, false);
-                r.Bool("brake", w.brake, false);
-                r.Bool("handbrake", w.handbrake, false);
-                car.wheels.push_back(w);
-            }
-    }
-
-    if (const json* tuning = top.Find("controller", false))
-    {
-        if (error.empty())
-        {
-            RaveltController probe;
-            Status s = ApplyControllerTuning(probe, *tuning, sourceFile);
-            if (!s)
-                error = s.error();
-            car.tuning = *tuning;
-        }
-    }
-
-    if (const json* audio = top.Find("audio", false))
-    {
-        if (error.empty())
-        {
-            RaveltAudio probe;
-            Status s = CarEffects::ApplyAudioTuning(probe, *audio, sourceFile);
-            if (!s)
-                error = s.error();
-            car.audio = *audio;
-        }
-    }
-
-    if (const json* view = top.Find("view", true))
-    {
-        FieldReader v(*view, "view", error, sourceFile);
-        v.Number("viewDistance", car.viewDistance, true, 0.5f, 100.0f);
-        v.Number("viewHeight", car.viewHeight, true, 0.0f, 50.0f);
-        v.Vec3("mirror", car.mirrorMount, true, -10.0f, 10.0f);
-    }
-
-    if (const json* lamps = top.Find("lamps", true))
-    {
-        FieldReader l(*lamps, "lamps", error, sourceFile);
-        ReadLamps(l, *lamps, "stop", car.stopLamps, error, sourceFile);
-        ReadLamps(l, *lamps, "signalLeft", car.signalLeft, error, sourceFile);
-        ReadLamps(l, *lamps, "signalRight", car.signalRight, error, sourceFile);
-    }
-
-    if (!error.empty())
-        return Result<CarTemplate>::Fail(error);
+    const JsonFieldReader top(document, sourceFile);
+    ReadTemplate(top, car);
+    if (!top.ok())
+        return Result<CarTemplate>::Fail(top.error());
     return Result<CarTemplate>::Ok(std::move(car));
 }
 
@@ -464,15 +282,13 @@ Result<CarTemplate> LoadCarTemplate(const std::string& id)
 {
     const std::filesystem::path path = AssetDirectory::Path() / "cars" / (id + ".json");
     const std::string file = path.string();
-    std::ifstream in(path);
-    if (!in)
-        return Result<CarTemplate>::Fail(file + ": cannot be opened");
-    json document = json::parse(in, nullptr, false);
-    if (document.is_discarded())
-        return Result<CarTemplate>::Fail(file + ": is not valid JSON");
-    Result<CarTemplate> car = ParseCarTemplate(document, file);
+    Result<CarTemplate> car =
+        JsonFieldReader::ReadFile<CarTemplate>(path, [&](const JsonFieldReader& root, CarTemplate& read) {
+            read.sourceFile = file;
+            ReadTemplate(root, read);
+        });
     if (car.ok() && car.value().id != id)
-        return Result<CarTemplate>::Fail(file + ": field 'id' is \"" + car.value().id + "\", expected \"" + id + "\"");
+        return Result<CarTemplate>::Fail(file + ": id: is \"" + car.value().id + "\", expected \"" + id + "\"");
     return car;
 }
 

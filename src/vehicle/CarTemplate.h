@@ -1,9 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
@@ -78,8 +79,11 @@ struct CarTemplate
     bool interpolate = true;         ///< drawn between physics steps
     Suspension suspension;
     std::vector<WheelSpec> wheels;
-    nlohmann::json tuning = nlohmann::json::object();  ///< controller fields that differ from the defaults
-    nlohmann::json audio = nlohmann::json::object();   ///< sound settings that differ from the defaults (CarEffects)
+    /// The authored objects are kept whole and applied when a car is built; by pointer, so
+    /// that this header needs only json's declaration. Never null: empty when not authored.
+    static std::shared_ptr<const nlohmann::json> NoSettings();
+    std::shared_ptr<const nlohmann::json> tuning = NoSettings();  ///< controller fields that differ from the defaults
+    std::shared_ptr<const nlohmann::json> audio = NoSettings();   ///< sound settings that differ from the defaults (CarEffects)
 
     float viewDistance = 10.0f;      ///< m
     float viewHeight = 3.5f;         ///< m

@@ -96,6 +96,17 @@ const BrokenCase BROKEN_CASES[] = {
      "carInfos[2].carName: \"carVideos_Dormo\" appears twice"},
     {"zero videos", CarVideoData::ASSET, [](nlohmann::json& j) { j["carInfos"][0]["carVideoCount"] = 0; },
      "carInfos[0].carVideoCount: 0 is outside 1..100"},
+    {"video count as text", CarVideoData::ASSET, [](nlohmann::json& j) { j["carInfos"][4]["carVideoCount"] = "ten"; },
+     "carInfos[4].carVideoCount: is string, expected a whole number"},
+    {"price as a fraction", CarData::ASSET, [](nlohmann::json& j) { j["carDataSlots"][5]["carPrice"] = 99.5; },
+     "carDataSlots[5].carPrice: 99.5 is not a whole number"},
+    {"no slot list", CarData::ASSET, [](nlohmann::json& j) { j.erase("carDataSlots"); }, "carDataSlots: missing"},
+    {"document not an object", CarData::ASSET, [](nlohmann::json& j) { j = nlohmann::json::array(); },
+     "is array, expected an object"},
+    {"template id as a number", PlayerCars::ASSET, [](nlohmann::json& j) { j["cars"][2] = 2; },
+     "cars[2]: is number, expected text"},
+    {"templates not a list", PlayerCars::ASSET, [](nlohmann::json& j) { j["cars"] = "car00"; },
+     "cars: is string, expected a list"},
 };
 
 TEST_F(BrokenCatalogue, ABadAssetIsNamedByFileAndFieldAndReplaced)
@@ -108,7 +119,8 @@ TEST_F(BrokenCatalogue, ABadAssetIsNamedByFileAndFieldAndReplaced)
         c.damage(damaged);
         Write(c.asset, damaged);
 
-        CarCatalogue catalogue = CarCatalogue::Load(m_folder.path());
+        CarCatalogue catalogue;
+        EXPECT_NO_THROW(catalogue = CarCatalogue::Load(m_folder.path()));
         ASSERT_EQ(catalogue.problems.size(), 1u);
         std::string expected = (m_folder.path() / c.asset).string() + ": " + c.message;
         EXPECT_EQ(catalogue.problems[0].substr(0, expected.size()), expected);

@@ -18,13 +18,27 @@ const BadLayout BAD_LAYOUTS[] = {
     {"no object list", R"({"things": []})", "objects: missing"},
     {"unknown type", R"({"objects": [{"type": "tree"}]})", "objects[0].type: unknown type 'tree'"},
     {"position of two numbers", R"({"objects": [{"type": "start", "pos": [1, 2]}]})", "objects[0].pos: expected three numbers"},
-    {"unknown prop", R"({"objects": [{"type": "prop", "prop": "piano"}]})", "objects[0].prop: missing or unknown"},
+    {"unknown prop", R"({"objects": [{"type": "prop", "prop": "piano"}]})", "objects[0].prop: unknown prop kind 'piano'"},
     {"size on a fixed-size prop", R"({"objects": [{"type": "prop", "prop": "cone", "size": [1, 1, 1]}]})",
      "a cone has a fixed size"},
     {"negative parked car", R"({"objects": [{"type": "parkedCar", "car": -1}]})", "objects[0].car"},
     {"nested error", R"({"objects": [{"type": "group", "children": [{"type": "bay", "rot": "north"}]}]})",
      "objects[0].children[0].rot: expected three numbers"},
-    {"gate too narrow", R"({"objects": [{"type": "gate", "width": 1}]})", "objects[0].width"},
+    {"gate too narrow", R"({"objects": [{"type": "gate", "width": 1}]})", "objects[0].width: 1 is outside 2.5..12"},
+    {"truncated file", R"({"objects": [{"type": "start", "pos": [0, 0)", "not valid JSON: "},
+    {"document not an object", R"([{"type": "start"}])", "level07.json: is array, expected an object"},
+    {"objects not a list", R"({"objects": {"type": "start"}})", "objects: is object, expected a list"},
+    {"object not an object", R"({"objects": [3]})", "objects[0]: is number, expected an object"},
+    {"missing type", R"({"objects": [{"pos": [0, 0, 0]}]})", "objects[0].type: missing"},
+    {"active as text", R"({"objects": [{"type": "bay", "active": "no"}]})", "objects[0].active: is string, expected true or false"},
+    {"name as a number", R"({"objects": [{"type": "bay", "name": 4}]})", "objects[0].name: is number, expected text"},
+    {"position beyond a float", R"({"objects": [{"type": "bay", "pos": [0, 1e300, 0]}]})", "objects[0].pos[1]: 1e+300 is too large"},
+    {"parked car index as a fraction", R"({"objects": [{"type": "parkedCar", "car": 1.5}]})", "objects[0].car: 1.5 is not a whole number"},
+    {"parked car without index or name", R"({"objects": [{"type": "parkedCar"}]})", "objects[0].car: missing"},
+    {"prop without kind", R"({"objects": [{"type": "prop"}]})", "objects[0].prop: missing"},
+    {"negative wall size", R"({"objects": [{"type": "prop", "prop": "wall", "size": [-1, 2, 0.3]}]})", "objects[0].size: sizes must be positive"},
+    {"variant as text", R"({"objects": [{"type": "prop", "prop": "wall", "variant": "b"}]})", "objects[0].variant: is string, expected a whole number"},
+    {"children not a list", R"({"objects": [{"type": "group", "children": {}}]})", "objects[0].children: is object, expected a list"},
 };
 
 TEST(LayoutFile, ErrorsNameTheFileAndTheField)
@@ -32,7 +46,8 @@ TEST(LayoutFile, ErrorsNameTheFileAndTheField)
     for (const BadLayout& c : BAD_LAYOUTS)
     {
         SCOPED_TRACE(c.name);
-        auto parsed = LayoutFile::Parse(c.json, "level07.json");
+        Result<Layout> parsed = Result<Layout>::Fail("not parsed");
+        EXPECT_NO_THROW(parsed = LayoutFile::Parse(c.json, "level07.json"));
         ASSERT_FALSE(parsed.ok());
         EXPECT_NE(parsed.error().find("level07.json"), std::string::npos) << parsed.error();
         EXPECT_NE(parsed.error().find(c.messagePart), std::string::npos) << parsed.error();
@@ -46,6 +61,32 @@ TEST(LayoutFile, ParkedCarNamesFollowTheIndexOrStayAsWritten)
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_EQ(parsed.value().objects[0].name, "2");
     EXPECT_EQ(parsed.value().objects[1].name, "car");
+}
+
+TEST(LayoutFile, AbsentFieldsKeepTheirDefaults)
+{
+    auto parsed = LayoutFile::Parse(R"({"objects": [{"type": "gate"}, {"type": "prop", "prop": "wall"},
+        {"type": "prop", "prop": "wall", "pos": [1, 2, 3], "rot": [0, 90, 0], "size": [6, 2, 0.3], "variant": 2,
+         "active": false, "name": "back"}]})", "t.json");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const LayoutNode defaults;
+    const LayoutNode& gate = parsed.value().objects[0];
+    EXPECT_EQ(gate.type, LayoutNode::Type::Gate);
+    EXPECT_FLOAT_EQ(gate.gateWidth, defaults.gateWidth);
+    EXPECT_TRUE(gate.active);
+    EXPECT_EQ(gate.position, defaults.position);
+    EXPECT_EQ(gate.rotation, defaults.rotation);
+    EXPECT_TRUE(gate.name.empty());
+    const LayoutNode& plain = parsed.value().objects[1];
+    EXPECT_EQ(plain.size, LevelProps::DefaultSize(LevelProps::Kind::Wall));
+    EXPECT_EQ(plain.variant, 0);
+    const LayoutNode& named = parsed.value().objects[2];
+    EXPECT_EQ(named.position, Vector3(1, 2, 3));
+    EXPECT_EQ(named.rotation, Vector3(0, 90, 0));
+    EXPECT_EQ(named.size, Vector3(6, 2, 0.3f));
+    EXPECT_EQ(named.variant, 2);
+    EXPECT_FALSE(named.active);
+    EXPECT_EQ(named.name, "back");
 }
 
 Layout MustParse(const char* json)

@@ -30,11 +30,11 @@ TEST(CarEffects, EveryTemplateReadsItsSoundAndSmallCarsSoundDifferent)
         SCOPED_TRACE(CarTemplateId(i));
         Result<CarTemplate> car = LoadCarTemplate(CarTemplateId(i));
         ASSERT_TRUE(car.ok()) << car.error();
-        ASSERT_TRUE(car.value().audio.contains("engine")) << "every car has its own engine settings";
+        ASSERT_TRUE(car.value().audio->contains("engine")) << "every car has its own engine settings";
         RaveltAudio audio;
-        ASSERT_TRUE(CarEffects::ApplyAudioTuning(audio, car.value().audio, car.value().sourceFile).ok());
+        ASSERT_TRUE(CarEffects::ApplyAudioTuning(audio, *car.value().audio, car.value().sourceFile).ok());
         // At the template's top speed the simulated engine sits in its upper range, not past it.
-        const float topSpeed = car.value().tuning.value("maxSpeedForward", 27.78f);
+        const float topSpeed = car.value().tuning->value("maxSpeedForward", 27.78f);
         const float wheelRpm = topSpeed / car.value().suspension.radius * 57.29578f / 6.0f;
         const RaveltAudio::GearAndRpm top = RaveltAudio::ComputeGear(audio.engine, wheelRpm);
         EXPECT_GT(top.targetRpm, 0.6f * audio.engine.maxRpm);
@@ -44,7 +44,7 @@ TEST(CarEffects, EveryTemplateReadsItsSoundAndSmallCarsSoundDifferent)
     auto engineOf = [](const char* id) {
         RaveltAudio audio;
         Result<CarTemplate> car = LoadCarTemplate(id);
-        EXPECT_TRUE(CarEffects::ApplyAudioTuning(audio, car.value().audio, car.value().sourceFile).ok());
+        EXPECT_TRUE(CarEffects::ApplyAudioTuning(audio, *car.value().audio, car.value().sourceFile).ok());
         return audio.engine;
     };
     const RaveltAudio::Engine van = engineOf("car00");
@@ -110,15 +110,15 @@ TEST(CarEffects, BadSoundSettingsNameTheirField)
         const char* message;
     };
     const BadCase cases[] = {
-        {"not an object", R"([1, 2])", "car.json: field 'audio' must be an object"},
-        {"unknown group field", R"({"engine": {"redline": 7000}})", "field 'audio.engine.redline' is not a sound setting"},
-        {"unknown plain field", R"({"volume": 1})", "field 'audio.volume' is not a sound setting"},
-        {"text for a number", R"({"wind": {"maxVolume": "loud"}})", "field 'audio.wind.maxVolume' must be a number in [0, 1]"},
-        {"volume above 1", R"({"impacts": {"maxVolume": 1.5}})", "field 'audio.impacts.maxVolume' must be a number in [0, 1]"},
-        {"gears not whole", R"({"engine": {"gears": 4.5}})", "field 'audio.engine.gears' must be a whole number in [1, 20]"},
-        {"turbo not a flag", R"({"turbo": 1})", "field 'audio.turbo' must be true or false"},
+        {"not an object", R"([1, 2])", "car.json: audio: is array, expected an object"},
+        {"unknown group field", R"({"engine": {"redline": 7000}})", "audio.engine.redline: is not a sound setting"},
+        {"unknown plain field", R"({"volume": 1})", "audio.volume: is not a sound setting"},
+        {"text for a number", R"({"wind": {"maxVolume": "loud"}})", "audio.wind.maxVolume: is string, expected a number"},
+        {"volume above 1", R"({"impacts": {"maxVolume": 1.5}})", "audio.impacts.maxVolume: 1.5 is outside 0..1"},
+        {"gears not whole", R"({"engine": {"gears": 4.5}})", "audio.engine.gears: 4.5 is not a whole number"},
+        {"turbo not a flag", R"({"turbo": 1})", "audio.turbo: is number, expected true or false"},
         {"shift points crossed", R"({"engine": {"gearUpRpm": 2000}})",
-         "field 'audio.engine.gearUpRpm' must be greater than audio.engine.gearDownRpm"},
+         "audio.engine.gearUpRpm: must be greater than audio.engine.gearDownRpm"},
     };
     for (const BadCase& c : cases)
     {

@@ -8,14 +8,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <set>
 #include <cmath>
 #include <functional>
-
-#include <nlohmann/json.hpp>
+#include <set>
 
 #include "Synth.h"
+#include "platform/core/JsonFieldReader.h"
 
 namespace kb::soundgen {
 namespace {
@@ -697,88 +695,49 @@ std::vector<std::string> RecipeNames()
     return names;
 }
 
-bool LoadSoundSetRecipe(const std::filesystem::path& path, SoundSetRecipe& out, std::string& error)
+Result<SoundSetRecipe> LoadSoundSetRecipe(const std::filesystem::path& path)
 {
-    const std::string file = path.string();
-    std::ifstream in(path);
-    if (!in)
-    {
-        error = file + ": cannot be read";
-        return false;
-    }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded())
-    {
-        error = file + ": is not valid JSON";
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array())
-    {
-        error = file + ": clips: missing or not a list";
-        return false;
-    }
-    out.clips.clear();
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < doc["clips"].size(); ++i)
-    {
-        const nlohmann::json& c = doc["clips"][i];
-        const std::string at = file + ": clips[" + std::to_string(i) + "]";
-        if (!c.is_object())
+    return JsonFieldReader::ReadFile<SoundSetRecipe>(path, [&](const JsonFieldReader& root, SoundSetRecipe& out) {
+        out.sourceFile = path.string();
+        const JsonFieldReader clips = root.Field("clips");
+        clips.List();
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < clips.size(); ++i)
         {
-            error = at + ": not an object";
-            return false;
-        }
-        ClipRecipe r;
-        if (!c.contains("name") || !c["name"].is_string() || !IsPlainName(c["name"].get<std::string>()))
-        {
-            error = at + ".name: missing, or not made of a-z, 0-9 and _";
-            return false;
-        }
-        r.name = c["name"].get<std::string>();
-        if (!names.insert(r.name).second)
-        {
-            error = at + ".name: '" + r.name + "' appears twice";
-            return false;
-        }
-        if (!c.contains("recipe") || !c["recipe"].is_string() || FindRecipe(c["recipe"].get<std::string>()) == nullptr)
-        {
-            std::string known;
-            for (const RecipeEntry& e : RECIPES)
-                known += (known.empty() ? "" : ", ") + std::string(e.name);
-            error = at + ".recipe: missing or unknown (known: " + known + ")";
-            return false;
-        }
-        r.recipe = c["recipe"].get<std::string>();
-        if (!c.contains("seed") || !c["seed"].is_number_unsigned())
-        {
-            error = at + ".seed: missing or not a whole number >= 0";
-            return false;
-        }
-        r.seed = c["seed"].get<std::uint64_t>();
-        if (c.contains("params"))
-        {
-            if (!c["params"].is_object())
+            const JsonFieldReader clip = clips.Element(i);
+            ClipRecipe r;
+            if (clip.Field("name").Text(r.name))
             {
-                error = at + ".params: not an object";
-                return false;
+                if (!IsPlainName(r.name))
+                    clip.FailField("name", "'" + r.name + "' is not made of a-z, 0-9 and _");
+                else if (!names.insert(r.name).second)
+                    clip.FailField("name", "'" + r.name + "' appears twice");
             }
-            for (const auto& [key, value] : c["params"].items())
+            if (clip.Field("recipe").Text(r.recipe) && FindRecipe(r.recipe) == nullptr)
             {
-                const float v = value.is_number() ? value.get<float>() : 0.0f;
-                // Every parameter is a length, a rate or a frequency: positive and bounded.
-                const float top = key == "seconds" ? 120.0f : 20000.0f;
-                if (!value.is_number() || !std::isfinite(v) || v <= 0.0f || v > top)
+                std::string known;
+                for (const RecipeEntry& e : RECIPES)
+                    known += (known.empty() ? "" : ", ") + std::string(e.name);
+                clip.FailField("recipe", "unknown recipe '" + r.recipe + "' (known: " + known + ")");
+            }
+            clip.Field("seed").Unsigned(r.seed);
+            const JsonFieldReader params = clip.OptionalField("params");
+            if (params.Object())
+                for (const std::string& key : params.FieldNames())
                 {
-                    error = at + ".params." + key + ": must be a number above 0 and at most " +
-                            std::to_string(int(top));
-                    return false;
+                    // Every parameter is a length, a rate or a frequency: positive and bounded.
+                    const float top = key == "seconds" ? 120.0f : 20000.0f;
+                    const JsonFieldReader value = params.Field(key);
+                    float v = 0.0f;
+                    if (value.Number(v, 0.0f, top) && v <= 0.0f)
+                        value.Fail("is 0, expected a number above 0");
+                    if (!value.ok())
+                        return;
+                    r.params[key] = v;
                 }
-                r.params[key] = v;
-            }
+            out.clips.push_back(std::move(r));
         }
-        out.clips.push_back(std::move(r));
-    }
-    return true;
+    });
 }
 
 bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>& out, std::string& error)
@@ -790,7 +749,7 @@ bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>
         const RecipeEntry* entry = FindRecipe(r.recipe);
         if (entry == nullptr)
         {
-            error = "clips[" + std::to_string(i) + "].recipe: unknown recipe '" + r.recipe + "'";
+            error = recipe.sourceFile + ": clips[" + std::to_string(i) + "].recipe: unknown recipe '" + r.recipe + "'";
             return false;
         }
         r.read.clear();
@@ -801,7 +760,7 @@ bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>
                 std::string reads;
                 for (const std::string& k : r.read)
                     reads += (reads.empty() ? "" : ", ") + k;
-                error = "clips[" + std::to_string(i) + "].params." + key + ": recipe '" + r.recipe +
+                error = recipe.sourceFile + ": clips[" + std::to_string(i) + "].params." + key + ": recipe '" + r.recipe +
                         "' has no such parameter (it reads: " + reads + ")";
                 return false;
             }

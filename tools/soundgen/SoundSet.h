@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace kb::soundgen {
 
 /// One synthesised clip: float samples in [-1, 1], interleaved when stereo.
@@ -36,11 +38,12 @@ struct ClipRecipe
 /// The whole sound set as the recipe file describes it.
 struct SoundSetRecipe
 {
+    std::string sourceFile;  ///< the file it was read from, for messages
     std::vector<ClipRecipe> clips;
 };
 
-/// Reads and checks assets/sounds/soundset.json; false with `error` naming the file and field.
-bool LoadSoundSetRecipe(const std::filesystem::path& path, SoundSetRecipe& out, std::string& error);
+/// Reads and checks assets/sounds/soundset.json; the message of a failure names the file and field.
+Result<SoundSetRecipe> LoadSoundSetRecipe(const std::filesystem::path& path);
 /// Makes every clip, in file order; false with `error` when a clip sets a parameter its recipe
 /// does not have (a misspelt key would otherwise be ignored).
 bool SynthesiseSoundSet(const SoundSetRecipe& recipe, std::vector<GeneratedClip>& out, std::string& error);

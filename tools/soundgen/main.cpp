@@ -70,11 +70,10 @@ int main(int argc, char** argv)
     }
     const fs::path out = argv[2];
     const bool report = argc > 3 && std::string(argv[3]) == "--report";
-    kb::soundgen::SoundSetRecipe recipe;
+    kb::Result<kb::soundgen::SoundSetRecipe> recipe = kb::soundgen::LoadSoundSetRecipe(argv[1]);
     std::vector<GeneratedClip> clips;
-    std::string error;
-    if (!kb::soundgen::LoadSoundSetRecipe(argv[1], recipe, error) ||
-        !kb::soundgen::SynthesiseSoundSet(recipe, clips, error))
+    std::string error = recipe.error();
+    if (!recipe || !kb::soundgen::SynthesiseSoundSet(recipe.value(), clips, error))
     {
         std::fprintf(stderr, "soundgen: %s\n", error.c_str());
         return 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace kb {
 
 std::vector<StateReport::Section>& StateReport::Sections()

@@ -49,10 +49,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_synthesised = new std::vector<GeneratedClip>();
-        soundgen::SoundSetRecipe recipe;
-        std::string error;
-        if (!soundgen::LoadSoundSetRecipe(KB_SOUNDSET_JSON, recipe, error) ||
-            !soundgen::SynthesiseSoundSet(recipe, *s_synthesised, error))
+        Result<soundgen::SoundSetRecipe> recipe = soundgen::LoadSoundSetRecipe(KB_SOUNDSET_JSON);
+        std::string error = recipe.error();
+        if (!recipe || !soundgen::SynthesiseSoundSet(recipe.value(), *s_synthesised, error))
             ADD_FAILURE() << error;
     }
     static void TearDownTestSuite()
@@ -193,7 +192,16 @@ const RecipeErrorCase RECIPE_ERROR_CASES[] = {
     {"text for a number", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": {"seconds": "long"}}]})",
      "clips[0].params.seconds"},
     {"misspelt parameter", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": {"secnods": 1}}]})",
-     "clips[0].params.secnods"},
+     "clips[0].params.secnods: recipe 'coin' has no such parameter"},
+    {"truncated file", R"({"clips": [{"name": "a", "recipe": "co)", "not valid JSON: "},
+    {"clip not an object", R"({"clips": ["coin"]})", "clips[0]: is string, expected an object"},
+    {"missing seed", R"({"clips": [{"name": "a", "recipe": "coin"}]})", "clips[0].seed: missing"},
+    {"seed as a fraction", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1.5}]})",
+     "clips[0].seed: 1.5 is not a whole number >= 0"},
+    {"params not an object", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": [1]}]})",
+     "clips[0].params: is array, expected an object"},
+    {"length too long", R"({"clips": [{"name": "a", "recipe": "coin", "seed": 1, "params": {"seconds": 500}}]})",
+     "clips[0].params.seconds: 500 is outside 0..120"},
 };
 
 TEST(SoundSetRecipe, BadRecipeFilesNameTheFileAndField)
@@ -203,12 +211,12 @@ TEST(SoundSetRecipe, BadRecipeFilesNameTheFileAndField)
     {
         SCOPED_TRACE(c.name);
         std::ofstream(file) << c.json;
-        soundgen::SoundSetRecipe recipe;
+        Result<soundgen::SoundSetRecipe> recipe = soundgen::LoadSoundSetRecipe(file);
         std::vector<GeneratedClip> clips;
-        std::string error;
-        const bool ok = soundgen::LoadSoundSetRecipe(file, recipe, error) &&
-                        soundgen::SynthesiseSoundSet(recipe, clips, error);
+        std::string error = recipe.error();
+        const bool ok = recipe && soundgen::SynthesiseSoundSet(recipe.value(), clips, error);
         EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.field), std::string::npos) << error;
     }
     fs::remove(file);
@@ -222,11 +230,11 @@ TEST(SoundSetRecipe, LoopsStaySeamlessAtAnyLength)
         {"name": "e", "recipe": "engine_loop", "seed": 1, "params": {"seconds": 0.77, "firingHz": 97}},
         {"name": "t", "recipe": "turbo_whistle", "seed": 2, "params": {"seconds": 1.3}},
         {"name": "w", "recipe": "transmission_whine", "seed": 3, "params": {"seconds": 0.61}}]})";
-    soundgen::SoundSetRecipe recipe;
+    Result<soundgen::SoundSetRecipe> recipe = soundgen::LoadSoundSetRecipe(file);
+    ASSERT_TRUE(recipe.ok()) << recipe.error();
     std::vector<GeneratedClip> clips;
     std::string error;
-    ASSERT_TRUE(soundgen::LoadSoundSetRecipe(file, recipe, error) && soundgen::SynthesiseSoundSet(recipe, clips, error))
-        << error;
+    ASSERT_TRUE(soundgen::SynthesiseSoundSet(recipe.value(), clips, error)) << error;
     for (const GeneratedClip& c : clips)
     {
         SCOPED_TRACE(c.name);
