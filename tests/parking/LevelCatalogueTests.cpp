@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "data/ParkingMaps.h"
 #include "parking/LevelCatalogue.h"
 #include "platform/storage/TempFolder.h"
 
@@ -122,7 +123,7 @@ TEST_F(MapFolder, DamagedFilesAreNamed)
 
 TEST(LevelCatalogue, IndustrialLoadsEveryEntry)
 {
-    Result<MapCatalogue> catalogue = LevelCatalogue::Load("Industrial", 26);
+    Result<MapCatalogue> catalogue = LevelCatalogue::Load(ParkingMaps::Of(Enums::GameModes::Industrial));
     ASSERT_TRUE(catalogue.ok()) << catalogue.error();
     const std::vector<Levels>& levels = catalogue.value().levelData.levels;
     ASSERT_EQ(levels.size(), 26u);
