@@ -261,8 +261,14 @@ void PhysicsWorld::Unregister(Rigidbody& body)
         if (impl.colliders[i].collider != nullptr && impl.colliders[i].body == index)
             impl.ExitPairsOf(*impl.colliders[i].collider);
     for (std::size_t i = 0; i < impl.colliders.size(); ++i)
-        if (impl.colliders[i].collider != nullptr && impl.colliders[i].body == index)
-            impl.SetColliderBody(int(i), -1);
+    {
+        Collider* c = impl.colliders[i].collider;
+        if (c == nullptr || impl.colliders[i].body != index)
+            continue;
+        impl.SetColliderBody(int(i), -1);
+        if (c->kind() == Collider::Kind::Wheel)
+            static_cast<WheelCollider*>(c)->Detach();
+    }
     impl.backend.DestroyBody(impl.bodies[std::size_t(index)].body);
     impl.bodies[std::size_t(index)] = BodySlot{};
     impl.freeBodies.push_back(index);
@@ -443,6 +449,9 @@ void PhysicsWorld::Impl::SyncCollider(int index)
             Log::Warning("physics", "wheel collider on \"" + c.gameObject().name +
                                         "\" has no Rigidbody on its object or above it; it does nothing");
         slot.hasWarned = slot.body < 0;
+        // No step simulates a wheel without a body: what it touched before is gone.
+        if (slot.body < 0)
+            static_cast<WheelCollider&>(c).Detach();
         return;
     }
     if (slot.needsBuild || !(MakeKey(c, slot.body >= 0) == slot.key))

@@ -144,9 +144,7 @@ void PhysicsWorld::Impl::SimulateWheels(int index)
         }
         if (!grounded)
         {
-            wheel.m_isGrounded = false;
-            wheel.m_compression = 0.0f;
-            wheel.m_hit = WheelHit{};
+            wheel.ClearGround();
             continue;
         }
         const float distance = q.fraction * reach;
