@@ -1,7 +1,10 @@
 # Shared helpers for the per-folder CMakeLists.txt files.
 
 # Designated initializers with defaulted members are the house way to pass options.
-set(KB_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+set(KB_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(KB_WERROR)
+  list(APPEND KB_WARNINGS -Werror)
+endif()
 
 # Adds every folder below ROOT that holds a CMakeLists.txt (sorted, so the order is stable).
 function(kb_add_leaf_folders root)
