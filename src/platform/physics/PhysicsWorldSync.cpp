@@ -168,7 +168,14 @@ bullet::Surface SurfaceOf(const Collider& c)
     return surface;
 }
 
-/// A free slot of a table: the last one freed, else a new one at the end.
+/// What a shape takes from its collider every step: the layer, the trigger flag, the surface.
+void ApplyLayerAndSurface(bullet::World& backend, bullet::Shape* shape, const Collider& c)
+{
+    backend.SetShapeFilter(shape, {c.gameObject().layer(), c.isTrigger});
+    backend.SetShapeSurface(shape, SurfaceOf(c));
+}
+
+/// A free slot of a table, emptied: the last one freed, else a new one at the end.
 template <class Slot>
 int AcquireSlot(std::vector<Slot>& slots, std::vector<int>& freeSlots)
 {
@@ -176,10 +183,30 @@ int AcquireSlot(std::vector<Slot>& slots, std::vector<int>& freeSlots)
     {
         const int index = freeSlots.back();
         freeSlots.pop_back();
+        slots[std::size_t(index)] = Slot{};
         return index;
     }
     slots.emplace_back();
     return int(slots.size()) - 1;
+}
+
+/// Marks a registered slot as leaving; false when it is not registered or already leaving (its
+/// exits are being delivered further up the stack).
+template <class Slot>
+bool StartLeaving(std::vector<Slot>& slots, int index)
+{
+    if (index < 0 || slots[std::size_t(index)].isLeaving)
+        return false;
+    slots[std::size_t(index)].isLeaving = true;
+    return true;
+}
+
+/// Empties a slot and hands it back to the table.
+template <class Slot>
+void ReleaseSlot(std::vector<Slot>& slots, std::vector<int>& freeSlots, int index)
+{
+    slots[std::size_t(index)] = Slot{};
+    freeSlots.push_back(index);
 }
 
 }  // namespace
@@ -192,7 +219,6 @@ void PhysicsWorld::Register(Collider& collider)
     Impl& impl = *m_impl;
     const int index = AcquireSlot(impl.colliders, impl.freeColliders);
     ColliderSlot& slot = impl.colliders[std::size_t(index)];
-    slot = ColliderSlot{};
     slot.collider = &collider;
     slot.serial = impl.nextSerial++;
     slot.parentChain = ParentChain(collider.transform());
@@ -207,16 +233,14 @@ void PhysicsWorld::Unregister(Collider& collider)
 {
     Impl& impl = *m_impl;
     const int index = collider.m_index;
-    if (index < 0 || impl.colliders[std::size_t(index)].isLeaving)
+    if (!StartLeaving(impl.colliders, index))
         return;
-    impl.colliders[std::size_t(index)].isLeaving = true;
     // The collider still counts as part of its body while its exits are delivered, so the
     // body's object hears them too.
     impl.ExitPairsOf(collider);
     impl.SetColliderBody(index, -1);
     impl.DestroyColliderSimulation(index);
-    impl.colliders[std::size_t(index)] = ColliderSlot{};
-    impl.freeColliders.push_back(index);
+    ReleaseSlot(impl.colliders, impl.freeColliders, index);
     collider.m_world = nullptr;
     collider.m_index = -1;
 }
@@ -226,7 +250,6 @@ void PhysicsWorld::Register(Rigidbody& body)
     Impl& impl = *m_impl;
     const int index = AcquireSlot(impl.bodies, impl.freeBodies);
     BodySlot& slot = impl.bodies[std::size_t(index)];
-    slot = BodySlot{};
     slot.rigidbody = &body;
     const Transform& t = body.transform();
     slot.writtenPosition = t.position();
@@ -247,9 +270,8 @@ void PhysicsWorld::Unregister(Rigidbody& body)
 {
     Impl& impl = *m_impl;
     const int index = body.m_index;
-    if (index < 0 || impl.bodies[std::size_t(index)].isLeaving)
+    if (!StartLeaving(impl.bodies, index))
         return;
-    impl.bodies[std::size_t(index)].isLeaving = true;
     {
         BodySlot& slot = impl.bodies[std::size_t(index)];
         body.m_pendingVelocity = impl.backend.BodyVelocity(slot.body);
@@ -270,8 +292,7 @@ void PhysicsWorld::Unregister(Rigidbody& body)
             static_cast<WheelCollider*>(c)->Detach();
     }
     impl.backend.DestroyBody(impl.bodies[std::size_t(index)].body);
-    impl.bodies[std::size_t(index)] = BodySlot{};
-    impl.freeBodies.push_back(index);
+    ReleaseSlot(impl.bodies, impl.freeBodies, index);
     body.m_world = nullptr;
     body.m_index = -1;
     impl.reresolveAll = true;
@@ -362,8 +383,7 @@ void PhysicsWorld::Impl::BuildCollider(int index)
         slot.hasWarned = true;
         return;
     }
-    backend.SetShapeFilter(slot.shape, {c.gameObject().layer(), c.isTrigger});
-    backend.SetShapeSurface(slot.shape, SurfaceOf(c));
+    ApplyLayerAndSurface(backend, slot.shape, c);
     Vector3 position;
     Quaternion rotation;
     ShapePose(c, position, rotation);
@@ -461,8 +481,7 @@ void PhysicsWorld::Impl::SyncCollider(int index)
     }
     if (slot.shape == nullptr)
         return;
-    backend.SetShapeFilter(slot.shape, {c.gameObject().layer(), c.isTrigger});
-    backend.SetShapeSurface(slot.shape, SurfaceOf(c));
+    ApplyLayerAndSurface(backend, slot.shape, c);
     Vector3 position;
     Quaternion rotation;
     ShapePose(c, position, rotation);

@@ -23,16 +23,13 @@ Body* World::CreateBody(const Vector3& position, const Quaternion& rotation)
     rb.setSleepingThresholds(0.1f, 0.1f);
     m_impl->ApplyMass(*body);
     m_impl->AddBody(*body);
-    Body* raw = body.get();
-    m_impl->bodies.push_back(std::move(body));
-    return raw;
+    return KeepOwned(m_impl->bodies, std::move(body));
 }
 
 void World::DestroyBody(Body* body)
 {
     auto& bodies = m_impl->bodies;
-    auto it = std::find_if(bodies.begin(), bodies.end(),
-                           [body](const std::unique_ptr<Body>& b) { return b.get() == body; });
+    auto it = FindOwned(bodies, body);
     if (it == bodies.end())
         return;
     m_impl->RemoveBody(*body);

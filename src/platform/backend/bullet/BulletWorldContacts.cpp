@@ -18,19 +18,6 @@ namespace {
 // box would seem to stay inside until it left the box's bounding box. Boxes, spheres and box
 // pairs are tested exactly; other convex pairs go through a fresh closest-points query.
 
-const btCollisionShape* ManifoldShape(const btCollisionObject* object, int childOrTriangle)
-{
-    const ObjectRecord* record = RecordOf(object);
-    if (record != nullptr && record->kind == ObjectKind::Body)
-    {
-        const btCompoundShape* compound = record->body->compound.get();
-        if (childOrTriangle < 0 || childOrTriangle >= compound->getNumChildShapes())
-            return nullptr;
-        return compound->getChildShape(childOrTriangle);
-    }
-    return object->getCollisionShape();
-}
-
 bool IsTriggerObject(const btCollisionObject* object)
 {
     const ObjectRecord* record = RecordOf(object);
@@ -237,8 +224,8 @@ void World::ReportContacts(float maxDistance, ContactSink& sink) const
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > maxDistance)
                 continue;
-            if (withTrigger && IsFreshTriggerPair(ManifoldShape(m->getBody0(), p.m_index0),
-                                                  ManifoldShape(m->getBody1(), p.m_index1)))
+            if (withTrigger && IsFreshTriggerPair(PartShape(m->getBody0(), p.m_index0),
+                                                  PartShape(m->getBody1(), p.m_index1)))
                 continue;
             data.userA = ResolveUser(m->getBody0(), p.m_index0);
             data.userB = ResolveUser(m->getBody1(), p.m_index1);

@@ -34,6 +34,22 @@ inline bool IsFinite(const Vector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+/// Hands `item` to the list that owns it; the raw pointer is the caller's handle.
+template <class T>
+T* KeepOwned(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item)
+{
+    T* raw = item.get();
+    list.push_back(std::move(item));
+    return raw;
+}
+
+/// Where a list that owns its items holds `item` (end() when it does not).
+template <class T>
+auto FindOwned(std::vector<std::unique_ptr<T>>& list, const T* item)
+{
+    return std::find_if(list.begin(), list.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+}
+
 enum class ObjectKind { Static, Trigger, Body };
 
 // Stored in every collision object's user pointer.
@@ -130,7 +146,10 @@ public:
     }
 };
 
-inline void* ResolveUser(const btCollisionObject* object, int childOrTriangle)
+/// The shape of one part of an object, as contacts and query results name it: a body's compound
+/// child by index (null when out of range), else the object's own shape (a mesh's triangle
+/// index names no shape of its own).
+inline const btCollisionShape* PartShape(const btCollisionObject* object, int childOrTriangle)
 {
     const ObjectRecord* record = RecordOf(object);
     if (record != nullptr && record->kind == ObjectKind::Body)
@@ -138,10 +157,15 @@ inline void* ResolveUser(const btCollisionObject* object, int childOrTriangle)
         const btCompoundShape* compound = record->body->compound.get();
         if (childOrTriangle < 0 || childOrTriangle >= compound->getNumChildShapes())
             return nullptr;
-        const Shape* s = ShapeOf(compound->getChildShape(childOrTriangle));
-        return s != nullptr ? s->user : nullptr;
+        return compound->getChildShape(childOrTriangle);
     }
-    const Shape* s = ShapeOf(object->getCollisionShape());
+    return object->getCollisionShape();
+}
+
+/// The user pointer (the collider) of that part's shape.
+inline void* ResolveUser(const btCollisionObject* object, int childOrTriangle)
+{
+    const Shape* s = ShapeOf(PartShape(object, childOrTriangle));
     return s != nullptr ? s->user : nullptr;
 }
 

@@ -108,16 +108,13 @@ Shape* World::CreateShape(const ShapeSpec& desc, void* user)
     }
     }
     shape->shape->setUserPointer(shape.get());
-    Shape* raw = shape.get();
-    m_impl->shapes.push_back(std::move(shape));
-    return raw;
+    return KeepOwned(m_impl->shapes, std::move(shape));
 }
 
 void World::DestroyShape(Shape* shape)
 {
     auto& shapes = m_impl->shapes;
-    auto it = std::find_if(shapes.begin(), shapes.end(),
-                           [shape](const std::unique_ptr<Shape>& s) { return s.get() == shape; });
+    auto it = FindOwned(shapes, shape);
     if (it != shapes.end())
         shapes.erase(it);
 }
@@ -155,8 +152,7 @@ Object* World::CreateObject(Shape* shape, const Vector3& position, const Quatern
     const int mask = isFixed ? int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter)
                              : int(btBroadphaseProxy::AllFilter);
     m_impl->world.addCollisionObject(&co, group, mask);
-    Object* raw = object.get();
-    m_impl->objects.push_back(std::move(object));
+    Object* raw = KeepOwned(m_impl->objects, std::move(object));
     if (isTrigger)
         m_impl->triggers.push_back(raw);
     return raw;
@@ -165,8 +161,7 @@ Object* World::CreateObject(Shape* shape, const Vector3& position, const Quatern
 void World::DestroyObject(Object* object)
 {
     auto& objects = m_impl->objects;
-    auto it = std::find_if(objects.begin(), objects.end(),
-                           [object](const std::unique_ptr<Object>& o) { return o.get() == object; });
+    auto it = FindOwned(objects, object);
     if (it == objects.end())
         return;
     m_impl->world.removeCollisionObject(&object->object);
