@@ -8,7 +8,6 @@
 #include "platform/core/Time.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/CarBody.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,6 +17,7 @@
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "vehicle/CarBody.h"
 
 namespace kb {
 namespace {
@@ -177,7 +177,7 @@ void BuildYard(RenderSettings::Look lookName)
 
     // The player's car on the lane, turned towards its bay, with tyre smoke at a rear wheel.
     CarBodyParams carParams = CarBodyParams::Preset(0);
-    GameObject& car = Primitives::CreateCarModel(carParams, nullptr, RenderTestNames::PLAYER_CAR);
+    GameObject& car = CarBody::CreateModel(carParams, nullptr, RenderTestNames::PLAYER_CAR);
     car.transform().SetPosition(Vector3(0.5f, 0.0f, 4.5f));
     car.transform().SetRotation(Quat::Euler(0.0f, 25.0f, 0.0f));
     GameObject& smoke = GameObject::Create("TyreSmoke", &car.transform());
@@ -193,13 +193,13 @@ void BuildYard(RenderSettings::Look lookName)
     const int parkedBays[5] = {1, 2, 4, 8, 9};
     for (int i = 0; i < 5; ++i)
     {
-        GameObject& parked = Primitives::CreateCarModel(CarBodyParams::Preset(parkedPresets[i]), nullptr, "ParkedCar");
+        GameObject& parked = CarBody::CreateModel(CarBodyParams::Preset(parkedPresets[i]), nullptr, "ParkedCar");
         parked.transform().SetPosition(Vector3(-13.0f + 2.6f * float(parkedBays[i]), 0.0f, 13.4f));
         parked.transform().SetRotation(Quat::Euler(0.0f, i % 2 == 0 ? 0.0f : 180.0f, 0.0f));
     }
     for (int i = 0; i < 3; ++i)
     {
-        GameObject& parked = Primitives::CreateCarModel(CarBodyParams::Preset(9 + i * 7), nullptr, "ParkedCar");
+        GameObject& parked = CarBody::CreateModel(CarBodyParams::Preset(9 + i * 7), nullptr, "ParkedCar");
         parked.transform().SetPosition(Vector3(-10.4f + 5.2f * float(i), 0.0f, -7.8f));
         parked.transform().SetRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
     }

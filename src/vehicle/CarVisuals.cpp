@@ -77,8 +77,8 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
     const CarBodyParams params = CarBodyParamsFor(car);
     GameObject& looks = root.scene().CreateObject("Looks", &root.transform());
     GameObject& body = root.scene().CreateObject("Body", &looks.transform());
-    body.AddComponent<MeshFilter>(Primitives::CarBody(params));
-    body.AddComponent<MeshRenderer>().materials = Primitives::CarBodyMaterials(params);
+    body.AddComponent<MeshFilter>(CarBody::BuildMesh(params));
+    body.AddComponent<MeshRenderer>().materials = CarBody::BuildMaterials(params);
 
     // Wheels on the nodes the controller poses. The mesh's spokes face its -x; a tyre child is
     // turned round wherever the node's own turn would show them inwards (the controller

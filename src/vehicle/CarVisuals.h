@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/CarBody.h"
+#include "vehicle/CarBody.h"
 
 namespace kb {
 class GameObject;

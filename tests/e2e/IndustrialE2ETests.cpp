@@ -1,9 +1,7 @@
 // The Industrial map played headless from a fresh save: a recorded route per level (input
 // scripts in tests/e2e/routes) parks the car a new player drives in every place of its level,
 // and every layout, the tutorial's included, builds and stands for 5 s without touching anything.
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "support/FreshIndustrialGame.h"
 #include "support/HeadlessGame.h"
 #include "vehicle/RaveltController.h"
 
@@ -39,16 +38,7 @@ public:
     void Boot(int level, bool tutorialSeen)
     {
         game.reset();
-        fs::remove_all(base);
-        fs::create_directories(base / "config");
-        if (tutorialSeen)
-            std::ofstream(base / "config" / "settings.json") << R"({"tutorial_game": 1})";
-        test::HeadlessGame::Options options;
-        options.scene = "Industrial";
-        options.level = level;
-        options.configDir = (base / "config").string();
-        options.dataDir = (base / "data").string();
-        game = std::make_unique<test::HeadlessGame>(options);
+        game = std::make_unique<test::HeadlessGame>(test::FreshIndustrialOptions(base, level, tutorialSeen));
         ASSERT_TRUE(game->ok()) << game->bootError();
         ASSERT_NE(manager(), nullptr);
         ASSERT_TRUE(manager()->isBuilt());
@@ -80,9 +70,7 @@ void PlayRoute(IndustrialMap& test, int level, int places)
 {
     const char* source = std::getenv("KB_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "tests run with KB_SOURCE_DIR set to the repository";
-    char file[40];
-    std::snprintf(file, sizeof file, "industrial_level%02d.txt", level);
-    auto script = LoadInputScript((fs::path(source) / "tests" / "e2e" / "routes" / file).string());
+    auto script = LoadInputScript(test::IndustrialRouteFile(source, level).string());
     ASSERT_TRUE(script) << script.error();
     ASSERT_FALSE(script.value().empty());
     const double lastAction = script.value().back().time;

@@ -33,7 +33,7 @@ TEST(CarVisuals, EveryBodyFitsItsTemplateAndClearsItsWheels)
         ASSERT_TRUE(loaded) << loaded.error();
         const CarTemplate& car = loaded.value();
         const CarBodyParams p = CarBodyParamsFor(car);
-        MeshPtr body = Primitives::CarBody(p);
+        MeshPtr body = CarBody::BuildMesh(p);
         ASSERT_EQ(body->subMeshCount(), 5);
         const Bounds& b = body->bounds();
         // Bumpers stand a little proud; mirrors stick out past the width.

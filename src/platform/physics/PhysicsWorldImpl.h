@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "platform/backend/bullet/BulletWorld.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kb {
-
 
 /// Everything a collider's simulated shape was built from; a difference means a rebuild.
 struct ColliderShapeKey
@@ -162,6 +163,47 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::vector<ContactPoint> contactScratch;
     std::vector<bullet::BodyChild> childScratch;
     std::vector<double> sprungScratch;
+};
+
+// Inline: the query filter asks it for every shape a ray or sweep meets.
+inline int PhysicsWorld::Impl::BodyOf(const Collider* collider) const
+{
+    if (collider == nullptr || collider->m_world != &world || collider->m_index < 0)
+        return -1;
+    return colliders[std::size_t(collider->m_index)].body;
+}
+
+/// Query filter: layer mask, triggers, and optionally one body's own colliders left out.
+class MaskFilter : public bullet::QueryFilter
+{
+public:
+    MaskFilter(const PhysicsWorld::Impl& impl, std::uint32_t mask, bool hitTriggers, int skipBody)
+        : m_impl(impl), m_mask(mask), m_hitTriggers(hitTriggers), m_skipBody(skipBody)
+    {
+    }
+
+    bool Accept(void* user) const override
+    {
+        const auto* c = static_cast<const Collider*>(user);
+        // Layers are read live, so moving colliders to another layer around a query works.
+        const int layer = c->gameObject().layer();
+        if ((m_mask & (1u << layer)) == 0)
+            return false;
+        if (c->isTrigger && !m_hitTriggers)
+            return false;
+        return m_skipBody < 0 || m_impl.BodyOf(c) != m_skipBody;
+    }
+
+    const bullet::Body* SkippedBody() const override
+    {
+        return m_skipBody >= 0 ? m_impl.bodies[std::size_t(m_skipBody)].body : nullptr;
+    }
+
+private:
+    const PhysicsWorld::Impl& m_impl;
+    std::uint32_t m_mask;
+    bool m_hitTriggers;
+    int m_skipBody;
 };
 
 }  // namespace kb

@@ -12,6 +12,26 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
     m_substepsAbove = stepsAboveThreshold;
 }
 
+void WheelCollider::OnDisable()
+{
+    Collider::OnDisable();
+    // Out of the world no step updates it, so it must not go on reporting its last ground.
+    Detach();
+}
+
+void WheelCollider::ClearGround()
+{
+    m_hit = WheelHit{};
+    m_isGrounded = false;
+    m_compression = 0.0f;
+}
+
+void WheelCollider::Detach()
+{
+    ClearGround();
+    m_sprungMass = 0.0f;
+}
+
 bool WheelCollider::GetGroundHit(WheelHit& hit) const
 {
     if (!m_isGrounded)

@@ -24,14 +24,14 @@ struct WheelFrictionCurve
     float stiffness = 1.0f;        ///< 0 turns the curve off
 };
 
-/// What a grounded wheel touches.
+/// What a grounded wheel touches; a wheel in the air has none.
 struct WheelHit
 {
     Vector3 point{0.0f};           ///< world contact point on the ground
     Vector3 normal{0.0f};          ///< unit ground normal
     Vector3 forwardDir{0.0f};      ///< unit, the wheel's rolling direction (steer included) in the ground plane
     Vector3 sidewaysDir{0.0f};     ///< unit, the wheel's axle direction in the ground plane (to its right)
-    float force = 0.0f;            ///< N, suspension force along the suspension axis, >= 0
+    float force = 0.0f;            ///< N, suspension force, applied along the ground normal, >= 0
     float forwardSlip = 0.0f;      ///< always 0: this collider models no tire
     float sidewaysSlip = 0.0f;     ///< always 0
     Collider* collider = nullptr;  ///< the collider touched
@@ -77,7 +77,8 @@ public:
     int substepsBelowThreshold() const { return m_substepsBelow; }
     int substepsAboveThreshold() const { return m_substepsAbove; }
 
-    /// The ground touched at the last step.
+    /// The ground touched at the last step. False in the air, and for a wheel out of the world
+    /// (disabled) or without a body.
     bool isGrounded() const { return m_isGrounded; }
     /// False (hit left unchanged) when not grounded.
     bool GetGroundHit(WheelHit& hit) const;
@@ -89,8 +90,16 @@ public:
     /// Always 0: the wheel does not spin on its own.
     float rpm() const { return 0.0f; }
 
+protected:
+    void OnDisable() override;
+
 private:
     friend class PhysicsWorld;
+
+    /// In the air: no hit, no compression.
+    void ClearGround();
+    /// Out of the world or without a body: nothing under it and no weight on it either.
+    void Detach();
 
     WheelHit m_hit;
     bool m_isGrounded = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/core/Objects.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace kb::test {
@@ -225,6 +226,80 @@ TEST_F(WheelColliderTest, WheelsIgnoreTheirOwnBodyAndIgnoredLayers)
         EXPECT_FALSE(w->isGrounded());
         WheelHit hit;
         EXPECT_FALSE(w->GetGroundHit(hit));
+    }
+}
+
+/// What a wheel with nothing under it reports: no ground, no hit, the spring at full length.
+void ExpectNoGround(const WheelCollider& w)
+{
+    SCOPED_TRACE(w.gameObject().name);
+    EXPECT_FALSE(w.isGrounded());
+    WheelHit hit;
+    hit.force = -1.0f;  // a mark: GetGroundHit must leave it alone
+    EXPECT_FALSE(w.GetGroundHit(hit));
+    EXPECT_EQ(hit.force, -1.0f);
+    EXPECT_EQ(w.compression(), 0.0f);
+    Vector3 pose;
+    Quaternion turn;
+    w.GetWorldPose(pose, turn);
+    const Transform& t = w.transform();
+    EXPECT_NEAR(glm::distance(pose, t.TransformPoint(w.center) - t.up() * w.suspensionDistance), 0.0f, 1e-5f);
+}
+
+TEST_F(WheelColliderTest, AWheelDrivenOffAnEdgeReportsNoHitAndPushesNoMore)
+{
+    // The ground ends at z = 0; the car rolls freely (no tire friction) towards the edge.
+    Ground(0.0f, {40.0f, 1.0f, 40.0f}).transform().SetPosition({0.0f, -0.5f, -20.0f});
+    TestCar car = Car({0.0f, REST_HEIGHT, -3.0f});
+    Steps(50);
+    for (WheelCollider* w : car.wheels)
+        ASSERT_TRUE(w->isGrounded()) << w->gameObject().name;
+    car.body->SetVelocity({0.0f, 0.0f, 8.0f});
+
+    auto stepUntilPast = [this](const WheelCollider& w, float z) {
+        for (int i = 0; i < 100 && w.transform().position().z <= z; ++i)
+            Steps(1);
+        return w.transform().position().z > z;
+    };
+    // The front axle leaves the ground first, while the rear wheels still carry the car.
+    ASSERT_TRUE(stepUntilPast(*car.wheels[0], 0.5f));
+    ExpectNoGround(*car.wheels[0]);
+    ExpectNoGround(*car.wheels[1]);
+    EXPECT_TRUE(car.wheels[2]->isGrounded());
+
+    // With every wheel past the edge nothing holds the car up: it falls at g.
+    ASSERT_TRUE(stepUntilPast(*car.wheels[2], 1.0f));
+    for (WheelCollider* w : car.wheels)
+        ExpectNoGround(*w);
+    const float before = car.body->velocity().y;
+    Steps(5);
+    for (WheelCollider* w : car.wheels)
+        ExpectNoGround(*w);
+    // 1 mm/s for rounding; one spring still carrying a quarter of the weight would add 0.25 m/s.
+    EXPECT_NEAR(car.body->velocity().y - before, -9.81f * 5.0f * STEP, 0.001f);
+}
+
+TEST_F(WheelColliderTest, AWheelOutOfTheWorldOrWithoutItsBodyForgetsItsGround)
+{
+    struct Case { const char* name; void (*leave)(TestCar&); };
+    const Case cases[] = {
+        {"its collider disabled", [](TestCar& car) { car.wheels[0]->SetEnabled(false); }},
+        {"its object deactivated", [](TestCar& car) { car.wheels[0]->gameObject().SetActive(false); }},
+        {"its body removed", [](TestCar& car) { Destroy(*car.body); }},
+        {"moved off its body", [](TestCar& car) { car.wheels[0]->transform().SetParent(nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine->LoadSceneImmediate(0);
+        Ground();
+        TestCar car = Car({0.0f, REST_HEIGHT, 0.0f});
+        Steps(50);
+        ASSERT_TRUE(car.wheels[0]->isGrounded());
+        c.leave(car);
+        Steps(2);
+        ExpectNoGround(*car.wheels[0]);
+        EXPECT_EQ(car.wheels[0]->sprungMass(), 0.0f);
     }
 }
 

@@ -3,13 +3,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
-#include "platform/render/CarBody.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderFixture.h"
+#include "vehicle/CarBody.h"
 
 namespace kb::test {
 namespace {
@@ -158,10 +158,10 @@ void BuildShowroom(Scene&)
     GameObject& ground = GameObject::Create("Floor");
     ground.AddComponent<MeshFilter>(Primitives::Plane(40.0f, 40.0f));
     ground.AddComponent<MeshRenderer>(floor).castShadows = false;
-    GameObject& a = Primitives::CreateCarModel(CarBodyParams::Preset(1), nullptr, "CarA");
+    GameObject& a = CarBody::CreateModel(CarBodyParams::Preset(1), nullptr, "CarA");
     a.transform().SetPosition(Vector3(-1.3f, 0.0f, 0.0f));
     a.transform().SetRotation(Quat::Euler(0.0f, -35.0f, 0.0f));
-    GameObject& b = Primitives::CreateCarModel(CarBodyParams::Preset(12), nullptr, "CarB");
+    GameObject& b = CarBody::CreateModel(CarBodyParams::Preset(12), nullptr, "CarB");
     b.transform().SetPosition(Vector3(1.6f, 0.0f, 2.5f));
     b.transform().SetRotation(Quat::Euler(0.0f, 150.0f, 0.0f));
     GameObject& cam = GameObject::Create("Cam");

@@ -167,6 +167,9 @@ const DamagedCase DAMAGED_CASES[] = {
 
 TEST_F(SaveFileStoreTest, DamagedFilesAreMovedAsideAndReadAsMissing)
 {
+    // A fixed salt and IV: a flipped ciphertext byte fails the padding check for most of them,
+    // but not for all, so random ones would make the case fail now and then.
+    UseVectorRandomness();
     ASSERT_TRUE(SaveFileStore::Write("gd", {{"carStrings", "1111"}, {"playerMoney", 4000}}, options).ok());
     const std::string good = test::ReadBytes(GdPath());
     for (const DamagedCase& c : DAMAGED_CASES)

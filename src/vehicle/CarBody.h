@@ -58,17 +58,18 @@ struct CarBodyParams
     float LampCentreHeight() const;
 };
 
-namespace Primitives {
+/// The car body generator, built on the renderer's MeshBuilder and Primitives.
+namespace CarBody {
 /// The body mesh: a lofted shell with wheel arches, a shaped bonnet and boot (or an open
 /// load bed), a glass house with pillars and roof. Sub-meshes: 0 paint, 1 glass, 2 trim
 /// (bumpers, grille, wheel wells, bed floor), 3 headlamps, 4 tail lamps.
-MeshPtr CarBody(const CarBodyParams& params);
-/// Materials for the five sub-meshes of CarBody (paint, glass, trim, headlamp, tail lamp).
-std::vector<MaterialPtr> CarBodyMaterials(const CarBodyParams& params);
+MeshPtr BuildMesh(const CarBodyParams& params);
+/// Materials for the five sub-meshes of BuildMesh (paint, glass, trim, headlamp, tail lamp).
+std::vector<MaterialPtr> BuildMaterials(const CarBodyParams& params);
 /// Builds a car model object: "Body", four wheels "WheelFL", "WheelFR", "WheelRL",
 /// "WheelRR" and a soft "ContactShadow" on the ground (each a child with its own mesh
 /// renderer) under a root named `name`.
-GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent = nullptr, const char* name = "CarModel");
-}  // namespace Primitives
+GameObject& CreateModel(const CarBodyParams& params, Transform* parent = nullptr, const char* name = "CarModel");
+}  // namespace CarBody
 
 }  // namespace kb

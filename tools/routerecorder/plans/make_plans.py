@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plans of the Industrial routes: the path of the rear axle of the car a new player drives
 (4.05 m long, rear axle 1.18 m behind its centre) for every leg of every level, written as
-industrial_levelNN.plan for tests/e2e/IndustrialRouteRecorder.cpp. Geometry: x right, z
+industrial_levelNN.plan for the route recorder (tools/routerecorder). Geometry: x right, z
 forward; arcs go round a centre, at angles measured like a heading (0 = +z, 90 = +x).
 
     python3 make_plans.py            writes all plans next to this file

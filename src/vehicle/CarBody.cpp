@@ -1,4 +1,4 @@
-#include "platform/render/CarBody.h"
+#include "vehicle/CarBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,9 +289,9 @@ Vector3 CarBodyParams::LampOnEnd(const Vector3& centre, const Vector3& size, boo
     return Vector3(x, y, front ? reach + half - 0.004f : reach - half + 0.004f);
 }
 
-namespace Primitives {
+namespace CarBody {
 
-MeshPtr CarBody(const CarBodyParams& p)
+MeshPtr BuildMesh(const CarBodyParams& p)
 {
     const Layout l(p);
     const float r = l.endRadius;
@@ -569,7 +569,7 @@ MeshPtr CarBody(const CarBodyParams& p)
     return b.Build("CarBody");
 }
 
-std::vector<MaterialPtr> CarBodyMaterials(const CarBodyParams& p)
+std::vector<MaterialPtr> BuildMaterials(const CarBodyParams& p)
 {
     auto paint = Material::Make(p.bodyColor, "CarPaint");
     paint->smoothness = 0.85f;
@@ -589,13 +589,13 @@ std::vector<MaterialPtr> CarBodyMaterials(const CarBodyParams& p)
     return {paint, glass, trim, head, tail};
 }
 
-GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent, const char* name)
+GameObject& CreateModel(const CarBodyParams& params, Transform* parent, const char* name)
 {
     GameObject& root = GameObject::Create(name, parent);
     GameObject& body = GameObject::Create("Body", &root.transform());
-    body.AddComponent<MeshFilter>(CarBody(params));
+    body.AddComponent<MeshFilter>(BuildMesh(params));
     auto& bodyRenderer = body.AddComponent<MeshRenderer>();
-    bodyRenderer.materials = CarBodyMaterials(params);
+    bodyRenderer.materials = BuildMaterials(params);
 
     // A soft dark patch under the body grounds the car where the shadow map does not reach
     // (and on quality levels without shadows).
@@ -607,12 +607,12 @@ GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent, const
     contact->renderQueueOffset = -10;
     GameObject& shadow = GameObject::Create("ContactShadow", &root.transform());
     shadow.transform().SetLocalPosition(Vector3(0.0f, 0.012f, 0.0f));
-    shadow.AddComponent<MeshFilter>(Plane(params.width * 1.12f, params.length * 1.06f));
+    shadow.AddComponent<MeshFilter>(Primitives::Plane(params.width * 1.12f, params.length * 1.06f));
     auto& shadowRenderer = shadow.AddComponent<MeshRenderer>(contact);
     shadowRenderer.castShadows = false;
     shadowRenderer.receiveShadows = false;
 
-    MeshPtr wheel = Wheel(params.wheelRadius, params.wheelWidth);
+    MeshPtr wheel = Primitives::Wheel(params.wheelRadius, params.wheelWidth);
     auto tyre = Material::Make(Color(0.08f, 0.08f, 0.085f), "Tyre");
     tyre->smoothness = 0.1f;
     tyre->specular = 0.05f;
@@ -633,5 +633,5 @@ GameObject& CreateCarModel(const CarBodyParams& params, Transform* parent, const
     return root;
 }
 
-}  // namespace Primitives
+}  // namespace CarBody
 }  // namespace kb

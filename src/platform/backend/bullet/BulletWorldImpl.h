@@ -1,0 +1,253 @@
+#pragma once
+
+// Private to the Bullet backend: what the parts of World share (the records behind the opaque
+// handles, the world's Bullet objects and the conversions). Only BulletWorld*.cpp include it.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/backend/bullet/BulletWorld.h"
+
+namespace kb::bullet {
+
+// Both worlds of a session use the same layer matrix; Bullet's shape-pair hooks are global.
+inline std::uint32_t g_layerCollides[32] = {
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+// Both libraries use Hamilton quaternions on the same axes, so components map one to one.
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+inline bool IsFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+/// Hands `item` to the list that owns it; the raw pointer is the caller's handle.
+template <class T>
+T* KeepOwned(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item)
+{
+    T* raw = item.get();
+    list.push_back(std::move(item));
+    return raw;
+}
+
+/// Where a list that owns its items holds `item` (end() when it does not).
+template <class T>
+auto FindOwned(std::vector<std::unique_ptr<T>>& list, const T* item)
+{
+    return std::find_if(list.begin(), list.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+}
+
+enum class ObjectKind { Static, Trigger, Body };
+
+// Stored in every collision object's user pointer.
+struct ObjectRecord
+{
+    ObjectKind kind = ObjectKind::Static;
+    Body* body = nullptr;  // the body itself, or the body a trigger moves with
+};
+
+struct Shape
+{
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::shared_ptr<const void> owner;
+    void* user = nullptr;
+    ShapeFilter filter;
+    Surface surface;
+    float volume = 0.0f;
+    Vector3 centre{0.0f};  // centre of the volume in the shape's frame
+};
+
+struct Object
+{
+    ObjectRecord record;
+    Shape* shape = nullptr;
+    btCollisionObject object;
+};
+
+// Kinematic bodies read their next pose from here at the start of each step.
+struct TargetMotionState : public btMotionState
+{
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& worldTrans) const override { worldTrans = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+inline const Shape* ShapeOf(const btCollisionShape* shape)
+{
+    return shape != nullptr ? static_cast<const Shape*>(shape->getUserPointer()) : nullptr;
+}
+
+inline const ObjectRecord* RecordOf(const btCollisionObject* object)
+{
+    return static_cast<const ObjectRecord*>(object->getUserPointer());
+}
+
+inline bool LayersCollide(const Shape* a, const Shape* b)
+{
+    if (a == nullptr || b == nullptr)
+        return true;
+    const int la = std::clamp(a->filter.layer, 0, 31);
+    const int lb = std::clamp(b->filter.layer, 0, 31);
+    return (g_layerCollides[la] & (1u << lb)) != 0;
+}
+
+struct Body
+{
+    ObjectRecord record;
+    std::unique_ptr<btCompoundShape> compound;
+    TargetMotionState motionState;
+    std::unique_ptr<btRigidBody> rigid;
+    Vector3 centerOfMass{0.0f};
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool isInWorld = false;
+};
+
+class Dispatcher : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
+    {
+        const ObjectRecord* ra = RecordOf(a);
+        const ObjectRecord* rb = RecordOf(b);
+        if (ra == nullptr || rb == nullptr)
+            return false;
+        if (ra->body != nullptr && ra->body == rb->body)
+            return false;
+        if (ra->body == nullptr && rb->body == nullptr)
+            return false;
+        // Compound children are filtered one by one in the compound hooks.
+        if (ra->kind != ObjectKind::Body && rb->kind != ObjectKind::Body &&
+            !LayersCollide(ShapeOf(a->getCollisionShape()), ShapeOf(b->getCollisionShape())))
+            return false;
+        // Trigger overlaps are tested even for sleeping bodies, so a body resting inside a
+        // trigger does not seem to leave it.
+        if (ra->kind == ObjectKind::Trigger || rb->kind == ObjectKind::Trigger)
+            return true;
+        const bool activeA = ra->kind == ObjectKind::Body && !ra->body->isKinematic && a->isActive();
+        const bool activeB = rb->kind == ObjectKind::Body && !rb->body->isKinematic && b->isActive();
+        return activeA || activeB;
+    }
+};
+
+/// The shape of one part of an object, as contacts and query results name it: a body's compound
+/// child by index (null when out of range), else the object's own shape (a mesh's triangle
+/// index names no shape of its own).
+inline const btCollisionShape* PartShape(const btCollisionObject* object, int childOrTriangle)
+{
+    const ObjectRecord* record = RecordOf(object);
+    if (record != nullptr && record->kind == ObjectKind::Body)
+    {
+        const btCompoundShape* compound = record->body->compound.get();
+        if (childOrTriangle < 0 || childOrTriangle >= compound->getNumChildShapes())
+            return nullptr;
+        return compound->getChildShape(childOrTriangle);
+    }
+    return object->getCollisionShape();
+}
+
+/// The user pointer (the collider) of that part's shape.
+inline void* ResolveUser(const btCollisionObject* object, int childOrTriangle)
+{
+    const Shape* s = ShapeOf(PartShape(object, childOrTriangle));
+    return s != nullptr ? s->user : nullptr;
+}
+
+inline btTransform MakeTransform(const Vector3& position, const Quaternion& rotation)
+{
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
+inline btTransform BodyFrame(const Vector3& position, const Quaternion& rotation, const Vector3& com)
+{
+    btTransform t = MakeTransform(position, rotation);
+    t.setOrigin(t(ToBt(com)));
+    return t;
+}
+
+struct World::Impl
+{
+    btDefaultCollisionConfiguration configuration;
+    Dispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::unique_ptr<Shape>> shapes;
+    std::vector<Object*> triggers;  // the trigger objects among `objects`
+    btVector3 gravity{0.0f, -9.81f, 0.0f};
+
+    void AddBody(Body& body)
+    {
+        if (body.isInWorld)
+            return;
+        const int group = body.isKinematic ? int(btBroadphaseProxy::KinematicFilter)
+                                           : int(btBroadphaseProxy::DefaultFilter);
+        world.addRigidBody(body.rigid.get(), group, int(btBroadphaseProxy::AllFilter));
+        body.isInWorld = true;
+    }
+
+    void RemoveBody(Body& body)
+    {
+        if (!body.isInWorld)
+            return;
+        world.removeRigidBody(body.rigid.get());
+        body.isInWorld = false;
+    }
+
+    void ApplyMass(Body& body)
+    {
+        btRigidBody& rb = *body.rigid;
+        btVector3 inertia(0, 0, 0);
+        if (!body.isKinematic)
+        {
+            if (body.compound->getNumChildShapes() > 0)
+            {
+                body.compound->calculateLocalInertia(body.mass, inertia);
+            }
+            else
+            {
+                // No collider: inertia of a 1 m sphere of the same mass.
+                inertia = btVector3(1, 1, 1) * (0.4f * body.mass * 0.25f);
+            }
+        }
+        const btVector3 gravityAcceleration = rb.getGravity();
+        rb.setMassProps(body.isKinematic ? 0.0f : body.mass, inertia);
+        rb.updateInertiaTensor();
+        rb.setGravity(gravityAcceleration);
+        int flags = rb.getCollisionFlags();
+        if (body.isKinematic)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        else
+            flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        if (body.isKinematic)
+        {
+            rb.setActivationState(DISABLE_DEACTIVATION);
+        }
+        else if (rb.getActivationState() == DISABLE_DEACTIVATION)
+        {
+            rb.forceActivationState(ACTIVE_TAG);
+            rb.setDeactivationTime(0.0f);
+        }
+    }
+};
+
+}  // namespace kb::bullet
