@@ -54,10 +54,15 @@ void RaveltController::UpdateLocalFrame(WheelData& wd)
     WheelCollider& wc = *wd.collider;
     if (!wd.grounded)
     {
+        // A wheel in the air touches nothing: its frame is its own (steer included) at full
+        // droop, not the last ground it left, so the spin it keeps follows where it points now.
         const Vector3 up = wd.transform->up();
+        const Vector3 steered = Quat::AngleAxis(wc.steerAngle, up) * wd.transform->forward();
+        wd.hit = WheelHit{};
         wd.hit.point = wd.origin - up * (wc.suspensionDistance + wc.radius);
         wd.hit.normal = up;
-        wd.hit.collider = nullptr;
+        wd.hit.sidewaysDir = glm::normalize(glm::cross(up, steered));
+        wd.hit.forwardDir = glm::normalize(glm::cross(wd.hit.sidewaysDir, up));
     }
 
     Vector3 u = m_rigidbody->GetPointVelocity(wd.hit.point);

@@ -257,6 +257,31 @@ TEST_F(TestTrackDrive, ResetVehicleRightsACarOnItsSide)
     EXPECT_LT(bodySpeed(), 0.05f);
 }
 
+TEST_F(TestTrackDrive, AWheelInTheAirKeepsNoGroundFromWhereItLeft)
+{
+    // Drive and steer on the ground, so every wheel holds a real contact with a load and a
+    // steered frame, then lift the car far above the track while it keeps steering.
+    Commands(1.0f, 0.0f, 0.0f, 0.6f);
+    Run(1.5f);
+    for (const WheelData& wd : car->wheelData())
+        ASSERT_TRUE(wd.grounded);
+    body->SetPosition(body->position() + Vector3(0.0f, 30.0f, 0.0f));
+    Run(0.1f);
+    for (const WheelData& wd : car->wheelData())
+    {
+        SCOPED_TRACE(wd.collider->gameObject().name);
+        EXPECT_FALSE(wd.grounded);
+        EXPECT_EQ(wd.hit.collider, nullptr);
+        EXPECT_EQ(wd.hit.force, 0.0f) << "no load on a wheel that touches nothing";
+        // Its frame is its own at full droop, turned by its steer (tolerance: the body turns a
+        // little between the last step and this read).
+        const Vector3 up = wd.transform->up();
+        const Vector3 steered = Quat::AngleAxis(wd.collider->steerAngle, up) * wd.transform->forward();
+        EXPECT_NEAR(glm::dot(wd.hit.forwardDir, steered), 1.0f, 0.01f);
+        EXPECT_NEAR(glm::dot(wd.hit.sidewaysDir, up), 0.0f, 0.05f);
+    }
+}
+
 TEST_F(TestTrackDrive, ResetForStuntOnlyBelowFiveMetresPerSecond)
 {
     // Rear wheels over the low-grip patch edge would not do: lift the rear instead by standing
