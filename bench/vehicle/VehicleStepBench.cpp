@@ -183,7 +183,7 @@ public:
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
         world->addVehicle(vehicle.get());
-        for (const CarTemplate::WheelSpec& w : t.wheels)
+        for (const CarTemplate::WheelDesc& w : t.wheels)
         {
             const btVector3 at = btVector3(w.position.x, w.position.y, w.position.z) - com;
             vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), t.suspension.distance,

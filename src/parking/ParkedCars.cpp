@@ -25,7 +25,7 @@ Result<ObjectTemplate> ParkedCars::FromCar(const std::string& carId)
         body.size = Vector3(b.width, b.height - b.clearance, b.length);
         // Wheel nodes where the looks expect them, resting on the ground.
         GameObject& wheels = root.scene().CreateObject("WheelMeshes", &root.transform());
-        for (const CarTemplate::WheelSpec& w : car.wheels)
+        for (const CarTemplate::WheelDesc& w : car.wheels)
         {
             GameObject& node = root.scene().CreateObject(w.name, &wheels.transform());
             node.transform().SetLocalPosition(Vector3(w.position.x, car.suspension.radius, w.position.z));

@@ -87,9 +87,9 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     GameObject& wheelsNode = Child(root, "Wheels");
     GameObject& meshesNode = Child(root, "WheelMeshes");
     const CarTemplate::Suspension& s = car.suspension;
-    for (const CarTemplate::WheelSpec& wheelSpec : car.wheels)
+    for (const CarTemplate::WheelDesc& wheelDesc : car.wheels)
     {
-        GameObject& node = Child(wheelsNode, wheelSpec.name, wheelSpec.position);
+        GameObject& node = Child(wheelsNode, wheelDesc.name, wheelDesc.position);
         node.tag = PLAYER_TAG;
         WheelCollider& wc = node.AddComponent<WheelCollider>();
         wc.radius = s.radius;
@@ -99,14 +99,14 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
         wc.suspensionSpring.damper = s.damper;
         wc.suspensionSpring.targetPosition = s.targetPosition;
 
-        GameObject& mesh = Child(meshesNode, wheelSpec.name, wheelSpec.position - Vector3(0.0f, s.distance * 0.5f, 0.0f));
+        GameObject& mesh = Child(meshesNode, wheelDesc.name, wheelDesc.position - Vector3(0.0f, s.distance * 0.5f, 0.0f));
         Wheel wheel;
         wheel.wheelCollider = &wc;
         wheel.wheelTransform = &mesh.transform();
-        wheel.steer = wheelSpec.steer;
-        wheel.drive = wheelSpec.drive;
-        wheel.brake = wheelSpec.brake;
-        wheel.handbrake = wheelSpec.handbrake;
+        wheel.steer = wheelDesc.steer;
+        wheel.drive = wheelDesc.drive;
+        wheel.brake = wheelDesc.brake;
+        wheel.handbrake = wheelDesc.handbrake;
         controller.wheels.push_back(wheel);
     }
 

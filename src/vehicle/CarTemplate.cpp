@@ -208,7 +208,7 @@ void ReadTemplate(const JsonFieldReader& top, CarTemplate& car)
     wheels.NonEmptyList();
     for (std::size_t i = 0; i < wheels.size(); ++i)
     {
-        CarTemplate::WheelSpec w;
+        CarTemplate::WheelDesc w;
         const JsonFieldReader r = wheels.Element(i);
         r.Field("name").Text(w.name);
         r.Field("position").Vector(w.position, -10.0f, 10.0f);

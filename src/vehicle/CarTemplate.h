@@ -37,7 +37,7 @@ struct CarTemplate
         Vector3 windowColor{0.12f, 0.16f, 0.2f};  ///< glass colour
     };
 
-    struct WheelSpec
+    struct WheelDesc
     {
         std::string name;          ///< object name of the wheel collider ("FrontLeft"...)
         Vector3 position{0.0f};    ///< car-local wheel collider node position
@@ -78,7 +78,7 @@ struct CarTemplate
     float angularDrag = 0.05f;       ///< rigid body angular damping, 1/s
     bool interpolate = true;         ///< drawn between physics steps
     Suspension suspension;
-    std::vector<WheelSpec> wheels;
+    std::vector<WheelDesc> wheels;
     /// The authored objects are kept whole and applied when a car is built; by pointer, so
     /// that this header needs only json's declaration. Never null: empty when not authored.
     static std::shared_ptr<const nlohmann::json> NoSettings();

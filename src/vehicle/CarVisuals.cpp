@@ -55,7 +55,7 @@ CarBodyParams CarBodyParamsFor(const CarTemplate& car)
     p.wheelRadius = car.suspension.radius;
     p.wheelWidth = car.suspension.width;
     float front = -1e9f, rear = 1e9f, track = 0.0f;
-    for (const CarTemplate::WheelSpec& w : car.wheels)
+    for (const CarTemplate::WheelDesc& w : car.wheels)
     {
         front = std::max(front, w.position.z);
         rear = std::min(rear, w.position.z);

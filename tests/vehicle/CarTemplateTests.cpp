@@ -164,8 +164,8 @@ TEST(CarTemplate, AbsentOptionalFieldsKeepTheirDefaults)
     EXPECT_FLOAT_EQ(t.suspension.width, defaults.suspension.width);
     EXPECT_FLOAT_EQ(t.suspension.mass, defaults.suspension.mass);
     EXPECT_FLOAT_EQ(t.suspension.targetPosition, defaults.suspension.targetPosition);
-    const CarTemplate::WheelSpec wheelDefaults;
-    for (const CarTemplate::WheelSpec& w : t.wheels)
+    const CarTemplate::WheelDesc wheelDefaults;
+    for (const CarTemplate::WheelDesc& w : t.wheels)
     {
         SCOPED_TRACE(w.name);
         EXPECT_EQ(w.steer, wheelDefaults.steer);

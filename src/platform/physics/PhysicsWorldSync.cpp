@@ -98,20 +98,20 @@ ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
 }
 
 /// Shape geometry in world size; false when the collider's values cannot make a shape.
-bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec& desc,
+bool MakeDesc(const Collider& c, const ColliderShapeKey& key, bullet::ShapeDesc& desc,
               std::string& problem)
 {
     const Vector3 s = key.scale;
     switch (c.kind())
     {
     case Collider::Kind::Box:
-        desc.type = bullet::ShapeSpec::Type::Box;
+        desc.type = bullet::ShapeDesc::Type::Box;
         desc.halfExtents = 0.5f * glm::abs(key.size) * s;
         if (!(desc.halfExtents.x > 0.0f && desc.halfExtents.y > 0.0f && desc.halfExtents.z > 0.0f))
             problem = "size must be positive on every axis";
         break;
     case Collider::Kind::Sphere:
-        desc.type = bullet::ShapeSpec::Type::Sphere;
+        desc.type = bullet::ShapeDesc::Type::Sphere;
         desc.radius = std::abs(key.radius) * MaxAbs(s);
         if (!(desc.radius > 0.0f))
             problem = "radius must be positive";
@@ -121,7 +121,7 @@ bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec&
         const int axis = std::clamp(key.direction, 0, 2);
         const float axisScale = s[axis];
         const float sideScale = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-        desc.type = bullet::ShapeSpec::Type::Capsule;
+        desc.type = bullet::ShapeDesc::Type::Capsule;
         desc.axis = axis;
         desc.radius = std::abs(key.radius) * sideScale;
         desc.height = std::max(0.0f, std::abs(key.height) * axisScale - 2.0f * desc.radius);
@@ -138,8 +138,8 @@ bool MakeSpec(const Collider& c, const ColliderShapeKey& key, bullet::ShapeSpec&
             problem = "sharedMesh is missing or has no vertices";
             break;
         }
-        desc.type = key.isHull ? bullet::ShapeSpec::Type::ConvexHull
-                               : bullet::ShapeSpec::Type::TriangleMesh;
+        desc.type = key.isHull ? bullet::ShapeDesc::Type::ConvexHull
+                               : bullet::ShapeDesc::Type::TriangleMesh;
         desc.scale = s;
         desc.vertices = mesh->vertices.data();
         desc.vertexCount = int(mesh->vertices.size());
@@ -371,9 +371,9 @@ void PhysicsWorld::Impl::BuildCollider(int index)
     slot.key = MakeKey(c, slot.body >= 0);
     if (c.kind() == Collider::Kind::Wheel)
         return;
-    bullet::ShapeSpec desc;
+    bullet::ShapeDesc desc;
     std::string problem;
-    if (MakeSpec(c, slot.key, desc, problem))
+    if (MakeDesc(c, slot.key, desc, problem))
         slot.shape = backend.CreateShape(desc, &c);
     if (slot.shape == nullptr)
     {

@@ -20,7 +20,7 @@ struct Surface
 };
 
 /// Geometry of one shape, already scaled to world size.
-struct ShapeSpec
+struct ShapeDesc
 {
     enum class Type { Box, Sphere, Capsule, ConvexHull, TriangleMesh };
     Type type = Type::Box;
@@ -113,7 +113,7 @@ public:
 
     // Shapes.
     /// Null when the geometry is unusable (empty mesh, non-finite sizes).
-    Shape* CreateShape(const ShapeSpec& desc, void* user);
+    Shape* CreateShape(const ShapeDesc& desc, void* user);
     void DestroyShape(Shape* shape);
     void SetShapeFilter(Shape* shape, const ShapeFilter& filter);
     void SetShapeSurface(Shape* shape, const Surface& surface);

@@ -4,7 +4,7 @@
 
 namespace kb::bullet {
 
-Shape* World::CreateShape(const ShapeSpec& desc, void* user)
+Shape* World::CreateShape(const ShapeDesc& desc, void* user)
 {
     auto shape = std::make_unique<Shape>();
     shape->user = user;
@@ -12,7 +12,7 @@ Shape* World::CreateShape(const ShapeSpec& desc, void* user)
     constexpr float PI = 3.14159265358979f;
     switch (desc.type)
     {
-    case ShapeSpec::Type::Box:
+    case ShapeDesc::Type::Box:
     {
         const Vector3 h = glm::max(glm::abs(desc.halfExtents), Vector3(1e-4f));
         if (!IsFinite(h))
@@ -24,7 +24,7 @@ Shape* World::CreateShape(const ShapeSpec& desc, void* user)
         shape->volume = 8.0f * h.x * h.y * h.z;
         break;
     }
-    case ShapeSpec::Type::Sphere:
+    case ShapeDesc::Type::Sphere:
     {
         const float r = std::max(std::abs(desc.radius), 1e-4f);
         if (!std::isfinite(r))
@@ -33,7 +33,7 @@ Shape* World::CreateShape(const ShapeSpec& desc, void* user)
         shape->volume = 4.0f / 3.0f * PI * r * r * r;
         break;
     }
-    case ShapeSpec::Type::Capsule:
+    case ShapeDesc::Type::Capsule:
     {
         const float r = std::max(std::abs(desc.radius), 1e-4f);
         const float h = std::max(desc.height, 0.0f);
@@ -58,7 +58,7 @@ Shape* World::CreateShape(const ShapeSpec& desc, void* user)
         shape->volume = PI * r * r * (h + 4.0f / 3.0f * r);
         break;
     }
-    case ShapeSpec::Type::ConvexHull:
+    case ShapeDesc::Type::ConvexHull:
     {
         if (desc.vertices == nullptr || desc.vertexCount < 4)
             return nullptr;
@@ -81,7 +81,7 @@ Shape* World::CreateShape(const ShapeSpec& desc, void* user)
         shape->shape = std::move(hull);
         break;
     }
-    case ShapeSpec::Type::TriangleMesh:
+    case ShapeDesc::Type::TriangleMesh:
     {
         if (desc.vertices == nullptr || desc.indices == nullptr || desc.indexCount < 3 ||
             desc.vertexCount < 3)
