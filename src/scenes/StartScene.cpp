@@ -1,5 +1,9 @@
 #include "scenes/StartScene.h"
 
+#include <string>
+
+#include "data/SaveManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -17,6 +21,17 @@ void StartSceneFlow::Start() { StartSequence(Run()); }
 Sequence StartSceneFlow::Run()
 {
     co_await Wait(logoSeconds);
+    if (Engine::Current().LastBuildGaveUp(NEXT_SCENE))
+    {
+        if (problemText != nullptr)
+        {
+            int level = SaveManager::instance != nullptr ? SaveManager::instance->selectedLevel : 1;
+            problemText->text = std::string(NEXT_SCENE) + " level " + std::to_string(level) +
+                                " could not be loaded; the log says why.";
+            problemText->gameObject().SetActive(true);
+        }
+        co_return;
+    }
     m_load = SceneManager::LoadSceneAsync(NEXT_SCENE);
     if (!m_load)
         co_return;
@@ -68,7 +83,15 @@ void BuildStartScene(Scene& scene)
     bar.fillOrigin = Image::FillOrigin::Left;
     bar.fillAmount = 0.0f;
 
-    scene.CreateObject("StartFlow").AddComponent<StartSceneFlow>().loadingBar = &bar;
+    Text& problem = place("LevelProblem", Vector2(0.0f, -230.0f), Vector2(1100.0f, 60.0f)).AddComponent<Text>();
+    problem.fontSize = 28;
+    problem.alignment = TextAnchor::MiddleCenter;
+    problem.color = Color::FromBytes(255, 120, 100);
+    problem.gameObject().SetActive(false);
+
+    StartSceneFlow& flow = scene.CreateObject("StartFlow").AddComponent<StartSceneFlow>();
+    flow.loadingBar = &bar;
+    flow.problemText = &problem;
 }
 
 }  // namespace kb
