@@ -60,6 +60,7 @@ TEST(CommandLine, BadRequestsExitWithStatusTwo)
         {"bad number", "--headless --frames many"},
         {"frame delta out of range", "--headless --frame-dt 5"},
         {"missing input script", missingScript},
+        {"input script that is a folder", "--headless --scene CoreTest --frames 1 --input " + testing::TempDir()},
         {"level past the map's last", "--headless --scene Industrial --level 26 --frames 1"},
         {"level 0", "--headless --scene Industrial --level 0 --frames 1"},
         {"level past the start scene's map", "--headless --level 26 --frames 1"},

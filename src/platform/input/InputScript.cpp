@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace kb {
 namespace {
 
+/// The words of a line up to a comment: a word that starts with '#' ends the line's content.
 std::vector<std::string_view> SplitWords(std::string_view line)
 {
     std::vector<std::string_view> words;
@@ -19,8 +21,11 @@ std::vector<std::string_view> SplitWords(std::string_view line)
         std::size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
             ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
+        if (i == start)
+            continue;
+        if (line[start] == '#')
+            break;
+        words.push_back(line.substr(start, i - start));
     }
     return words;
 }
@@ -49,13 +54,14 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         ++lineNumber;
 
         std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words[0].front() == '#')
+        if (words.empty())
             continue;
 
         auto fail = [&](const std::string& problem) {
             return Result<std::vector<InputAction>>::Fail(std::string(sourceName) + ":" + std::to_string(lineNumber) +
-                                                          ": " + problem + " in '" + std::string(line) + "'");
+                                                          ": " + problem + " in '" + Log::Excerpt(line) + "'");
         };
+        auto quote = [](std::string_view word) { return "'" + Log::Excerpt(word, 40) + "'"; };
 
         InputAction action;
         action.line = lineNumber;
@@ -71,7 +77,7 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         if (verb == "press" || verb == "release" || verb == "tap")
         {
             if (words.size() != 3)
-                return fail("'" + std::string(verb) + "' takes exactly one control name");
+                return fail(quote(verb) + " takes exactly one control name");
             action.kind = verb == "press" ? InputAction::Kind::Press
                           : verb == "release" ? InputAction::Kind::Release
                                               : InputAction::Kind::Tap;
@@ -97,7 +103,7 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
                 return fail("'key' takes down, up or tap and a key name");
             action.key = KeyFromName(words[3]);
             if (action.key == Key::Unknown)
-                return fail("unknown key '" + std::string(words[3]) + "'");
+                return fail("unknown key " + quote(words[3]));
             if (words[2] == "down")
                 action.kind = InputAction::Kind::KeyDown;
             else if (words[2] == "up")
@@ -109,7 +115,7 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         }
         else
         {
-            return fail("unknown action '" + std::string(verb) + "'");
+            return fail("unknown action " + quote(verb));
         }
         actions.push_back(std::move(action));
     }
@@ -118,12 +124,10 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
 
 Result<std::vector<InputAction>> LoadInputScript(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Result<std::vector<InputAction>>::Fail("cannot open input script '" + path + "'");
-    std::ostringstream content;
-    content << file.rdbuf();
-    return ParseInputScript(content.str(), path);
+    Result<std::string> text = AtomicFile::Read(path);
+    if (!text)
+        return Result<std::vector<InputAction>>::Fail("input script " + text.error());
+    return ParseInputScript(text.value(), path);
 }
 
 }  // namespace kb

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,14 +79,29 @@ void AtomicFile::SetFaultHook(FaultHook hook)
 
 Result<std::string> AtomicFile::Read(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result<std::string>::Fail(path.string() + ": cannot open for reading");
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return Result<std::string>::Fail(path.string() + ": read error");
-    return Result<std::string>::Ok(std::move(content).str());
+    using R = Result<std::string>;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return R::Fail(path.string() + ": cannot open for reading: " + ErrnoText(errno));
+    std::string content;
+    char buffer[16384];
+    for (;;)
+    {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            int error = errno;
+            ::close(fd);
+            return R::Fail(path.string() + ": cannot read: " + ErrnoText(error));
+        }
+        content.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return R::Ok(std::move(content));
 }
 
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes)

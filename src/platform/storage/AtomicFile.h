@@ -14,7 +14,8 @@ namespace kb {
 class AtomicFile
 {
 public:
-    /// Reads the whole file. Fails with a message naming the path.
+    /// Reads the whole file. Fails with a message naming the path and what the system said
+    /// ("Permission denied", "Is a directory"): such a file is unreadable, not damaged.
     static Result<std::string> Read(const std::filesystem::path& path);
 
     /// Writes `bytes` to a temporary file in the same folder, flushes it to disk, renames it
