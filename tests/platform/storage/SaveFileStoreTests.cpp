@@ -2,7 +2,6 @@
 #include <memory>
 #include <set>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -234,11 +233,8 @@ TEST_F(SaveFileStoreTest, AStaleTemporaryFromACrashDoesNotDisturbReading)
 TEST_F(SaveFileStoreTest, TemporariesOfASaveCutOffByAKillAreRemovedAtTheNextRead)
 {
     ASSERT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 7}}, options).ok());
-    pid_t child = fork();
-    if (child == 0)
-        _exit(0);
+    const int child = test::PidOfAnEndedProcess();
     ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
     const std::string gone = "gd.tmp-" + std::to_string(child);
     const std::string running = "gd.tmp-" + std::to_string(getppid());
     test::WriteBytes(m_folder.path() / gone, "\xEF\xBB\xBF" "AAAA");

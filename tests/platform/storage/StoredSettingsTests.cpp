@@ -2,7 +2,6 @@
 #include <iterator>
 #include <limits>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -174,11 +173,8 @@ TEST_F(StoredSettingsTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver)
 
 TEST_F(StoredSettingsTest, TemporariesOfWritesCutOffByAKillAreRemovedAtTheNextStart)
 {
-    pid_t child = fork();
-    if (child == 0)
-        _exit(0);
+    const int child = test::PidOfAnEndedProcess();
     ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
     const std::string gone = "settings.json.tmp-" + std::to_string(child);
     const std::string running = "settings.json.tmp-" + std::to_string(getppid());
     const std::string other = "settings.json.tmp-backup";
