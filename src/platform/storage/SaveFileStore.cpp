@@ -229,8 +229,9 @@ SaveFileStore::ReadResult SaveFileStore::Read(std::string_view identifier, const
 {
     ReadResult result;
     std::filesystem::path path = PathOf(identifier);
-    for (const std::string& name : AtomicFile::RemoveStaleTemporaries(path))
-        Log::Info(LOG, "removed " + name + ", left by a save that was cut off");
+    for (const std::filesystem::path& written : {path, PasswordPathOf(identifier)})
+        for (const std::string& name : AtomicFile::RemoveStaleTemporaries(written))
+            Log::Info(LOG, "removed " + name + ", left by a save that was cut off");
     MarkUnreadable(path, false);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
