@@ -30,6 +30,8 @@ const BadLine BAD_LINES[] = {
     {"press without a control", "1.0 press", "exactly one control"},
     {"drag without duration", "1.0 drag gearSelector 0 -120", "takes a control name"},
     {"drag with a word for a number", "1.0 drag gearSelector up -120 0.3", "must be numbers"},
+    {"drag farther than a float holds", "1.0 drag gearSelector 0 -1e39 0.3", "must be numbers"},
+    {"drag longer than a float holds", "1.0 drag gearSelector 0 -120 1e39", "drag duration"},
     {"unknown key", "1.0 key down Hyperspace", "unknown key 'Hyperspace'"},
     {"key without direction", "1.0 key sideways W", "down, up or tap"},
 };

@@ -36,6 +36,16 @@ bool ParseNumber(std::string_view text, double& out)
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+/// A number that also fits a float (drags are kept in floats: 1e39 pixels would be infinite).
+bool ParseFloat(std::string_view text, float& out)
+{
+    double value = 0.0;
+    if (!ParseNumber(text, value) || !std::isfinite(float(value)))
+        return false;
+    out = float(value);
+    return true;
+}
+
 }  // namespace
 
 Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::string_view sourceName)
@@ -85,17 +95,17 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         }
         else if (verb == "drag")
         {
-            double dx = 0.0, dy = 0.0, seconds = 0.0;
+            float dx = 0.0f, dy = 0.0f, seconds = 0.0f;
             if (words.size() != 6)
                 return fail("'drag' takes a control name, dx, dy and seconds");
-            if (!ParseNumber(words[3], dx) || !ParseNumber(words[4], dy))
+            if (!ParseFloat(words[3], dx) || !ParseFloat(words[4], dy))
                 return fail("drag distances must be numbers of pixels");
-            if (!ParseNumber(words[5], seconds) || seconds < 0.0)
+            if (!ParseFloat(words[5], seconds) || seconds < 0.0f)
                 return fail("drag duration must be a number of seconds >= 0");
             action.kind = InputAction::Kind::Drag;
             action.control = std::string(words[2]);
-            action.dragDelta = Vector2(float(dx), float(dy));
-            action.dragSeconds = float(seconds);
+            action.dragDelta = Vector2(dx, dy);
+            action.dragSeconds = seconds;
         }
         else if (verb == "key")
         {
