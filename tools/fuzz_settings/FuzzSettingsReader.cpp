@@ -37,13 +37,10 @@ void CheckText(std::string_view text)
 
 const std::filesystem::path& Folder()
 {
-    // On tmpfs when there is one: every input is written, read and rewritten.
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::filesystem::path f = base / ("kb-fuzz-settings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    // Under TMPDIR, which run-short points to a folder of its own; one folder per process, as
+    // libFuzzer may run several.
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kb-fuzz-settings-" + std::to_string(::getpid()));
     return folder;
 }
 
