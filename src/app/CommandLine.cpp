@@ -2,12 +2,37 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 
+#include "data/ParkingMaps.h"
 #include "platform/core/Log.h"
+#include "scenes/StartScene.h"
 
 namespace kb {
+namespace {
+
+/// Empty when `text` is a level the run's map has (then in `level`); else why not. Without a
+/// scene (or with the start scene) the run goes on to the start scene's map.
+std::string CheckLevel(const std::string& sceneName, const std::string& text, int& level)
+{
+    const std::string map = sceneName.empty() || sceneName == "Start" ? StartSceneFlow::NEXT_SCENE : sceneName;
+    if (const ParkingMap* parkingMap = ParkingMaps::ForScene(map))
+    {
+        // Parsed here rather than by the option, so that the message quotes the number as given.
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+        if (error == std::errc() && end == text.data() + text.size() && level >= 1 && level <= parkingMap->levelCount)
+            return {};
+        return "--level " + text + ": " + map + " has levels 1 to " + std::to_string(parkingMap->levelCount);
+    }
+    std::string maps;
+    for (const ParkingMap& parkingMap : ParkingMaps::ALL)
+        maps += std::string(maps.empty() ? "" : ", ") + parkingMap.sceneName;
+    return "--level: the scene '" + map + "' is not a parking map; only " + maps + " take a level";
+}
+
+}  // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv)
 {
@@ -18,7 +43,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     cli.set_version_flag("--version", std::string("kerbside ") + KB_VERSION);
     cli.add_flag("--headless", o.headless, "Run without window, GL or audio device");
     cli.add_option("--scene", o.sceneName, "Start in this scene (by name) instead of the start scene");
-    cli.add_option("--level", o.level, "Parking maps: the level to play")->check(CLI::Range(0, 1000));
+    std::string levelText;
+    CLI::Option* levelOption = cli.add_option("--level", levelText, "Parking maps: the level to play");
     cli.add_option("--seconds", o.seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--frame-dt", o.frameDt, "Fixed frame delta in seconds (headless default 1/60)")
@@ -64,6 +90,15 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     }
     o.hasWidth = width->count() > 0;
     o.hasHeight = height->count() > 0;
+    if (levelOption->count() > 0)
+    {
+        if (std::string problem = CheckLevel(o.sceneName, levelText, o.level); !problem.empty())
+        {
+            std::fprintf(stderr, "kerbside: %s\n", problem.c_str());
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+    }
     if (o.headless && !o.screenshot.empty())
     {
         std::fprintf(stderr, "kerbside: --screenshot needs a window; run without --headless "

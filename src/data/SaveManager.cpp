@@ -99,7 +99,8 @@ int SaveManager::FirstOwnedCar() const
 
 void SaveManager::Load()
 {
-    SaveFileOptions options{true, EncodePassword()};
+    // The default password opens a file written before a password was set.
+    SaveFileOptions options{true, EncodePassword(), {Constants::ENCODE_PASSWORD}};
     m_loadedCarStrings.clear();
     if (!SaveFileStore::Exists(Constants::GAME_DATA_FILE))
     {
@@ -109,7 +110,8 @@ void SaveManager::Load()
     SaveFileStore::ReadResult read = SaveFileStore::Read(Constants::GAME_DATA_FILE, options);
     if (read.status != SaveFileStore::ReadStatus::Ok)
     {
-        // Damaged (already moved aside and reported) or gone since the check: a new player.
+        // Damaged (already moved aside and reported), unreadable (left alone and reported) or
+        // gone since the check: a new player.
         SetNewPlayerState();
         return;
     }
@@ -186,7 +188,9 @@ bool SaveManager::Save()
     Status written = SaveFileStore::Write(Constants::GAME_DATA_FILE, record.ToJson(), {true, EncodePassword()});
     if (!written)
     {
-        Log::Warning(LOG, written.error() + "; progress kept in memory, the previous save is intact");
+        Log::Warning(LOG, written.error() + (SaveFileStore::Exists(Constants::GAME_DATA_FILE)
+                                                 ? "; progress kept in memory, the previous save is intact"
+                                                 : "; progress kept in memory only, there is no earlier save"));
         return false;
     }
     return true;

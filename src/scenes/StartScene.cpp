@@ -1,5 +1,9 @@
 #include "scenes/StartScene.h"
 
+#include <string>
+
+#include "data/SaveManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -18,6 +22,17 @@ void StartSceneFlow::Start() { StartSequence(Run()); }
 Sequence StartSceneFlow::Run()
 {
     co_await Wait(logoSeconds);
+    if (Engine::Current().LastBuildGaveUp(NEXT_SCENE))
+    {
+        if (problemText != nullptr)
+        {
+            int level = SaveManager::instance() != nullptr ? SaveManager::instance()->selectedLevel : 1;
+            problemText->text = std::string(NEXT_SCENE) + " level " + std::to_string(level) +
+                                " could not be loaded; the log says why.";
+            problemText->gameObject().SetActive(true);
+        }
+        co_return;
+    }
     m_load = SceneManager::LoadSceneAsync(NEXT_SCENE);
     if (!m_load)
         co_return;
@@ -59,7 +74,15 @@ void BuildStartScene(Scene& scene)
         .Filled(Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.0f)
         .Keep(bar);
 
-    scene.CreateObject("StartFlow").AddComponent<StartSceneFlow>().loadingBar = bar;
+    Text* problem = nullptr;
+    canvas.Node("LevelProblem", UiPlace::Centered({0.0f, -230.0f}, {1100.0f, 60.0f}))
+        .Label("", {.fontSize = 28, .color = Color::FromBytes(255, 120, 100), .font = FontStyle::Regular})
+        .Keep(problem)
+        .Inactive();
+
+    StartSceneFlow& flow = scene.CreateObject("StartFlow").AddComponent<StartSceneFlow>();
+    flow.loadingBar = bar;
+    flow.problemText = problem;
 }
 
 }  // namespace kb

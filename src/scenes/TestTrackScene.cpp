@@ -4,9 +4,12 @@
 #include <cmath>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StateReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -21,6 +24,7 @@
 #include "platform/render/Primitives.h"
 #include "scenes/GroundTiles.h"
 #include "vehicle/CarBuilder.h"
+#include "vehicle/CarStateJson.h"
 #include "vehicle/GroundMaterialManager.h"
 #include "vehicle/StandardGroundMaterials.h"
 #include "vehicle/RaveltController.h"
@@ -43,6 +47,16 @@ void TestTrackKeyDriver::Update()
     input->handbrake = Input::GetKey(Key::H) ? 1.0f : 0.0f;
     input->steer = (Input::GetKey(Key::D) ? 1.0f : 0.0f) - (Input::GetKey(Key::A) ? 1.0f : 0.0f);
 }
+
+void TestTrackCarReport::Awake()
+{
+    StateReport::AddSection(this, "car", [this](nlohmann::json& out) {
+        if (const auto* car = GetComponent<RaveltController>())
+            out = CarStateJson(*car);
+    });
+}
+
+void TestTrackCarReport::OnDestroy() { StateReport::RemoveSections(this); }
 
 void PlatformMover::Start()
 {
@@ -227,6 +241,7 @@ void BuildTestTrackSceneWithCar(Scene& scene, const std::string& carId)
     GameObject& root = *car.value();
     TestTrackKeyDriver& driver = root.AddComponent<TestTrackKeyDriver>();
     driver.input = root.GetComponent<RaveltStandardInput>();
+    root.AddComponent<TestTrackCarReport>();
 
     GameObject& cameraObject = scene.CreateObject("MainCamera");
     cameraObject.tag = "MainCamera";

@@ -74,6 +74,14 @@ protected:
     void LateUpdate() override;
 };
 
+/// Reports the car it sits on as the state snapshot's "car" section while it exists.
+class TestTrackCarReport : public Component
+{
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
 /// "TestTrack": flat asphalt, a 10 % slope, kerbs, a concrete and a soft wall, a moving
 /// platform, a low-grip patch, a gravel strip and a grass verge, with the stock car at the
 /// start driven from the keyboard. Asphalt and concrete take skid marks and smoke.

@@ -60,12 +60,26 @@ TEST(CommandLine, BadRequestsExitWithStatusTwo)
         {"bad number", "--headless --frames many"},
         {"frame delta out of range", "--headless --frame-dt 5"},
         {"missing input script", missingScript},
+        {"input script that is a folder", "--headless --scene CoreTest --frames 1 --input " + testing::TempDir()},
+        {"level past the map's last", "--headless --scene Industrial --level 26 --frames 1"},
+        {"level 0", "--headless --scene Industrial --level 0 --frames 1"},
+        {"level past the start scene's map", "--headless --level 26 --frames 1"},
+        {"level far past int", "--headless --scene Industrial --level 4294967306 --frames 1"},
+        {"level that is no number", "--headless --scene Industrial --level 3x --frames 1"},
+        {"level for a scene that is no parking map", "--headless --scene CoreTest --level 2 --frames 1"},
     };
     for (const FailingRun& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunKerbside(c.arguments).status, 2);
     }
+}
+
+TEST(CommandLine, TheMapsLastLevelIsAccepted)
+{
+    RunResult r = RunKerbside("--headless --scene Industrial --level 25 --frames 2 --state-json - --log-level error");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["level"]["level"], 25);
 }
 
 TEST(CommandLine, MalformedInputScriptExitsWithStatusTwo)

@@ -1,3 +1,8 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
@@ -25,6 +30,8 @@ const BadLine BAD_LINES[] = {
     {"press without a control", "1.0 press", "exactly one control"},
     {"drag without duration", "1.0 drag gearSelector 0 -120", "takes a control name"},
     {"drag with a word for a number", "1.0 drag gearSelector up -120 0.3", "must be numbers"},
+    {"drag farther than a float holds", "1.0 drag gearSelector 0 -1e39 0.3", "must be numbers"},
+    {"drag longer than a float holds", "1.0 drag gearSelector 0 -120 1e39", "drag duration"},
     {"unknown key", "1.0 key down Hyperspace", "unknown key 'Hyperspace'"},
     {"key without direction", "1.0 key sideways W", "down, up or tap"},
 };
@@ -66,6 +73,74 @@ TEST(InputScript, ParsesEveryActionKind)
     EXPECT_EQ(a[4].key, Key::Escape);
     EXPECT_EQ(a[5].key, Key::Escape) << "key names are case-insensitive";
     EXPECT_EQ(a[6].kind, InputAction::Kind::KeyTap);
+}
+
+struct CommentCase
+{
+    const char* name;
+    const char* script;
+    std::size_t actions;
+    const char* firstControl;
+};
+
+const CommentCase COMMENT_CASES[] = {
+    {"comment after an action", "0.0 press gas                 # finger down on \"gas\", held", 1, "gas"},
+    {"comment right after the last word", "0.0 press gas #held", 1, "gas"},
+    {"comment after a tab", "3.2 drag gearSelector 0 -120 0.3\t# lifted", 1, "gearSelector"},
+    {"indented comment line", "   # nothing here\n1 tap pause", 1, "pause"},
+    {"a # inside a word is part of the name", "0 press gas#2", 1, "gas#2"},
+};
+
+TEST(InputScript, AWordStartingWithHashBeginsAComment)
+{
+    for (const CommentCase& c : COMMENT_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        auto parsed = ParseInputScript(c.script, "route.txt");
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        ASSERT_EQ(parsed.value().size(), c.actions);
+        EXPECT_EQ(parsed.value()[0].control, c.firstControl);
+    }
+    auto commentedOut = ParseInputScript("1.0 # press gas", "route.txt");
+    ASSERT_FALSE(commentedOut.ok()) << "a time with its action commented out";
+    EXPECT_NE(commentedOut.error().find("missing action"), std::string::npos) << commentedOut.error();
+}
+
+TEST(InputScript, TheReadmeExampleParses)
+{
+    const char* source = std::getenv("KB_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "tests run with KB_SOURCE_DIR set to the repository";
+    std::ifstream readme(std::filesystem::path(source) / "README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string all = text.str();
+    // The first fenced block after the input-script heading.
+    std::size_t heading = all.find("### Input scripts");
+    ASSERT_NE(heading, std::string::npos);
+    std::size_t open = all.find("```\n", heading);
+    ASSERT_NE(open, std::string::npos);
+    std::size_t close = all.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    auto parsed = ParseInputScript(all.substr(open + 4, close - open - 4), "README.md");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value().size(), 5u);
+}
+
+TEST(InputScript, AHugeLineIsQuotedCut)
+{
+    std::string script = "1.0 honk " + std::string(20 * 1024 * 1024, 'x');
+    auto parsed = ParseInputScript(script, "route.txt");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_LT(parsed.error().size(), 400u);
+    EXPECT_NE(parsed.error().find("unknown action 'honk'"), std::string::npos) << parsed.error().substr(0, 400);
+    EXPECT_NE(parsed.error().find("(20971529 bytes)"), std::string::npos) << parsed.error();
+}
+
+TEST(InputScript, AFolderIsNoScript)
+{
+    auto loaded = LoadInputScript(testing::TempDir());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().find("Is a directory"), std::string::npos) << loaded.error();
 }
 
 /// Records what the touches of each frame look like.

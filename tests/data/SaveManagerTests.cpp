@@ -325,10 +325,45 @@ TEST_F(SaveManagerTest, ThePasswordComesFromTheSettings)
     ASSERT_TRUE(holder.Save());
     EXPECT_EQ(Restart().PlayerMoney(), 10) << "read with the configured password";
 
-    // A file written with another password is unreadable: moved aside, new player.
+    // The setting gone, the file still opens with the password it was written with.
     StoredSettings::DeleteKey(SettingsKeys::SAVE_PASSWORD);
+    EXPECT_EQ(Restart().PlayerMoney(), 10);
+    EXPECT_TRUE(m_data.FilesStartingWith("gd.damaged-").empty());
+
+    // A file that no password the game knows opens is damaged: moved aside, new player.
+    SaveFileOptions stranger{true, "strangers"};
+    ASSERT_TRUE(SaveFileStore::Write(Constants::GAME_DATA_FILE, {{"playerMoney", 11}}, stranger).ok());
+    std::filesystem::remove(SaveFileStore::PasswordPathOf(Constants::GAME_DATA_FILE));
     ExpectNewPlayer(Restart(), 32);
     EXPECT_EQ(m_data.FilesStartingWith("gd.damaged-").size(), 1u);
+}
+
+TEST_F(SaveManagerTest, ATypoInTheSettingsDoesNotCostTheProgress)
+{
+    StoredSettings::SetString(SettingsKeys::SAVE_PASSWORD, "otherword");
+    SaveManager& holder = CreateHolder();
+    holder.SetPlayerMoney(98765);
+    ASSERT_TRUE(holder.Save());
+
+    // One character cut from the settings file: it is moved aside, and the password with it.
+    std::string settings = test::ReadBytes(StoredSettings::FilePath());
+    test::WriteBytes(StoredSettings::FilePath(), settings.substr(0, settings.size() - 2));
+    StoredSettings::Reload();
+    EXPECT_EQ(Restart().PlayerMoney(), 98765);
+    EXPECT_TRUE(m_data.FilesStartingWith("gd.damaged-").empty());
+}
+
+TEST_F(SaveManagerTest, ASaveFromBeforeAPasswordWasSetOpensWithTheDefault)
+{
+    // Written with the default password by a game that kept no password beside the save.
+    SaveManager& holder = CreateHolder();
+    holder.SetPlayerMoney(777);
+    ASSERT_TRUE(holder.Save());
+    std::filesystem::remove(SaveFileStore::PasswordPathOf(Constants::GAME_DATA_FILE));
+
+    StoredSettings::SetString(SettingsKeys::SAVE_PASSWORD, "otherword");
+    EXPECT_EQ(Restart().PlayerMoney(), 777);
+    EXPECT_TRUE(m_data.FilesStartingWith("gd.damaged-").empty());
 }
 
 TEST_F(SaveManagerTest, AFailedSaveKeepsTheProgressAndThePreviousFile)
@@ -343,6 +378,33 @@ TEST_F(SaveManagerTest, AFailedSaveKeepsTheProgressAndThePreviousFile)
     EXPECT_EQ(holder.PlayerMoney(), 200);
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(ReadRecord()["playerMoney"], 100);
+}
+
+TEST_F(SaveManagerTest, AFailedFirstSaveDoesNotClaimAnEarlierOne)
+{
+    SaveManager& holder = CreateHolder();
+    AtomicFile::SetFaultHook([](std::string_view stage) { return stage == "rename"; });
+    EXPECT_FALSE(holder.Save());
+    AtomicFile::SetFaultHook(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("intact"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("no earlier save"), std::string::npos) << warnings[0];
+}
+
+TEST_F(SaveManagerTest, ASaveTheSystemWillNotLetUsReadIsNeverSavedOver)
+{
+    SaveManager& holder = CreateHolder();
+    holder.SetPlayerMoney(31000);
+    ASSERT_TRUE(holder.Save());
+    const std::string before = test::ReadBytes(GdPath());
+
+    AtomicFile::SetFaultHook([](std::string_view stage) { return stage == "read"; });
+    SaveManager& next = Restart();
+    AtomicFile::SetFaultHook(nullptr);
+    EXPECT_EQ(next.PlayerMoney(), 4000) << "plays on as a new player";
+    EXPECT_FALSE(next.Save());
+    EXPECT_EQ(test::ReadBytes(GdPath()), before) << "the progress in the file is kept";
+    EXPECT_EQ(Restart().PlayerMoney(), 31000) << "once the file reads again";
 }
 
 /// Records what the progress holder did to the menu's coin text.

@@ -26,6 +26,8 @@ Engine::Engine()
 
 Engine::~Engine()
 {
+    // A load asked for by a hook of the teardown is dropped, never started.
+    m_isSwitching = true;
     m_activeScene.reset();
     m_persistentScene.reset();
     m_sequences.Clear();
@@ -75,8 +77,11 @@ bool Engine::LoadScene(int buildIndex)
         Log::Error("scene", "no scene with build index " + std::to_string(buildIndex));
         return false;
     }
-    if (!m_isInFrame)
+    if (!m_isInFrame && !isSwitchUnsafe())
         return LoadSceneImmediate(buildIndex);
+    // While the old scene is torn down there is no active scene yet.
+    if (m_isSwitching && m_activeScene != nullptr && m_activeScene->isBuilding())
+        m_buildList[std::size_t(m_activeScene->buildIndex())].lastBuildGaveUp = true;
     m_pendingSceneIndex = buildIndex;
     return true;
 }
@@ -99,8 +104,23 @@ bool Engine::LoadSceneImmediate(int buildIndex)
         Log::Error("scene", "no scene with build index " + std::to_string(buildIndex));
         return false;
     }
+    if (isSwitchUnsafe())
+        return LoadScene(buildIndex);
     SwitchScene(buildIndex);
     return true;
+}
+
+bool Engine::LastBuildGaveUp(int buildIndex) const
+{
+    return buildIndex >= 0 && buildIndex < sceneCount() && m_buildList[std::size_t(buildIndex)].lastBuildGaveUp;
+}
+
+bool Engine::LastBuildGaveUp(std::string_view name) const { return LastBuildGaveUp(SceneIndexOf(name)); }
+
+bool Engine::isSwitchUnsafe() const
+{
+    return m_isSwitching || (m_activeScene != nullptr && m_activeScene->isBuilding()) ||
+           m_persistentScene->isBuilding();
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex)
@@ -129,11 +149,13 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name)
 
 void Engine::SwitchScene(int buildIndex)
 {
+    m_isSwitching = true;
     for (auto& s : m_systems)
         s->OnSceneUnloading(*m_activeScene);
     // The old scene's objects get OnDisable/OnDestroy before the new scene's Awake.
     m_activeScene.reset();
-    const SceneEntry& entry = m_buildList[std::size_t(buildIndex)];
+    SceneEntry& entry = m_buildList[std::size_t(buildIndex)];
+    entry.lastBuildGaveUp = false;
     m_activeScene = std::make_unique<Scene>(*this, entry.name, buildIndex);
     m_fixedAccumulator = 0.0;
     Log::Info("scene", "loading '" + entry.name + "'");
@@ -144,6 +166,15 @@ void Engine::SwitchScene(int buildIndex)
     }
     for (auto& s : m_systems)
         s->OnSceneLoaded(*m_activeScene);
+    m_isSwitching = false;
+}
+
+void Engine::SwitchToPendingScene()
+{
+    int index = m_pendingSceneIndex;
+    m_pendingSceneIndex = -1;
+    m_asyncLoad.reset();
+    SwitchScene(index);
 }
 
 void Engine::AdvanceAsyncLoad()
@@ -188,6 +219,9 @@ void Engine::SetApplicationPaused(bool paused)
 
 void Engine::RunFrame(float realDelta)
 {
+    // A load asked for while the last scene was being built: that scene never runs a frame.
+    if (m_pendingSceneIndex >= 0)
+        SwitchToPendingScene();
     m_isInFrame = true;
     Time::BeginFrame(realDelta);
 
@@ -235,12 +269,7 @@ void Engine::RunFrame(float realDelta)
     m_activeScene->ProcessDestroys();
 
     if (m_pendingSceneIndex >= 0)
-    {
-        int index = m_pendingSceneIndex;
-        m_pendingSceneIndex = -1;
-        m_asyncLoad.reset();
-        SwitchScene(index);
-    }
+        SwitchToPendingScene();
     else
     {
         AdvanceAsyncLoad();

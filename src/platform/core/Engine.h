@@ -60,12 +60,20 @@ public:
     const std::string& SceneNameAt(int index) const;
 
     // Loading.
-    /// Replaces the active scene at the end of this frame (at once when no frame runs).
+    /// Replaces the active scene at the end of this frame (at once when no frame runs). A load
+    /// asked for while a scene is being built or switched waits for the next frame boundary:
+    /// the start of the next frame, before any component of the built scene runs.
     /// False (with a logged error) when the scene is not in the build list.
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
-    /// Replaces the scene now, whatever the frame is doing (boot and tests).
+    /// Replaces the scene now, whatever the frame is doing (boot and tests); during a build or
+    /// a switch it waits like LoadScene, since the scene being built cannot be freed under it.
     bool LoadSceneImmediate(int buildIndex);
+    /// True when the last build of this scene asked for another scene before it ended: the way
+    /// a scene that cannot be built (a level with damaged data) gives up. Flows use it so as not
+    /// to send the player straight back into it.
+    bool LastBuildGaveUp(int buildIndex) const;
+    bool LastBuildGaveUp(std::string_view name) const;
     /// Starts a load with progress; null (with a logged error) for an unknown scene.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
@@ -115,9 +123,13 @@ private:
     {
         std::string name;
         SceneBuilder builder;
+        bool lastBuildGaveUp = false;
     };
 
+    /// A switch now would free a scene whose build or teardown is still on the stack.
+    bool isSwitchUnsafe() const;
     void SwitchScene(int buildIndex);
+    void SwitchToPendingScene();
     void AdvanceAsyncLoad();
 
     std::vector<SceneEntry> m_buildList;
@@ -130,6 +142,7 @@ private:
     int m_pendingSceneIndex = -1;
     double m_fixedAccumulator = 0.0;
     bool m_isInFrame = false;
+    bool m_isSwitching = false;
     bool m_isApplicationPaused = false;
     bool m_isQuitRequested = false;
     std::string m_noName;

@@ -6,7 +6,9 @@
 
 namespace kb {
 
-/// One line per message: "[category] text", filtered by level.
+/// One line per message: "[category] text", filtered by level. Control characters and bytes
+/// that are not UTF-8 are written as escapes (\n, \x1b...), so text read from a file can
+/// neither start a line of its own nor send terminal sequences.
 class Log
 {
 public:
@@ -31,6 +33,10 @@ public:
     static void RemoveSink(int id);
     /// Stops (or restarts) writing to stderr; sinks still receive lines.
     static void SetStderrEnabled(bool enabled);
+
+    /// `text` as it may be quoted in a message: escaped as above and, past `maxBytes`, cut
+    /// with its full size noted ("…" (20971520 bytes)), so a huge line is not echoed whole.
+    static std::string Excerpt(std::string_view text, std::size_t maxBytes = 120);
 };
 
 }  // namespace kb

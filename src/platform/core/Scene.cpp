@@ -72,8 +72,12 @@ void Scene::EndBuild()
     deferred.swap(m_deferredAwake);
     for (Component* c : deferred)
         c->m_isAwakeDeferred = false;
+    // Nested: Awake may instantiate a template whose own scope ends here too.
+    const bool wasWaking = m_isWakingBuild;
+    m_isWakingBuild = true;
     for (Component* c : deferred)
         c->SyncLifecycle();
+    m_isWakingBuild = wasWaking;
 }
 
 void Scene::Destroy(GameObject& object)

@@ -103,7 +103,8 @@ public:
     private:
         Scene& m_scene;
     };
-    bool isBuilding() const { return m_buildDepth > 0; }
+    /// True while a build scope is open and while the hooks it deferred run.
+    bool isBuilding() const { return m_buildDepth > 0 || m_isWakingBuild; }
 
 private:
     friend class Engine;
@@ -135,6 +136,7 @@ private:
     std::vector<Component*> m_deferredAwake;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> m_extensions;
     int m_buildDepth = 0;
+    bool m_isWakingBuild = false;
     bool m_hasDestroyedComponents = false;
 };
 

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace kb {
 namespace {
 
+/// The words of a line up to a comment: a word that starts with '#' ends the line's content.
 std::vector<std::string_view> SplitWords(std::string_view line)
 {
     std::vector<std::string_view> words;
@@ -19,8 +21,11 @@ std::vector<std::string_view> SplitWords(std::string_view line)
         std::size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
             ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
+        if (i == start)
+            continue;
+        if (line[start] == '#')
+            break;
+        words.push_back(line.substr(start, i - start));
     }
     return words;
 }
@@ -29,6 +34,16 @@ bool ParseNumber(std::string_view text, double& out)
 {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+/// A number that also fits a float (drags are kept in floats: 1e39 pixels would be infinite).
+bool ParseFloat(std::string_view text, float& out)
+{
+    double value = 0.0;
+    if (!ParseNumber(text, value) || !std::isfinite(float(value)))
+        return false;
+    out = float(value);
+    return true;
 }
 
 }  // namespace
@@ -49,13 +64,14 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         ++lineNumber;
 
         std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words[0].front() == '#')
+        if (words.empty())
             continue;
 
         auto fail = [&](const std::string& problem) {
             return Result<std::vector<InputAction>>::Fail(std::string(sourceName) + ":" + std::to_string(lineNumber) +
-                                                          ": " + problem + " in '" + std::string(line) + "'");
+                                                          ": " + problem + " in '" + Log::Excerpt(line) + "'");
         };
+        auto quote = [](std::string_view word) { return "'" + Log::Excerpt(word, 40) + "'"; };
 
         InputAction action;
         action.line = lineNumber;
@@ -71,7 +87,7 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         if (verb == "press" || verb == "release" || verb == "tap")
         {
             if (words.size() != 3)
-                return fail("'" + std::string(verb) + "' takes exactly one control name");
+                return fail(quote(verb) + " takes exactly one control name");
             action.kind = verb == "press" ? InputAction::Kind::Press
                           : verb == "release" ? InputAction::Kind::Release
                                               : InputAction::Kind::Tap;
@@ -79,17 +95,17 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         }
         else if (verb == "drag")
         {
-            double dx = 0.0, dy = 0.0, seconds = 0.0;
+            float dx = 0.0f, dy = 0.0f, seconds = 0.0f;
             if (words.size() != 6)
                 return fail("'drag' takes a control name, dx, dy and seconds");
-            if (!ParseNumber(words[3], dx) || !ParseNumber(words[4], dy))
+            if (!ParseFloat(words[3], dx) || !ParseFloat(words[4], dy))
                 return fail("drag distances must be numbers of pixels");
-            if (!ParseNumber(words[5], seconds) || seconds < 0.0)
+            if (!ParseFloat(words[5], seconds) || seconds < 0.0f)
                 return fail("drag duration must be a number of seconds >= 0");
             action.kind = InputAction::Kind::Drag;
             action.control = std::string(words[2]);
-            action.dragDelta = Vector2(float(dx), float(dy));
-            action.dragSeconds = float(seconds);
+            action.dragDelta = Vector2(dx, dy);
+            action.dragSeconds = seconds;
         }
         else if (verb == "key")
         {
@@ -97,7 +113,7 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
                 return fail("'key' takes down, up or tap and a key name");
             action.key = KeyFromName(words[3]);
             if (action.key == Key::Unknown)
-                return fail("unknown key '" + std::string(words[3]) + "'");
+                return fail("unknown key " + quote(words[3]));
             if (words[2] == "down")
                 action.kind = InputAction::Kind::KeyDown;
             else if (words[2] == "up")
@@ -109,7 +125,7 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
         }
         else
         {
-            return fail("unknown action '" + std::string(verb) + "'");
+            return fail("unknown action " + quote(verb));
         }
         actions.push_back(std::move(action));
     }
@@ -118,12 +134,10 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
 
 Result<std::vector<InputAction>> LoadInputScript(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Result<std::vector<InputAction>>::Fail("cannot open input script '" + path + "'");
-    std::ostringstream content;
-    content << file.rdbuf();
-    return ParseInputScript(content.str(), path);
+    Result<std::string> text = AtomicFile::Read(path);
+    if (!text)
+        return Result<std::vector<InputAction>>::Fail("input script " + text.error());
+    return ParseInputScript(text.value(), path);
 }
 
 }  // namespace kb

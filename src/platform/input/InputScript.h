@@ -13,7 +13,8 @@ namespace kb {
 /// (or on keys) exactly as a finger or a key would.
 ///
 ///     # comment               blank lines and lines starting with # are ignored
-///     0.0 press gas           finger down on the control "gas", held
+///     0.0 press gas  # held   finger down on the control "gas", held; a word starting
+///                             with # begins a comment to the end of the line
 ///     2.5 release gas         that finger lifts
 ///     3.0 tap pause           finger down, and up one frame later
 ///     3.2 drag gearSelector 0 -120 0.3
@@ -36,9 +37,11 @@ struct InputAction
     int line = 0;  ///< 1-based line in the source, for messages
 };
 
-/// Parses a whole script; the error names the source, line and the problem.
+/// Parses a whole script; the error names the source, line and the problem (long lines are
+/// quoted cut).
 Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::string_view sourceName);
-/// Reads and parses a file.
+/// Reads and parses a file; a folder or a file the system will not let us read fails with
+/// what the system said.
 Result<std::vector<InputAction>> LoadInputScript(const std::string& path);
 
 }  // namespace kb

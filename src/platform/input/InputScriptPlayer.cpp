@@ -69,14 +69,14 @@ std::optional<Vector2> InputScriptPlayer::Locate(std::string_view control, int l
     GameObject* object = FindGameObject(control);
     if (object == nullptr)
     {
-        Log::Error("input", "no active control named '" + std::string(control) + "'" + where);
+        Log::Error("input", "no active control named '" + Log::Excerpt(control, 60) + "'" + where);
         ++m_failures;
         return std::nullopt;
     }
     std::optional<Vector2> centre = GlobalLocator() ? GlobalLocator()(*object) : std::nullopt;
     if (!centre)
     {
-        Log::Error("input", "control '" + std::string(control) + "' has no rectangle on screen" + where);
+        Log::Error("input", "control '" + Log::Excerpt(control, 60) + "' has no rectangle on screen" + where);
         ++m_failures;
     }
     return centre;

@@ -1,6 +1,8 @@
 #include "platform/services/Analytics.h"
 
+#include <ctime>
 #include <fstream>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +34,8 @@ void Send(AnalyticsEvent::Kind kind, std::string_view name, std::string_view ste
         s.hasWarnedEarly = true;
         return;
     }
-    s.sink->Send({kind, std::string(name), std::string(step), double(Time::unscaledTime())});
+    s.sink->Send({kind, std::string(name), std::string(step), double(Time::unscaledTime()),
+                  std::chrono::system_clock::now()});
 }
 
 const char* KindName(AnalyticsEvent::Kind kind)
@@ -45,25 +48,78 @@ const char* KindName(AnalyticsEvent::Kind kind)
     }
     return "design";
 }
+
+/// UTC with milliseconds: "2026-12-22T21:15:00.125Z".
+std::string UtcText(std::chrono::system_clock::time_point when)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<milliseconds>(when.time_since_epoch()).count();
+    const std::time_t seconds = std::time_t(sinceEpoch / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buffer[40];
+    std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(buffer + n, sizeof buffer - n, ".%03dZ", int(sinceEpoch % 1000));
+    return buffer;
+}
+
+/// From the system's entropy rather than the game's seeded numbers, which must stay as seeded.
+std::string NewSessionId()
+{
+    std::random_device device;
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%08x%08x", unsigned(device()), unsigned(device()));
+    return buffer;
+}
 }  // namespace
 
-JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file) : m_file(std::move(file)) {}
+JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file, std::uintmax_t maxBytes,
+                                               std::string sessionId)
+    : m_file(std::move(file)), m_maxBytes(maxBytes), m_sessionId(sessionId.empty() ? NewSessionId() : std::move(sessionId))
+{
+}
+
+void JsonLinesAnalyticsSink::RotateIfFull(std::uintmax_t lineBytes)
+{
+    std::error_code ec;
+    if (!m_isSizeKnown)
+    {
+        auto size = std::filesystem::file_size(m_file, ec);
+        m_fileBytes = ec ? 0 : size;
+        m_isSizeKnown = true;
+    }
+    if (m_fileBytes == 0 || m_fileBytes + lineBytes <= m_maxBytes)
+        return;
+    std::filesystem::path older = m_file;
+    older += ".1";
+    std::filesystem::rename(m_file, older, ec);
+    if (ec)
+        Log::Warning("analytics", "cannot rotate " + m_file.string() + ": " + ec.message() + "; it goes on growing");
+    else
+        m_fileBytes = 0;
+}
 
 void JsonLinesAnalyticsSink::Send(const AnalyticsEvent& event)
 {
-    nlohmann::json line = {{"time", event.time}, {"kind", KindName(event.kind)}, {"name", event.name}};
+    nlohmann::json line = {{"time", event.time},
+                           {"wallTime", UtcText(event.wallTime)},
+                           {"session", m_sessionId},
+                           {"kind", KindName(event.kind)},
+                           {"name", event.name}};
     if (!event.step.empty())
         line["step"] = event.step;
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::error_code ignored;
     std::filesystem::create_directories(m_file.parent_path(), ignored);
+    RotateIfFull(text.size());
     std::ofstream out(m_file, std::ios::app | std::ios::binary);
     if (!out && !m_hasWarned)
     {
         Log::Warning("analytics", "cannot append to " + m_file.string() + "; events are dropped");
         m_hasWarned = true;
     }
-    if (out)
-        out << line.dump() << '\n';
+    if (out && out << text)
+        m_fileBytes += text.size();
 }
 
 void Analytics::SetSink(std::unique_ptr<AnalyticsSink> sink) { S().sink = std::move(sink); }

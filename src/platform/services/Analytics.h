@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@ struct AnalyticsEvent
     std::string name;   ///< design: the event name; progression: the area
     std::string step;   ///< progression only
     double time = 0.0;  ///< seconds since the program started (real time)
+    std::chrono::system_clock::time_point wallTime;  ///< when it was sent, by the wall clock
 };
 
 /// Where events go.
@@ -27,16 +30,31 @@ public:
     virtual void Send(const AnalyticsEvent& event) = 0;
 };
 
-/// Appends one JSON line per event ({"time":..,"kind":..,"name":..,"step":..}) to a file.
+/// Appends one JSON line per event to a file: {"time":..,"wallTime":"2026-12-22T21:15:00.125Z",
+/// "session":..,"kind":..,"name":..,"step":..}. The session id tells the runs apart in one
+/// file. Past `maxBytes` the file is renamed "<file>.1" (replacing the one before) and a new
+/// one begins, so the log never grows without bound.
 class JsonLinesAnalyticsSink : public AnalyticsSink
 {
 public:
-    explicit JsonLinesAnalyticsSink(std::filesystem::path file);
+    static constexpr std::uintmax_t DEFAULT_MAX_BYTES = 1 << 20;
+
+    /// `sessionId` empty: a fresh random one (16 hex digits).
+    explicit JsonLinesAnalyticsSink(std::filesystem::path file, std::uintmax_t maxBytes = DEFAULT_MAX_BYTES,
+                                    std::string sessionId = {});
     void Send(const AnalyticsEvent& event) override;
     const std::filesystem::path& file() const { return m_file; }
+    const std::string& sessionId() const { return m_sessionId; }
 
 private:
+    /// Starts a new file when `lineBytes` more would pass the bound.
+    void RotateIfFull(std::uintmax_t lineBytes);
+
     std::filesystem::path m_file;
+    std::uintmax_t m_maxBytes;
+    std::string m_sessionId;
+    std::uintmax_t m_fileBytes = 0;
+    bool m_isSizeKnown = false;
     bool m_hasWarned = false;
 };
 

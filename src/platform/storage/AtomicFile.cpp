@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+
+#include <charconv>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace kb {
@@ -19,11 +20,11 @@ AtomicFile::FaultHook& Hook()
     return hook;
 }
 
-bool Faulted(std::string_view stage)
+bool Faulted(std::string_view stage, int error = EIO)
 {
     if (!Hook() || !Hook()(stage))
         return false;
-    errno = EIO;
+    errno = error;
     return true;
 }
 
@@ -62,6 +63,14 @@ void SyncFolder(const std::filesystem::path& folder)
     }
 }
 
+constexpr const char* TEMPORARY_MARK = ".tmp-";
+
+/// A process that no longer runs; ours counts too, as it writes nothing while it looks.
+bool IsGone(int pid)
+{
+    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 std::string UtcStamp()
 {
     std::time_t now = std::time(nullptr);
@@ -81,14 +90,29 @@ void AtomicFile::SetFaultHook(FaultHook hook)
 
 Result<std::string> AtomicFile::Read(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result<std::string>::Fail(path.string() + ": cannot open for reading");
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return Result<std::string>::Fail(path.string() + ": read error");
-    return Result<std::string>::Ok(std::move(content).str());
+    using R = Result<std::string>;
+    int fd = Faulted("read", EACCES) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return R::Fail(path.string() + ": cannot open for reading: " + ErrnoText(errno));
+    std::string content;
+    char buffer[16384];
+    for (;;)
+    {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            int error = errno;
+            ::close(fd);
+            return R::Fail(path.string() + ": cannot read: " + ErrnoText(error));
+        }
+        content.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return R::Ok(std::move(content));
 }
 
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes)
@@ -103,7 +127,7 @@ Status AtomicFile::Write(const std::filesystem::path& path, std::string_view byt
 
     // A per-process name keeps two running copies of the game from writing into one temporary.
     std::filesystem::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid());
+    temp += TEMPORARY_MARK + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return Status::Fail(temp.string() + ": cannot create: " + ErrnoText(errno));
@@ -131,6 +155,29 @@ Status AtomicFile::Write(const std::filesystem::path& path, std::string_view byt
     }
     SyncFolder(folder);
     return Status::Ok();
+}
+
+std::vector<std::string> AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& path)
+{
+    std::vector<std::string> removed;
+    std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    const std::string prefix = path.filename().string() + TEMPORARY_MARK;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        int pid = 0;
+        const char* digits = name.data() + prefix.size();
+        auto [stop, error] = std::from_chars(digits, name.data() + name.size(), pid);
+        if (error != std::errc() || stop != name.data() + name.size() || pid <= 0 || !IsGone(pid))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError))
+            removed.push_back(name);
+    }
+    return removed;
 }
 
 Result<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Result.h"
 
@@ -14,7 +15,8 @@ namespace kb {
 class AtomicFile
 {
 public:
-    /// Reads the whole file. Fails with a message naming the path.
+    /// Reads the whole file. Fails with a message naming the path and what the system said
+    /// ("Permission denied", "Is a directory"): such a file is unreadable, not damaged.
     static Result<std::string> Read(const std::filesystem::path& path);
 
     /// Writes `bytes` to a temporary file in the same folder, flushes it to disk, renames it
@@ -26,8 +28,14 @@ public:
     /// "-2", "-3"... when that name is taken). Returns the new path.
     static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
-    /// Test seam: called at the named stage of Write ("write", "sync", "rename"); returning
-    /// true makes Write fail there as if the disk or the process had failed. Null: no faults.
+    /// Removes the temporaries "<name>.tmp-<pid>" that a write of `path` left behind when its
+    /// process was killed before the rename (their process no longer runs; another running
+    /// copy's temporary is left alone). Returns the names removed.
+    static std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& path);
+
+    /// Test seam: called at the named stage of Write ("write", "sync", "rename") or Read
+    /// ("read"); returning true makes it fail there as if the disk or the process had failed
+    /// (a read as if the system refused permission). Null: no faults.
     using FaultHook = std::function<bool(std::string_view stage)>;
     static void SetFaultHook(FaultHook hook);
 };

@@ -1,5 +1,6 @@
 #include "platform/storage/SaveFileStore.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -18,6 +19,67 @@ std::filesystem::path& FolderOverride()
 {
     static std::filesystem::path folder;
     return folder;
+}
+
+constexpr const char* PASSWORD_SUFFIX = ".password";
+
+/// Records whose file the system refused to read in this run: they may hold the player's
+/// progress, so nothing is written over them until a later read succeeds.
+std::vector<std::filesystem::path>& UnreadablePaths()
+{
+    static std::vector<std::filesystem::path> paths;
+    return paths;
+}
+
+void MarkUnreadable(const std::filesystem::path& path, bool isUnreadable)
+{
+    auto& paths = UnreadablePaths();
+    std::erase(paths, path);
+    if (isUnreadable)
+        paths.push_back(path);
+}
+
+bool IsMarkedUnreadable(const std::filesystem::path& path)
+{
+    const auto& paths = UnreadablePaths();
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+/// The password the record was last written with; empty when none is kept (or readable).
+std::string RememberedPassword(std::string_view identifier)
+{
+    std::error_code ec;
+    std::filesystem::path path = SaveFileStore::PasswordPathOf(identifier);
+    if (!std::filesystem::exists(path, ec))
+        return {};
+    Result<std::string> text = AtomicFile::Read(path);
+    return text ? std::move(text).value() : std::string();
+}
+
+/// Passwords to try, in order, each once.
+std::vector<std::string> Candidates(std::string_view identifier, const SaveFileOptions& options)
+{
+    std::vector<std::string> candidates{options.password};
+    auto add = [&](const std::string& password) {
+        if (!password.empty() && std::find(candidates.begin(), candidates.end(), password) == candidates.end())
+            candidates.push_back(password);
+    };
+    add(RememberedPassword(identifier));
+    for (const std::string& password : options.fallbackPasswords)
+        add(password);
+    return candidates;
+}
+
+/// The JSON object in a record's decoded text, or why there is none.
+Result<nlohmann::ordered_json> ParseRecord(std::string_view json)
+{
+    using R = Result<nlohmann::ordered_json>;
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json, nullptr, false);
+    if (parsed.is_discarded())
+        return R::Fail("the decoded text is not valid JSON");
+    if (!parsed.is_object())
+        return R::Fail("the decoded JSON is not an object");
+    return R::Ok(std::move(parsed));
 }
 
 SaveFileStore::RandomSource& RandomOverride()
@@ -73,6 +135,11 @@ std::filesystem::path SaveFileStore::PathOf(std::string_view identifier)
     return DataDirectory() / std::string(identifier);
 }
 
+std::filesystem::path SaveFileStore::PasswordPathOf(std::string_view identifier)
+{
+    return DataDirectory() / (std::string(identifier) + PASSWORD_SUFFIX);
+}
+
 bool SaveFileStore::Exists(std::string_view identifier)
 {
     std::error_code ec;
@@ -125,6 +192,8 @@ Result<std::string> SaveFileStore::DecodeText(std::string_view fileText, std::st
 Status SaveFileStore::Write(std::string_view identifier, const nlohmann::ordered_json& record,
                             const SaveFileOptions& options)
 {
+    if (IsMarkedUnreadable(PathOf(identifier)))
+        return Status::Fail(PathOf(identifier).string() + " could not be read, so it is not written over");
     std::string json = DumpJson(record);
     std::string text(BOM);
     if (options.encode)
@@ -138,7 +207,12 @@ Status SaveFileStore::Write(std::string_view identifier, const nlohmann::ordered
     }
     else
         text += json;
-    return AtomicFile::Write(PathOf(identifier), text);
+    Status written = AtomicFile::Write(PathOf(identifier), text);
+    // Kept after the record, so the file never names a password the record does not have.
+    if (written && options.encode && RememberedPassword(identifier) != options.password)
+        if (Status kept = AtomicFile::Write(PasswordPathOf(identifier), options.password); !kept)
+            Log::Warning(LOG, kept.error() + "; the save is written, but its password is known only to the settings");
+    return written;
 }
 
 std::filesystem::path SaveFileStore::MoveAside(std::string_view identifier, std::string_view problem)
@@ -155,6 +229,10 @@ SaveFileStore::ReadResult SaveFileStore::Read(std::string_view identifier, const
 {
     ReadResult result;
     std::filesystem::path path = PathOf(identifier);
+    for (const std::filesystem::path& written : {path, PasswordPathOf(identifier)})
+        for (const std::string& name : AtomicFile::RemoveStaleTemporaries(written))
+            Log::Info(LOG, "removed " + name + ", left by a save that was cut off");
+    MarkUnreadable(path, false);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return result;
@@ -171,30 +249,41 @@ SaveFileStore::ReadResult SaveFileStore::Read(std::string_view identifier, const
     if (!ec && size > MAX_FILE_BYTES)
         return damaged("file of " + std::to_string(size) + " bytes is far larger than a save");
     Result<std::string> text = AtomicFile::Read(path);
-    // Unreadable for a reason of the system (permissions, I/O) is handled like damage too:
-    // left in place, the next save would replace a file that may still hold the progress.
     if (!text)
-        return damaged(text.error());
-
-    std::string json;
-    if (options.encode)
     {
-        Result<std::string> decoded = DecodeText(text.value(), options.password);
-        if (!decoded)
-            return damaged(decoded.error());
-        json = std::move(decoded).value();
+        // Not damaged: the file may hold the progress once the system lets us read it.
+        MarkUnreadable(path, true);
+        Log::Warning(LOG, text.error() + "; left as it is, and not saved over in this run; starting new progress");
+        result.status = ReadStatus::Unreadable;
+        result.problem = text.error();
+        return result;
     }
-    else
-        json = std::string(StripBom(text.value()));
 
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json, nullptr, false);
-    if (parsed.is_discarded())
-        return damaged("the decoded text is not valid JSON");
-    if (!parsed.is_object())
-        return damaged("the decoded JSON is not an object");
-    result.status = ReadStatus::Ok;
-    result.record = std::move(parsed);
-    return result;
+    if (!options.encode)
+    {
+        Result<nlohmann::ordered_json> parsed = ParseRecord(StripBom(text.value()));
+        if (!parsed)
+            return damaged(parsed.error());
+        result.status = ReadStatus::Ok;
+        result.record = std::move(parsed).value();
+        return result;
+    }
+    std::string firstProblem;
+    for (const std::string& password : Candidates(identifier, options))
+    {
+        Result<std::string> decoded = DecodeText(text.value(), password);
+        Result<nlohmann::ordered_json> parsed =
+            decoded ? ParseRecord(decoded.value()) : Result<nlohmann::ordered_json>::Fail(decoded.error());
+        if (parsed)
+        {
+            result.status = ReadStatus::Ok;
+            result.record = std::move(parsed).value();
+            return result;
+        }
+        if (firstProblem.empty())
+            firstProblem = parsed.error();
+    }
+    return damaged(firstProblem);
 }
 
 }  // namespace kb

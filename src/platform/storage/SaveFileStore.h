@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +20,20 @@ struct SaveFileOptions
 {
     bool encode = true;    ///< false: the file is the JSON text itself (debugging)
     std::string password;  ///< key source for the encoding; never logged
+    /// Tried in order when neither `password` nor the one the record was last written with
+    /// opens the file (the game's default password, for a file from before a change).
+    std::vector<std::string> fallbackPasswords;
 };
 
 /// Records kept by identifier in the persistent data folder, one file per identifier.
 /// File text: UTF-8 byte-order mark, then Base64 of salt(32) ‖ IV(32) ‖ ciphertext, where the
 /// ciphertext is the record's JSON text (UTF-8) under Rijndael-256/CBC/PKCS#7 with the key
 /// PBKDF2-HMAC-SHA1(password, salt, 10 iterations, 32 bytes). Salt and IV are fresh per
-/// write. Writes are atomic; a file that cannot be read back is moved aside, never replaced.
+/// write. Writes are atomic; a file that cannot be decoded is moved aside, never replaced.
+/// The password a record was last written with is kept beside it ("<identifier>.password"),
+/// so losing the setting that names it (a typo in the settings file) cannot lose the record.
+/// A file the system will not let us read is not damaged: it is left as it is and, in this
+/// run, never written over.
 class SaveFileStore
 {
 public:
@@ -45,27 +53,33 @@ public:
     static std::filesystem::path DataDirectory();
     /// "<data folder>/<identifier>".
     static std::filesystem::path PathOf(std::string_view identifier);
+    /// Where the password the record was last written with is kept.
+    static std::filesystem::path PasswordPathOf(std::string_view identifier);
     static bool Exists(std::string_view identifier);
 
-    /// Serialises, encodes and atomically writes the record; creates the folder if missing.
+    /// Serialises, encodes and atomically writes the record, then keeps its password beside
+    /// it; creates the folder if missing. Refused for a record that could not be read.
     static Status Write(std::string_view identifier, const nlohmann::ordered_json& record,
                         const SaveFileOptions& options);
 
     enum class ReadStatus
     {
-        Ok,       ///< `record` holds the file's JSON object
-        Missing,  ///< no file: a new player
-        Damaged,  ///< unreadable; moved aside (see `movedAsideTo`) and to be treated as missing
+        Ok,          ///< `record` holds the file's JSON object
+        Missing,     ///< no file: a new player
+        Damaged,     ///< cannot be decoded; moved aside (see `movedAsideTo`), to be treated as missing
+        Unreadable,  ///< the system refused the read; left in place and not written over this run
     };
     struct ReadResult
     {
         ReadStatus status = ReadStatus::Missing;
         nlohmann::ordered_json record;
-        std::string problem;                 ///< what failed, for Damaged
+        std::string problem;                 ///< what failed, for Damaged and Unreadable
         std::filesystem::path movedAsideTo;  ///< empty if the move itself failed
     };
-    /// Reads, decodes and parses the record (a JSON object). A damaged file is moved aside with
-    /// one warning line naming what failed.
+    /// Reads, decodes and parses the record (a JSON object), trying `password`, then the one
+    /// the record was last written with, then the fallbacks. A damaged file is moved aside
+    /// with one warning line naming what failed; an unreadable one gets one warning with what
+    /// the system said. Temporaries left by a write cut off by a kill are removed first.
     static ReadResult Read(std::string_view identifier, const SaveFileOptions& options);
 
     /// Moves the identifier's file aside because its content was rejected by the caller (for

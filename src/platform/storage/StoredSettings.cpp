@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SettingsFileText.h"
 #include "platform/storage/UserFolders.h"
 
 namespace kb {
@@ -21,6 +22,9 @@ struct Store
     nlohmann::json values = nlohmann::json::object();
     bool isLoaded = false;
     bool isWriteFailing = false;
+    /// The file is there but could not be read: it may hold the player's settings, so this run
+    /// never writes over it.
+    bool isFileUnreadable = false;
 };
 
 Store& TheStore()
@@ -29,35 +33,40 @@ Store& TheStore()
     return store;
 }
 
-void LoadFromDisk(Store& store)
+void MoveAsideDamaged(const std::filesystem::path& path, const std::string& problem)
 {
-    store.values = nlohmann::json::object();
-    store.isLoaded = true;
-    std::filesystem::path path = StoredSettings::FilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return;
-    Result<std::string> text = AtomicFile::Read(path);
-    if (!text)
-    {
-        Log::Warning(LOG, text.error() + "; using default settings");
-        return;
-    }
-    std::string problem;
-    nlohmann::json parsed = nlohmann::json::parse(text.value(), nullptr, false);
-    if (parsed.is_discarded())
-        problem = "not valid JSON";
-    else if (!parsed.is_object())
-        problem = "top level is not an object";
-    if (problem.empty())
-    {
-        store.values = std::move(parsed);
-        return;
-    }
     Result<std::filesystem::path> aside = AtomicFile::MoveAside(path);
     Log::Warning(LOG, path.string() + " is damaged: " + problem + "; " +
                           (aside ? "moved aside as " + aside.value().filename().string() : aside.error()) +
                           "; using default settings");
+}
+
+void LoadFromDisk(Store& store)
+{
+    store.values = nlohmann::json::object();
+    store.isLoaded = true;
+    store.isFileUnreadable = false;
+    std::filesystem::path path = StoredSettings::FilePath();
+    for (const std::string& name : AtomicFile::RemoveStaleTemporaries(path))
+        Log::Info(LOG, "removed " + name + ", left by a write that was cut off");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > SettingsFileText::BOUNDS.maxBytes)
+        return MoveAsideDamaged(path, std::to_string(size) + " bytes, more than the " +
+                                          std::to_string(SettingsFileText::BOUNDS.maxBytes) + " accepted");
+    Result<std::string> text = AtomicFile::Read(path);
+    if (!text)
+    {
+        store.isFileUnreadable = true;
+        Log::Warning(LOG, text.error() + "; using default settings, and leaving the file as it is");
+        return;
+    }
+    Result<nlohmann::json> parsed = SettingsFileText::Parse(text.value());
+    if (!parsed)
+        return MoveAsideDamaged(path, parsed.error());
+    store.values = std::move(parsed).value();
 }
 
 Store& Loaded()
@@ -77,10 +86,9 @@ const nlohmann::json* Find(std::string_view key)
 
 void Persist(Store& store)
 {
-    // Invalid UTF-8 in a value is replaced rather than thrown on, so one bad text cannot stop
-    // every later setting from being written.
-    std::string text = store.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    Status written = AtomicFile::Write(StoredSettings::FilePath(), text);
+    Status written = store.isFileUnreadable
+                         ? Status::Fail(StoredSettings::FilePath().string() + " could not be read, so it is not written over")
+                         : AtomicFile::Write(StoredSettings::FilePath(), SettingsFileText::Format(store.values));
     if (written)
     {
         store.isWriteFailing = false;
@@ -145,7 +153,9 @@ float StoredSettings::GetFloat(std::string_view key, float defaultValue)
     const nlohmann::json* value = Find(key);
     if (value == nullptr || !value->is_number())
         return defaultValue;
-    return value->get<float>();
+    // 1e39 is a valid JSON number but no float.
+    const float number = value->get<float>();
+    return std::isfinite(number) ? number : defaultValue;
 }
 
 std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue)

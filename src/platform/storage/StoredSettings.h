@@ -7,9 +7,11 @@
 namespace kb {
 
 /// The small key-value store of the player's settings and flags ("settings.json" in the config
-/// folder). Every Set/Delete is written at once and atomically, so a crash never leaves a
-/// half-written file. A damaged file is moved aside with a warning and the defaults apply.
-/// The keys the game uses are listed in data/SettingsKeys.h.
+/// folder, SettingsFileText). Every Set/Delete is written at once and atomically, so a crash
+/// never leaves a half-written file. A damaged file (not JSON, not an object, past the bounds)
+/// is moved aside with a warning and the defaults apply; a file the system will not let us
+/// read is left as it is, and not written over in this run. The keys the game uses are listed
+/// in data/SettingsKeys.h.
 class StoredSettings
 {
 public:
@@ -26,7 +28,7 @@ public:
     static bool HasKey(std::string_view key);
     /// The stored integer, or `defaultValue` when absent or not an integer in int range.
     static int GetInt(std::string_view key, int defaultValue = 0);
-    /// The stored number, or `defaultValue` when absent or not a number.
+    /// The stored number, or `defaultValue` when absent, not a number or beyond float range.
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     /// The stored text, or `defaultValue` when absent or not text.
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});

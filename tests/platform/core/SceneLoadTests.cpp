@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Objects.h"
@@ -46,6 +49,34 @@ protected:
     }
 };
 
+/// Asks for the menu while its scene is being built, as a level that cannot be built does,
+/// and records the hooks it gets.
+class GivesUpInAwake : public Component
+{
+public:
+    static inline std::vector<std::string> calls;
+    static inline bool shouldGiveUp = true;
+
+protected:
+    void Awake() override
+    {
+        calls.push_back("Awake");
+        if (shouldGiveUp)
+            SceneManager::LoadScene("Menu");
+    }
+    void Start() override { calls.push_back("Start"); }
+    void Update() override { calls.push_back("Update"); }
+    void OnDestroy() override { calls.push_back("OnDestroy"); }
+};
+
+void BuildBroken(Scene& scene)
+{
+    scene.CreateObject("Manager").AddComponent<GivesUpInAwake>();
+    // Components woken after the one that gives up: the build goes on over them.
+    scene.CreateObject("Panel").AddComponent<Marker>();
+    scene.CreateObject("Camera").AddComponent<Marker>();
+}
+
 void BuildMenu(Scene& scene)
 {
     scene.CreateObject("ServiceHolder").AddComponent<Service>();
@@ -63,6 +94,9 @@ protected:
         Service::awakeCount = 0;
         engine.AddScene("Menu", BuildMenu);
         engine.AddScene("Level", BuildLevel);
+        engine.AddScene("Broken", BuildBroken);
+        GivesUpInAwake::calls.clear();
+        GivesUpInAwake::shouldGiveUp = true;
     }
     Engine engine;
 };
@@ -132,6 +166,44 @@ TEST_F(SceneLoading, AsyncLoadWaitsWhileActivationIsHeld)
     op->allowSceneActivation = true;
     engine.RunFrame(0.016f);
     EXPECT_TRUE(op->isDone());
+}
+
+TEST_F(SceneLoading, ASceneThatGivesUpBetweenFramesIsLeftAtTheNextFrameWithoutRunning)
+{
+    // As at boot: the start scene is built before the first frame.
+    ASSERT_TRUE(engine.LoadSceneImmediate(2));
+    EXPECT_EQ(engine.activeScene().name(), "Broken") << "the build finishes before any switch";
+    EXPECT_TRUE(engine.LastBuildGaveUp("Broken"));
+    EXPECT_FALSE(engine.LastBuildGaveUp("Menu"));
+
+    engine.RunFrame(0.016f);
+    EXPECT_EQ(engine.activeScene().name(), "Menu");
+    EXPECT_EQ(GivesUpInAwake::calls, (std::vector<std::string>{"Awake", "OnDestroy"}))
+        << "the scene that gave up never ran a frame";
+}
+
+TEST_F(SceneLoading, ASceneThatGivesUpWhenLoadedAtAFrameEndIsLeftAtTheNextFrame)
+{
+    engine.LoadSceneImmediate(0);
+    engine.asyncLoadFrames = 1;
+    ASSERT_NE(engine.LoadSceneAsync("Broken"), nullptr);
+    engine.RunFrame(0.016f);
+    EXPECT_EQ(engine.activeScene().name(), "Broken");
+    engine.RunFrame(0.016f);
+    EXPECT_EQ(engine.activeScene().name(), "Menu");
+    EXPECT_EQ(GivesUpInAwake::calls, (std::vector<std::string>{"Awake", "OnDestroy"}));
+    EXPECT_TRUE(engine.LastBuildGaveUp(2));
+}
+
+TEST_F(SceneLoading, ABuildThatSucceedsClearsTheGiveUp)
+{
+    engine.LoadSceneImmediate(2);
+    engine.RunFrame(0.016f);
+    GivesUpInAwake::shouldGiveUp = false;
+    ASSERT_TRUE(engine.LoadSceneImmediate(2));
+    EXPECT_FALSE(engine.LastBuildGaveUp("Broken"));
+    engine.RunFrame(0.016f);
+    EXPECT_EQ(engine.activeScene().name(), "Broken");
 }
 
 TEST_F(SceneLoading, UnknownScenesAreRefused)

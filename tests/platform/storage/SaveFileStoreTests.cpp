@@ -2,6 +2,8 @@
 #include <memory>
 #include <set>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -217,7 +219,7 @@ TEST_F(SaveFileStoreTest, AWriteInterruptedBeforeTheRenameLeavesTheOldFileReadab
         AtomicFile::SetFaultHook(nullptr);
         EXPECT_EQ(test::ReadBytes(GdPath()), oldBytes);
         EXPECT_EQ(SaveFileStore::Read("gd", options).record, oldRecord);
-        EXPECT_EQ(m_folder.FilesStartingWith("gd").size(), 1u) << "no temporary file left behind";
+        EXPECT_TRUE(m_folder.FilesStartingWith("gd.tmp-").empty()) << "no temporary file left behind";
     }
 }
 
@@ -229,6 +231,71 @@ TEST_F(SaveFileStoreTest, AStaleTemporaryFromACrashDoesNotDisturbReading)
     EXPECT_EQ(SaveFileStore::Read("gd", options).record["playerMoney"], 7);
     ASSERT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 8}}, options).ok());
     EXPECT_EQ(SaveFileStore::Read("gd", options).record["playerMoney"], 8);
+}
+
+TEST_F(SaveFileStoreTest, TemporariesOfASaveCutOffByAKillAreRemovedAtTheNextRead)
+{
+    ASSERT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 7}}, options).ok());
+    const int child = test::PidOfAnEndedProcess();
+    ASSERT_GT(child, 0);
+    const std::string gone = "gd.tmp-" + std::to_string(child);
+    const std::string running = "gd.tmp-" + std::to_string(getppid());
+    test::WriteBytes(m_folder.path() / gone, "\xEF\xBB\xBF" "AAAA");
+    test::WriteBytes(m_folder.path() / running, "\xEF\xBB\xBF" "AAAA");
+
+    EXPECT_EQ(SaveFileStore::Read("gd", options).record["playerMoney"], 7);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / gone)) << "its process is gone";
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / running)) << "another running copy may still write it";
+}
+
+TEST_F(SaveFileStoreTest, ARecordOpensWithThePasswordItWasLastWrittenWith)
+{
+    ASSERT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 321}}, {true, "first"}).ok());
+    SaveFileStore::ReadResult read = SaveFileStore::Read("gd", {true, "second"});
+    ASSERT_EQ(read.status, SaveFileStore::ReadStatus::Ok) << read.problem;
+    EXPECT_EQ(read.record["playerMoney"], 321);
+    EXPECT_EQ(test::ReadBytes(SaveFileStore::PasswordPathOf("gd")), "first");
+
+    // The next write uses the given password, and is remembered with it.
+    ASSERT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 322}}, {true, "second"}).ok());
+    EXPECT_EQ(test::ReadBytes(SaveFileStore::PasswordPathOf("gd")), "second");
+    std::filesystem::remove(SaveFileStore::PasswordPathOf("gd"));
+    EXPECT_EQ(SaveFileStore::Read("gd", {true, "second"}).record["playerMoney"], 322);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(SaveFileStoreTest, TheFallbackPasswordsAreTriedBeforeTheFileIsDamaged)
+{
+    // A file from before a password was set: written with the default one, nothing kept beside it.
+    test::WriteBytes(GdPath(), EncodeWithPassword(R"({"playerMoney":55})", "default"));
+    SaveFileStore::ReadResult read = SaveFileStore::Read("gd", {true, "custom", {"default"}});
+    ASSERT_EQ(read.status, SaveFileStore::ReadStatus::Ok) << read.problem;
+    EXPECT_EQ(read.record["playerMoney"], 55);
+
+    read = SaveFileStore::Read("gd", {true, "custom", {"another"}});
+    EXPECT_EQ(read.status, SaveFileStore::ReadStatus::Damaged) << "no known password opens it";
+}
+
+TEST_F(SaveFileStoreTest, AFileTheSystemWillNotLetUsReadIsLeftAloneAndNotSavedOver)
+{
+    ASSERT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 9000}}, options).ok());
+    const std::string before = test::ReadBytes(GdPath());
+    AtomicFile::SetFaultHook([](std::string_view stage) { return stage == "read"; });
+    SaveFileStore::ReadResult read = SaveFileStore::Read("gd", options);
+    AtomicFile::SetFaultHook(nullptr);
+
+    EXPECT_EQ(read.status, SaveFileStore::ReadStatus::Unreadable);
+    EXPECT_NE(read.problem.find("Permission denied"), std::string::npos) << "what the system said: " << read.problem;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(m_folder.FilesStartingWith("gd.damaged-").empty()) << "not moved aside";
+
+    EXPECT_FALSE(SaveFileStore::Write("gd", {{"playerMoney", 4000}}, options).ok()) << "a new player's record";
+    EXPECT_EQ(test::ReadBytes(GdPath()), before) << "not saved over";
+
+    // Once the file reads again, it is the player's record and saves go on.
+    EXPECT_EQ(SaveFileStore::Read("gd", options).record["playerMoney"], 9000);
+    EXPECT_TRUE(SaveFileStore::Write("gd", {{"playerMoney", 9001}}, options).ok());
 }
 
 TEST_F(SaveFileStoreTest, NoRandomnessMeansNoWrite)

@@ -1,5 +1,8 @@
 #include <cmath>
+#include <iterator>
 #include <limits>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +64,7 @@ TEST_F(StoredSettingsTest, AbsentKeysAndOtherTypesGiveTheDefault)
 {
     StoredSettings::SetString("text", "7");
     StoredSettings::SetFloat("number", 1.5f);
-    test::WriteBytes(File(), R"({"text":"7","number":1.5,"big":99999999999,"negative":-3,"flag":true,"nothing":null})");
+    test::WriteBytes(File(), R"({"text":"7","number":1.5,"big":99999999999,"negative":-3,"flag":true,"nothing":null,"huge":1e39})");
     StoredSettings::Reload();
 
     struct Case { const char* name; const char* key; int expected; };
@@ -81,30 +84,109 @@ TEST_F(StoredSettingsTest, AbsentKeysAndOtherTypesGiveTheDefault)
     }
     EXPECT_FLOAT_EQ(StoredSettings::GetFloat("negative", 0.5f), -3.0f) << "an int reads as a float";
     EXPECT_FLOAT_EQ(StoredSettings::GetFloat("text", 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(StoredSettings::GetFloat("huge", 0.5f), 0.5f) << "beyond float range";
     EXPECT_EQ(StoredSettings::GetString("number", "none"), "none");
     EXPECT_TRUE(StoredSettings::HasKey("nothing")) << "a key counts as present whatever its value";
 }
 
+std::string NestedObject(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\"\":";
+    text += "1";
+    return text + std::string(std::size_t(depth), '}');
+}
+
+struct DamagedSettings
+{
+    const char* name;
+    std::string bytes;
+    const char* problemPart;
+};
+
 TEST_F(StoredSettingsTest, DamagedFileIsMovedAsideAndDefaultsApply)
 {
-    const char* damaged[] = {"{\"control\": 2,", "[1, 2]", "\xff\xfe garbage"};
-    for (const char* bytes : damaged)
+    const DamagedSettings damaged[] = {
+        {"cut off", "{\"control\": 2,", "not valid JSON"},
+        {"an array", "[1, 2]", "not an object"},
+        {"no text", "\xff\xfe garbage", "not valid JSON"},
+        // Written back, these overflowed the stack at every start.
+        {"an object nested 50,000 deep", "{\"control\":2,\"x\":" + NestedObject(50000) + "}", "nested more than"},
+        {"5,000 nested arrays", "{\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}", "nested more than"},
+        {"far larger than settings", "{\"x\":\"" + std::string(300 * 1024, 'x') + "\"}", "bytes, more than"},
+    };
+    for (const DamagedSettings& c : damaged)
     {
-        SCOPED_TRACE(bytes);
-        test::WriteBytes(File(), bytes);
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(File(), c.bytes);
         StoredSettings::Reload();
         warnings.clear();
 
         EXPECT_EQ(StoredSettings::GetInt("control", 0), 0);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("moved aside as settings.json.damaged-"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.problemPart), std::string::npos) << warnings[0];
 
         // The game keeps going: the next change writes a fresh, valid file.
         StoredSettings::SetInt("control", 1);
         StoredSettings::Reload();
         EXPECT_EQ(StoredSettings::GetInt("control", 0), 1);
+        EXPECT_LT(std::filesystem::file_size(File()), 64u);
     }
-    EXPECT_EQ(m_folder.FilesStartingWith("settings.json.damaged-").size(), 3u);
+    EXPECT_EQ(m_folder.FilesStartingWith("settings.json.damaged-").size(), std::size(damaged));
+}
+
+TEST_F(StoredSettingsTest, AValueWithinTheBoundsIsWrittenBackCompactly)
+{
+    // Nested as deep as the bound allows: pretty-printing would grow it with every level.
+    const std::string deep = std::string(15, '[') + "1" + std::string(15, ']');
+    const std::string original = "{\"control\":2,\"deep\":" + deep + "}";
+    test::WriteBytes(File(), original);
+    StoredSettings::Reload();
+    StoredSettings::SetInt("control", 1);
+
+    const std::string written = test::ReadBytes(File());
+    EXPECT_LT(written.size(), original.size() + 16) << written;
+    EXPECT_NE(written.find(deep), std::string::npos) << "kept as it was";
+    EXPECT_NE(written.find("\n  \"control\": 1"), std::string::npos) << "one key per line: " << written;
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(StoredSettingsTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver)
+{
+    const std::string original = R"({"control":2,"savePassword":"hers"})";
+    test::WriteBytes(File(), original);
+    AtomicFile::SetFaultHook([](std::string_view stage) { return stage == "read"; });
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetInt("control", 7), 7);
+    AtomicFile::SetFaultHook(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Permission denied"), std::string::npos) << "what the system said: " << warnings[0];
+    EXPECT_EQ(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+
+    StoredSettings::SetInt("control", 1);
+    EXPECT_EQ(StoredSettings::GetInt("control", 0), 1) << "the change holds for this run";
+    EXPECT_EQ(test::ReadBytes(File()), original) << "not written over";
+    EXPECT_TRUE(m_folder.FilesStartingWith("settings.json.damaged-").empty()) << "not moved aside";
+}
+
+TEST_F(StoredSettingsTest, TemporariesOfWritesCutOffByAKillAreRemovedAtTheNextStart)
+{
+    const int child = test::PidOfAnEndedProcess();
+    ASSERT_GT(child, 0);
+    const std::string gone = "settings.json.tmp-" + std::to_string(child);
+    const std::string running = "settings.json.tmp-" + std::to_string(getppid());
+    const std::string other = "settings.json.tmp-backup";
+    for (const std::string& name : {gone, running, other})
+        test::WriteBytes(m_folder.path() / name, "{\"control\":");
+    test::WriteBytes(File(), "{\"control\":2}");
+
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetInt("control", 0), 2);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / gone)) << "its process is gone";
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / running)) << "another running copy may still write it";
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / other)) << "not one of ours";
 }
 
 TEST_F(StoredSettingsTest, AFailedWriteKeepsTheOldFileAndTheValueForThisRun)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kb::test {
@@ -50,6 +51,18 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+/// The process id of a child that has run and ended: no process has it (until the system
+/// hands it out again, which takes a long time).
+inline int PidOfAnEndedProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return int(child);
+}
 
 inline std::string ReadBytes(const std::filesystem::path& path)
 {
