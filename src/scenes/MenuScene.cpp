@@ -143,7 +143,7 @@ void BuildShowroom(Scene& scene)
     Solid(scene, "TurntableRim", Primitives::Cylinder(3.25f, 0.16f, 64), rim, Vector3(0.0f, 0.1f, 0.0f))
         .GetComponent<MeshRenderer>()->castShadows = false;
     GameObject& turntable = Solid(scene, "Turntable", Primitives::Cylinder(3.1f, 0.2f, 64),
-                                  Paint(Color::FromBytes(150, 154, 162), 0.9f, 0.6f), Vector3(0.0f, 0.12f, 0.0f));
+                                  Paint(Color::FromBytes(84, 88, 98), 0.9f, 0.6f), Vector3(0.0f, 0.12f, 0.0f));
 
     const SaveManager* save = SaveManager::instance();
     const int carIndex = save != nullptr ? save->ownedCarIndex : 0;

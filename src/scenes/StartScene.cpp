@@ -57,8 +57,8 @@ void BuildStartScene(Scene& scene)
                 .Label("G A M E   S T U D I O",
                        {.fontSize = 28, .color = STUDIO_BLUE, .font = FontStyle::Regular, .alignment = TextAnchor::MiddleLeft,
                         .wrap = false});
-            logo.Node("Shine", UiPlace::Centered({SHINE_START_X, 0.0f}, {70.0f, 420.0f}))
-                .Plate(Color(1.0f, 1.0f, 1.0f, 0.35f))
+            logo.Node("Shine", UiPlace::Centered({SHINE_START_X, 0.0f}, {44.0f, 420.0f}))
+                .Plate(Color(1.0f, 1.0f, 1.0f, 0.2f))
                 .RaycastTarget(false)
                 .Rotation(-20.0f)
                 .Keep(splash.shine);
