@@ -8,16 +8,17 @@
 
 #include "data/ParkingMaps.h"
 #include "platform/core/Log.h"
-#include "scenes/StartScene.h"
 
 namespace kb {
 namespace {
 
 /// Empty when `text` is a level the run's map has (then in `level`); else why not. Without a
-/// scene (or with the start scene) the run goes on to the start scene's map.
+/// scene (or with the start or menu scene) the level is the one the menu offers on its first
+/// map.
 std::string CheckLevel(const std::string& sceneName, const std::string& text, int& level)
 {
-    const std::string map = sceneName.empty() || sceneName == "Start" ? StartSceneFlow::NEXT_SCENE : sceneName;
+    const bool isFrontDoor = sceneName.empty() || sceneName == "Start" || sceneName == "Menu";
+    const std::string map = isFrontDoor ? ParkingMaps::ALL[0].sceneName : sceneName;
     if (const ParkingMap* parkingMap = ParkingMaps::ForScene(map))
     {
         // Parsed here rather than by the option, so that the message quotes the number as given.

@@ -1,10 +1,13 @@
 #include "app/SceneList.h"
 
 #include "data/ParkingMaps.h"
+#include "menus/GameMode.h"
 #include "platform/core/Engine.h"
 #include "scenes/CoreTestScene.h"
 #include "scenes/DriveScene.h"
 #include "scenes/IndustrialScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/PendingMapScene.h"
 #include "scenes/RenderTestScene.h"
 #include "scenes/StartScene.h"
 #include "scenes/TestTrackScene.h"
@@ -14,10 +17,17 @@ namespace kb {
 
 void RegisterScenes(Engine& engine)
 {
-    // The game's scenes in build order: the start scene must be build position 0. A parking
-    // map's scene is registered under its ParkingMaps name, which the menu loads it by.
+    // The game's scenes in build order. The start scene is build position 0 (every level's
+    // menu and garage buttons load it) and the menu 1 (the logo loads it); the maps follow in
+    // ParkingMaps order at 2, 3, 4, then free drive at 5. The car colours of the garage key on
+    // these positions, so a new scene goes after them. A parking map is registered under its
+    // ParkingMaps name, which the menu loads it by.
     engine.AddScene("Start", BuildStartScene);
+    engine.AddScene("Menu", BuildMenuScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::Industrial).sceneName, BuildIndustrialScene);
+    engine.AddScene(ParkingMaps::Of(Enums::GameModes::NightCity).sceneName, BuildPendingMapScene);
+    engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildPendingMapScene);
+    engine.AddScene(GameMode::FREE_SCENE, BuildPendingMapScene);
     // Test and demo scenes.
     engine.AddScene("CoreTest", BuildCoreTestScene);
     engine.AddScene("TestTrack", BuildTestTrackScene);

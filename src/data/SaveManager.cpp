@@ -153,8 +153,12 @@ void SaveManager::Load()
         ownedCarIndex = fallback;
     }
 
-    // Runs on the repaired counters, and only here: a map opened during play shows as open
-    // from the next start on.
+    // Runs on the repaired counters.
+    UpdateMapUnlocks();
+}
+
+void SaveManager::UpdateMapUnlocks()
+{
     for (const ParkingMap& map : ParkingMaps::ALL)
         if (const ParkingMap* opener = ParkingMaps::OpenedBy(map); opener != nullptr && map.isUnlockedField != nullptr)
             if (maps[opener->index()].unlocked > MAP_UNLOCK_AFTER)

@@ -83,6 +83,10 @@ public:
     /// Reads the progress from the save file, or sets the new-player state when there is none
     /// (or it is damaged: it is moved aside first). Runs by itself when the holder is created.
     void Load();
+    /// Opens every map whose opener's counter passed MAP_UNLOCK_AFTER (never closes one). Load
+    /// runs it; the menu runs it at its start, so a map opened by a level won in this run shows
+    /// as open on the way back.
+    void UpdateMapUnlocks();
 
     /// The password of the save-file encoding: the stored setting "savePassword", else
     /// Constants::ENCODE_PASSWORD.

@@ -27,6 +27,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "menus/MenuNotice.h"
 #include "menus/Utils.h"
 #include "services/AdsManager.h"
 #include "vehicle/CarBuilder.h"
@@ -103,8 +104,12 @@ void ParkingLevelManager::OnDestroy()
 
 void ParkingLevelManager::AbandonLevel(const std::string& problem)
 {
-    Log::Error("level", std::string(m_map->sceneName) + ": " + problem + "; back to the start scene");
+    Log::Error("level", std::string(m_map->sceneName) + ": " + problem + "; back to the menu");
     updateControl = false;
+    // The player lands in the menu, which says so once; nothing there retries the level.
+    const int level = SaveManager::instance() != nullptr ? SaveManager::instance()->selectedLevel : 1;
+    MenuNotice::Post(std::string(m_map->sceneName) + " level " + std::to_string(level) +
+                     " could not be loaded; the log says why.");
     SceneManager::LoadScene(0);
 }
 

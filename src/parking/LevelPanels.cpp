@@ -28,17 +28,7 @@ constexpr float OFFSTAGE_X = -1500.0f;
 /// units: height of the rewarded-video offers above the middle of the screen (below when negative).
 constexpr float OFFER_Y = -40.0f;
 
-/// The panels' labels: bold, shrunk to fit, never above `fontSize`.
-UiTextStyle Caption(int fontSize, Color color = Colors::white)
-{
-    return {.fontSize = fontSize, .color = color, .bestFit = true, .maxSize = fontSize};
-}
 
-/// Makes a label show the text of `key` in the player's language.
-auto TextKey(const char* key)
-{
-    return [key](UILocalization& label) { label.Key = key; };
-}
 
 /// A button with an icon at its left and a caption: the plate takes the press, the click calls
 /// the manager's `Handler`.
@@ -54,8 +44,8 @@ void PanelButton(UiBuilder& parent, const char* name, const char* icon, const ch
             button.Node(icon, UiPlace::Centered({-size.x * 0.5f + 36.0f, 0.0f}, {40.0f, 40.0f}))
                 .IconOrColor(icon, Colors::white);
             button.Node("Label", UiPlace::Centered({22.0f, 0.0f}, size - Vector2(80.0f, 16.0f)))
-                .Label(fallbackText, Caption(26))
-                .With<UILocalization>(TextKey(key));
+                .Label(fallbackText, UiTextStyle::Caption(26))
+                .With<UILocalization>(LabelKey(key));
         });
 }
 
@@ -81,8 +71,8 @@ void BuildPause(UiBuilder& canvas, ParkingLevelManager& m)
         .Children([&](UiBuilder& panel) {
             Card(panel, "PauseCard", Vec::zero, {520.0f, 420.0f}).Children([&](UiBuilder& card) {
                 card.Node("Title", UiPlace::Centered({0.0f, 150.0f}, {440.0f, 64.0f}))
-                    .Label("Paused", Caption(44))
-                    .With<UILocalization>(TextKey("paused"));
+                    .Label("Paused", UiTextStyle::Caption(44))
+                    .With<UILocalization>(LabelKey("paused"));
                 PanelButton<&ParkingLevelManager::Continue>(card, "continueButton", "play", "continue", "Continue",
                                                             {0.0f, 55.0f}, GREEN, m, {300.0f, 76.0f});
                 PanelButton<&ParkingLevelManager::Restart>(card, "pauseRestart", "reset", "restart", "Restart",
@@ -106,11 +96,11 @@ void BuildGameOver(UiBuilder& canvas, ParkingLevelManager& m)
         .Children([&](UiBuilder& panel) {
             Part(panel, "GameOverTitle", {0.0f, 110.0f}, {560.0f, 170.0f}).Keep(title).Children([](UiBuilder& part) {
                 part.Node("Title", UiPlace::Centered({0.0f, 30.0f}, {500.0f, 64.0f}))
-                    .Label("Game Over", Caption(48, Color(1.0f, 0.42f, 0.36f, 1.0f)))
-                    .With<UILocalization>(TextKey("gameOver"));
+                    .Label("Game Over", UiTextStyle::Caption(48, Color(1.0f, 0.42f, 0.36f, 1.0f)))
+                    .With<UILocalization>(LabelKey("gameOver"));
                 part.Node("Reason", UiPlace::Centered({0.0f, -35.0f}, {500.0f, 44.0f}))
-                    .Label("You hit an obstacle!", Caption(28))
-                    .With<UILocalization>(TextKey("crashed"));
+                    .Label("You hit an obstacle!", UiTextStyle::Caption(28))
+                    .With<UILocalization>(LabelKey("crashed"));
             });
             Part(panel, "GameOverButtons", {0.0f, -70.0f}, {700.0f, 120.0f})
                 .Keep(buttons)
@@ -151,20 +141,20 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
 
             Part(panel, "SuccessInfo", {0.0f, 70.0f}, {560.0f, 220.0f}).Keep(info).Children([&](UiBuilder& card) {
                 card.Node("Title", UiPlace::Centered({0.0f, 70.0f}, {500.0f, 60.0f}))
-                    .Label("Level Complete!", Caption(44, GOLD))
-                    .With<UILocalization>(TextKey("levelComplete"));
+                    .Label("Level Complete!", UiTextStyle::Caption(44, GOLD))
+                    .With<UILocalization>(LabelKey("levelComplete"));
                 card.Node("NextCaption", UiPlace::Centered({-110.0f, 5.0f}, {240.0f, 40.0f}))
-                    .Label("Next level", Caption(26))
-                    .With<UILocalization>(TextKey("nextLevel"));
+                    .Label("Next level", UiTextStyle::Caption(26))
+                    .With<UILocalization>(LabelKey("nextLevel"));
                 card.Node("nextLevelText", UiPlace::Centered({110.0f, 5.0f}, {160.0f, 44.0f}))
-                    .Label("2", Caption(34))
+                    .Label("2", UiTextStyle::Caption(34))
                     .Keep(m.nextLevelText);
                 card.Node("EarnedCaption", UiPlace::Centered({-110.0f, -60.0f}, {240.0f, 40.0f}))
-                    .Label("Earned", Caption(26))
-                    .With<UILocalization>(TextKey("earned"));
+                    .Label("Earned", UiTextStyle::Caption(26))
+                    .With<UILocalization>(LabelKey("earned"));
                 card.Node("coin", UiPlace::Centered({40.0f, -60.0f}, {44.0f, 44.0f})).IconOrColor("coin", GOLD);
                 card.Node("earnedGoldText", UiPlace::Centered({140.0f, -60.0f}, {180.0f, 44.0f}))
-                    .Label("0", Caption(34, GOLD))
+                    .Label("0", UiTextStyle::Caption(34, GOLD))
                     .Keep(m.earnedGoldText);
             });
 
@@ -193,8 +183,8 @@ UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char
 {
     return Card(canvas, name, {0.0f, OFFER_Y}, {460.0f, 300.0f}).Children([&](UiBuilder& card) {
         card.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
-            .Label(fallback, Caption(34, GOLD))
-            .With<UILocalization>(TextKey(key));
+            .Label(fallback, UiTextStyle::Caption(34, GOLD))
+            .With<UILocalization>(LabelKey(key));
         card.Node("Countdown", UiPlace::Centered({0.0f, -10.0f}, {130.0f, 130.0f}))
             .Plate(GREEN)
             .RaycastTarget(false)
@@ -232,8 +222,8 @@ void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
     Card(canvas, "SettingsPanel", Vec::zero, {600.0f, 420.0f})
         .Children([&](UiBuilder& panel) {
             panel.Node("Title", UiPlace::Centered({0.0f, 160.0f}, {520.0f, 60.0f}))
-                .Label("Settings", Caption(40))
-                .With<UILocalization>(TextKey("settings"));
+                .Label("Settings", UiTextStyle::Caption(40))
+                .With<UILocalization>(LabelKey("settings"));
             PanelButton<&ParkingLevelManager::SettingsBack>(panel, "settingsBack", "close", "back", "Back",
                                                             {0.0f, -150.0f}, GREY, m);
         })

@@ -24,4 +24,10 @@ protected:
     void Start() override;
 };
 
+/// Sets up a label to show `key`, for the UI builder: `.With<UILocalization>(LabelKey("paused"))`.
+inline auto LabelKey(const char* key)
+{
+    return [key](UILocalization& label) { label.Key = key; };
+}
+
 }  // namespace kb

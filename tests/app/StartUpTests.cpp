@@ -30,29 +30,36 @@ private:
     int m_sink = 0;
 };
 
-TEST(StartUp, ALevelThatCannotBeBuiltIsReportedOnceAndThePlayerStaysOnTheStartScene)
+TEST(StartUp, ALevelThatCannotBeBuiltIsReportedOnceAndThePlayerLandsInTheMenu)
 {
     ErrorLines levelErrors("level");
     // Past the catalogue: the harness skips the command line's range check, as damaged level
     // data would.
     test::HeadlessGame game({.scene = "Industrial", .level = 26});
     ASSERT_TRUE(game.ok()) << game.bootError();
-    game.StepSeconds(8.0f);  // several times the name's 1.2 s and a load
+    EXPECT_TRUE(game.StepUntil([&] { return game.engine().activeScene().name() == "Menu"; }, 15.0f));
+    game.StepSeconds(3.0f);
 
-    EXPECT_EQ(game.engine().activeScene().name(), "Start");
-    EXPECT_EQ(levelErrors.lines.size(), 1u) << "the start scene does not send the player back into it";
+    EXPECT_EQ(game.engine().activeScene().name(), "Menu") << "nothing sends the player back into it";
+    EXPECT_EQ(levelErrors.lines.size(), 1u);
     GameObject* problem = game.Find("LevelProblem");
-    ASSERT_NE(problem, nullptr) << "the start scene says what happened";
-    std::string shown = problem->GetComponent<Text>()->text;
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->activeInHierarchy()) << "the menu says what happened";
+    std::string shown = problem->FindInChildren("Text")->GetComponent<Text>()->text;
     EXPECT_NE(shown.find("Industrial level 26"), std::string::npos) << shown;
 }
 
-TEST(StartUp, TheStartSceneGoesOnToTheMapAfterANormalReturn)
+TEST(StartUp, TheMenuShowsNoProblemAfterANormalStart)
 {
     test::HeadlessGame game({.scene = "Start", .level = 3});
     ASSERT_TRUE(game.ok()) << game.bootError();
-    EXPECT_TRUE(game.StepUntil([&] { return game.engine().activeScene().name() == "Industrial"; }, 5.0f));
-    EXPECT_EQ(game.Find("LevelProblem"), nullptr);
+    EXPECT_TRUE(game.StepUntil([&] { return game.engine().activeScene().name() == "Menu"; }, 15.0f));
+    game.StepSeconds(1.0f);
+    GameObject* notice = game.Find("MenuNotice");
+    ASSERT_NE(notice, nullptr);
+    GameObject* problem = notice->FindInChildren("LevelProblem");
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->activeInHierarchy());
 }
 
 }  // namespace

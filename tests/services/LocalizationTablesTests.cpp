@@ -2,7 +2,7 @@
 // and covering every key the code and the data assets use.
 //
 // Keys are found in the sources (src/) as string literals in GetTextByKey("k"), TextKey("k"),
-// `Key = "k"` and `Keys = {"a", "b"}`, and in the JSON data assets as the string values of
+// LabelKey("k"), `Key = "k"` and `Keys = {"a", "b"}`, and in the JSON data assets as the string values of
 // members named "key", "textKey" or "...Key" (arrays for "...Keys").
 
 #include <cstdlib>
@@ -157,7 +157,7 @@ TEST(LocalizationTables, EveryKeyUsedInCodeAndDataIsInEnglish)
     ASSERT_TRUE(english.exists);
 
     std::map<std::string, std::string> used;  // key -> first place it is used
-    const std::regex single(R"re((?:GetTextByKey|TextKey)\(\s*"([^"]*)"|\bKey\s*=\s*"([^"]*)")re");
+    const std::regex single(R"re((?:GetTextByKey|TextKey|LabelKey)\(\s*"([^"]*)"|\bKey\s*=\s*"([^"]*)")re");
     const std::regex list(R"re(\bKeys\s*=\s*\{([^}]*)\})re");
     const std::regex literal(R"re("([^"]*)")re");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source / "src"))

@@ -67,6 +67,12 @@ struct UiTextStyle
     bool bestFit = false;                             ///< shrink to fit, within [minSize, maxSize]
     int minSize = 10;                                 ///< best fit's smallest size, units
     int maxSize = 40;                                 ///< best fit's largest size, units
+
+    /// The game's caption: bold, shrunk to fit its rectangle, never above `fontSize`.
+    static UiTextStyle Caption(int fontSize, Color color = Colors::white)
+    {
+        return {.fontSize = fontSize, .color = color, .bestFit = true, .maxSize = fontSize};
+    }
 };
 
 /// Builds a UI tree in the order its calls read. A builder stands for one object: Node makes a

@@ -1,0 +1,585 @@
+#include "scenes/MenuScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "cameras/CameraFly.h"
+#include "cameras/CameraRotate.h"
+#include "data/SaveManager.h"
+#include "menus/GameMode.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuNotice.h"
+#include "menus/UIManager.h"
+#include "parking/LevelCatalogue.h"
+#include "parking/ScrollManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "vehicle/CarBody.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectClip.h"
+#include "platform/ui/UiBuilder.h"
+#include "services/UILocalization.h"
+
+namespace kb {
+namespace {
+
+constexpr Color CARD{0.08f, 0.10f, 0.14f, 0.94f};
+constexpr Color BAR{0.06f, 0.07f, 0.10f, 0.82f};
+constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr Color GREEN{0.22f, 0.72f, 0.33f, 1.0f};
+constexpr Color BLUE{0.18f, 0.52f, 0.86f, 1.0f};
+constexpr Color GREY{0.30f, 0.33f, 0.38f, 1.0f};
+constexpr Color RED{0.80f, 0.26f, 0.22f, 1.0f};
+constexpr Color PURPLE{0.50f, 0.32f, 0.78f, 1.0f};
+/// Where the orbit camera rests: the first node of the first flight path.
+const Vector3 REST_CAMERA{4.6f, 1.7f, -5.4f};
+/// The point the flight looks at and the orbit turns round: the middle of the car.
+const Vector3 CAR_CENTRE{0.0f, 0.75f, 0.0f};
+
+
+
+MaterialPtr Paint(Color color, float smoothness = 0.3f, float specular = 0.25f)
+{
+    MaterialPtr m = Material::Make(color);
+    m->smoothness = smoothness;
+    m->specular = specular;
+    return m;
+}
+
+GameObject& Solid(Scene& scene, const char* name, MeshPtr mesh, const MaterialPtr& look, const Vector3& position,
+                  Transform* parent = nullptr)
+{
+    GameObject& part = scene.CreateObject(name, parent);
+    part.transform().SetLocalPosition(position);
+    part.AddComponent<MeshFilter>(std::move(mesh));
+    part.AddComponent<MeshRenderer>(look);
+    return part;
+}
+
+// ---- The showroom -------------------------------------------------------------------------
+
+/// A dark, polished hall: the floor, a curved backdrop of panels with light strips, pillars,
+/// the turntable with a glowing rim, and the chosen car on it turning slowly.
+void BuildShowroom(Scene& scene)
+{
+    RenderSettings::Reset();
+    RenderSettings::Values& sky = RenderSettings::current();
+    sky.skyZenith = Color::FromBytes(14, 16, 24);
+    sky.skyHorizon = Color::FromBytes(34, 38, 52);
+    sky.skyGround = Color::FromBytes(12, 12, 16);
+    sky.ambientSky = Color::FromBytes(92, 100, 124);
+    sky.ambientGround = Color::FromBytes(40, 36, 34);
+    sky.shadowDistance = 30.0f;
+
+    GameObject& key = scene.CreateObject("KeyLight");
+    key.transform().SetRotation(Quat::Euler(52.0f, -35.0f, 0.0f));
+    Light& keyLight = key.AddComponent<Light>();
+    keyLight.color = Color::FromBytes(255, 244, 228);
+    keyLight.intensity = 1.1f;
+    keyLight.shadows = true;
+    struct Lamp { Vector3 position; Color color; float intensity; float range; };
+    const Lamp lamps[] = {
+        {{-4.5f, 3.2f, -3.0f}, Color::FromBytes(120, 170, 255), 2.2f, 11.0f},
+        {{4.5f, 3.2f, 3.5f}, Color::FromBytes(255, 190, 120), 2.0f, 11.0f},
+        {{0.0f, 4.5f, 0.0f}, Color::FromBytes(255, 255, 255), 1.6f, 9.0f},
+    };
+    for (const Lamp& lamp : lamps)
+    {
+        GameObject& object = scene.CreateObject("ShowroomLamp");
+        object.transform().SetPosition(lamp.position);
+        Light& light = object.AddComponent<Light>();
+        light.type = Light::Type::Point;
+        light.color = lamp.color;
+        light.intensity = lamp.intensity;
+        light.range = lamp.range;
+    }
+
+    Solid(scene, "Floor", Primitives::Plane(60.0f, 60.0f, Vector2(12.0f)), Paint(Color::FromBytes(38, 40, 46), 0.85f, 0.5f),
+          Vec::zero)
+        .GetComponent<MeshRenderer>()->castShadows = false;
+
+    // The backdrop: a half ring of tall panels behind the car, each with a light strip.
+    MaterialPtr panel = Paint(Color::FromBytes(52, 56, 66), 0.5f);
+    MaterialPtr strip = Paint(Color::FromBytes(255, 205, 90), 0.1f, 0.0f);
+    strip->emission = Color::FromBytes(255, 190, 70);
+    MaterialPtr stripCool = Paint(Color::FromBytes(120, 190, 255), 0.1f, 0.0f);
+    stripCool->emission = Color::FromBytes(80, 160, 255);
+    for (int i = 0; i < 9; ++i)
+    {
+        const float angle = -80.0f + float(i) * 20.0f;  // degrees round the turntable, 0 = behind
+        const float radians = angle * 3.14159265f / 180.0f;
+        const Vector3 at{std::sin(radians) * 11.0f, 0.0f, std::cos(radians) * 11.0f};
+        GameObject& wall = scene.CreateObject("BackdropPanel");
+        wall.transform().SetPositionAndRotation(at, Quat::Euler(0.0f, angle, 0.0f));
+        Solid(scene, "Panel", Primitives::Box(Vector3(3.7f, 7.0f, 0.3f)), panel, Vector3(0.0f, 3.5f, 0.0f),
+              &wall.transform());
+        Solid(scene, "LightStrip", Primitives::Box(Vector3(0.12f, 5.6f, 0.05f)), i % 2 == 0 ? strip : stripCool,
+              Vector3(1.6f, 3.6f, -0.18f), &wall.transform())
+            .GetComponent<MeshRenderer>()->castShadows = false;
+    }
+    // A low stage round the turntable and the turntable with its glowing rim.
+    Solid(scene, "Stage", Primitives::Cylinder(4.4f, 0.1f, 64), Paint(Color::FromBytes(28, 30, 36), 0.7f, 0.4f),
+          Vector3(0.0f, 0.05f, 0.0f));
+    MaterialPtr rim = Paint(Color::FromBytes(255, 210, 110), 0.1f, 0.0f);
+    rim->emission = Color::FromBytes(255, 180, 60);
+    Solid(scene, "TurntableRim", Primitives::Cylinder(3.25f, 0.16f, 64), rim, Vector3(0.0f, 0.1f, 0.0f))
+        .GetComponent<MeshRenderer>()->castShadows = false;
+    GameObject& turntable = Solid(scene, "Turntable", Primitives::Cylinder(3.1f, 0.2f, 64),
+                                  Paint(Color::FromBytes(84, 88, 98), 0.9f, 0.6f), Vector3(0.0f, 0.12f, 0.0f));
+
+    const SaveManager* save = SaveManager::instance();
+    const int carIndex = save != nullptr ? save->ownedCarIndex : 0;
+    GameObject& car = CarBody::CreateModel(CarBodyParams::Preset(carIndex), &turntable.transform(), "ShowroomCar");
+    car.transform().SetLocalPosition(Vector3(0.0f, 0.1f, 0.0f));
+    car.transform().SetLocalRotation(Quat::Euler(0.0f, -30.0f, 0.0f));
+    // The turntable's idle turn: one round every 40 s, for as long as the menu is open.
+    if (TweenSystem* tweens = TweenSystem::Current())
+        tweens->RotateAroundLocal(turntable.transform(), Vec::up, 360.0f, 40.0f).SetLoopRestart(-1);
+}
+
+/// The camera with the attract flight (four paths round the car) and the orbit.
+void BuildMenuCamera(Scene& scene)
+{
+    GameObject& lookAt = scene.CreateObject("CameraLookAt");
+    lookAt.transform().SetPosition(CAR_CENTRE);
+
+    // Each path sweeps past the car at a different height and side; the last ends where the
+    // first begins so the loop reads as one tour.
+    const Vector3 nodes[4][4] = {
+        {REST_CAMERA, {7.0f, 1.2f, -1.0f}, {6.0f, 2.2f, 4.0f}, {2.0f, 1.0f, 6.5f}},
+        {{-6.5f, 0.6f, 3.0f}, {-7.5f, 1.0f, -1.5f}, {-4.5f, 1.4f, -5.5f}, {-0.5f, 0.9f, -6.0f}},
+        {{0.0f, 5.5f, -7.5f}, {5.0f, 4.5f, -4.0f}, {6.0f, 3.5f, 1.0f}, {3.5f, 2.0f, 5.0f}},
+        {{-2.5f, 0.5f, 4.5f}, {-5.0f, 0.7f, 1.0f}, {-4.0f, 1.0f, -3.5f}, {1.5f, 1.5f, -6.5f}},
+    };
+    GameObject& camera = scene.CreateObject("MainCamera");
+    camera.tag = "MainCamera";
+    camera.transform().SetPosition(REST_CAMERA);
+    camera.transform().LookAt(CAR_CENTRE);
+    Camera& view = camera.AddComponent<Camera>();
+    view.clearMode = Camera::ClearMode::SolidColor;
+    view.backgroundColor = Color::FromBytes(14, 16, 24);
+    view.fieldOfView = 50.0f;
+    CameraRotate& orbit = camera.AddComponent<CameraRotate>();
+    orbit.averageDistance = Vec::Distance(REST_CAMERA, CAR_CENTRE);
+    orbit.minDistance = 4.0f;
+    orbit.maxDistance = 12.0f;
+    orbit.yMinLimit = -5;
+    orbit.yMaxLimit = 60;
+    orbit.SetEnabled(false);
+    CameraFly& fly = camera.AddComponent<CameraFly>();
+    fly.lookAt = &lookAt.transform();
+    fly.cameraRotate = &orbit;
+    for (std::size_t p = 0; p < 4; ++p)
+        for (std::size_t n = 0; n < 4; ++n)
+        {
+            GameObject& node = scene.CreateObject("Path" + std::to_string(p + 1) + "Node" + std::to_string(n + 1));
+            node.transform().SetPosition(nodes[p][n]);
+            node.transform().LookAt(CAR_CENTRE);
+            fly.paths[p][n] = &node.transform();
+        }
+    // The orbit turns round the car, not round a point in front of the camera.
+    GameObject& target = scene.CreateObject("Cam Target");
+    target.transform().SetPosition(CAR_CENTRE);
+    orbit.targetObject = &target.transform();
+}
+
+// ---- The interface ------------------------------------------------------------------------
+
+/// A button named after its handler, with an icon over a caption.
+template <auto Handler, class Listener>
+UiBuilder MenuButton(UiBuilder& parent, const char* name, const UiPlace& place, Color color, const char* icon,
+                     const char* key, const char* fallback, Listener& listener, int fontSize = 24)
+{
+    UiBuilder button = parent.Node(name, place).Plate("button_pill", color).Button().ListenClick<Handler>(listener);
+    const Vector2 size = place.size;
+    button.Children([&](UiBuilder& b) {
+        if (icon != nullptr)
+            b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {size.y * 0.5f + 4.0f, 0.0f}, {size.y * 0.6f, size.y * 0.6f}))
+                
+                .IconOrColor(icon, Colors::white)
+                .RaycastTarget(false);
+        if (key != nullptr)
+            b.Node("Label", UiPlace::Stretch(icon != nullptr ? size.y * 0.9f : 10.0f, 4.0f, 10.0f, 4.0f))
+                .Label(fallback, UiTextStyle::Caption(fontSize))
+                .With<UILocalization>(LabelKey(key));
+    });
+    return button;
+}
+
+/// A round icon button (close, back).
+template <auto Handler, class Listener>
+void RoundButton(UiBuilder& parent, const char* name, const UiPlace& place, Color color, const char* icon,
+                 Listener& listener)
+{
+    parent.Node(name, place).Plate("button_round", color).Button().ListenClick<Handler>(listener).Children(
+        [&](UiBuilder& b) { b.Node("Icon", UiPlace::Stretch(14.0f)).IconOrColor(icon, Colors::white).RaycastTarget(false); });
+}
+
+void BuildTopBar(UiBuilder& canvas, UIManager& ui)
+{
+    canvas.Node("menuUp", UiPlace::Span({0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 84.0f}))
+        .Plate(BAR)
+        .RaycastTarget(false)
+        .Children([&](UiBuilder& bar) {
+            bar.Node("Logo", UiPlace::At(UiAnchor::MIDDLE_LEFT, {24.0f, 0.0f}, {320.0f, 64.0f}))
+                .Label("KERBSIDE", {.fontSize = 48, .color = GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false});
+            bar.Node("Coins", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {-20.0f, 0.0f}, {260.0f, 56.0f}))
+                .Plate("button_pill", Color(0.0f, 0.0f, 0.0f, 0.45f))
+                .RaycastTarget(false)
+                .Children([&](UiBuilder& coins) {
+                    coins.Node("CoinIcon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {10.0f, 0.0f}, {40.0f, 40.0f})).IconOrColor("coin", GOLD);
+                    coins.Node("moneyText", UiPlace::Stretch(58.0f, 4.0f, 16.0f, 4.0f))
+                        .Label("0", {.fontSize = 32, .alignment = TextAnchor::MiddleRight, .wrap = false})
+                        .Keep(ui.moneyText);
+                });
+        })
+        .Offstage({0.0f, 200.0f})
+        .Keep(ui.menuUp);
+}
+
+void BuildBottomBar(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
+{
+    canvas.Node("menuDown", UiPlace::Span({0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 120.0f}))
+        .Plate(BAR)
+        .Children([&](UiBuilder& bar) {
+            MenuButton<&MainMenu::OpenGarage>(bar, "OpenGarage", UiPlace::Centered({-330.0f, 0.0f}, {240.0f, 80.0f}), BLUE,
+                                              "garage", "garage", "Garage", menu);
+            MenuButton<&MainMenu::Next>(bar, "Next", UiPlace::Centered({0.0f, 0.0f}, {320.0f, 96.0f}), GREEN, "play",
+                                        "play", "Play", menu, 36);
+            MenuButton<&MainMenu::Settings>(bar, "Settings", UiPlace::Centered({330.0f, 0.0f}, {240.0f, 80.0f}), GREY,
+                                            "settings", "settings", "Settings", menu);
+        })
+        .Offstage({0.0f, MainMenu::BAR_HIDDEN_Y})
+        .Keep(ui.menuDown);
+}
+
+void BuildSideColumns(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
+{
+    canvas.Node("LeftColumn", UiPlace::At(UiAnchor::MIDDLE_LEFT, {MainMenu::LEFT_COLUMN_SHOWN_X, 20.0f}, {96.0f, 220.0f}))
+        .Children([&](UiBuilder& column) {
+            RoundButton<&MainMenu::DailyBonus>(column, "DailyBonus", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
+                                               PURPLE, "gift", menu);
+            RoundButton<&MainMenu::Gift>(column, "Gift", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
+                                         GREEN, "coin", menu);
+        })
+        .Keep(ui.mainButtons[UIManager::LEFT_COLUMN]);
+    canvas.Node("RightColumn", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {MainMenu::RIGHT_COLUMN_SHOWN_X, 20.0f}, {96.0f, 220.0f}))
+        .Children([&](UiBuilder& column) {
+            RoundButton<&MainMenu::RateStar>(column, "RateStar", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
+                                             GOLD, "star", menu);
+            RoundButton<&MainMenu::OtherGames>(column, "OtherGames", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
+                                               BLUE, "letter", menu);
+        })
+        .Keep(ui.mainButtons[UIManager::RIGHT_COLUMN]);
+}
+
+/// A map card of the mode choice; a map that starts locked carries a lock (the button's second
+/// image, which the menu hides once the map is open) and takes no taps.
+template <auto Handler>
+Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color, const char* key, const char* title,
+                bool startsLocked, GameMode& mode)
+{
+    Button* button = nullptr;
+    row.Node(name, UiPlace::Centered(position, {300.0f, 250.0f}))
+        .Plate("panel", color)
+        .Button()
+        .ListenClick<Handler>(mode)
+        .Keep(button)
+        .Children([&](UiBuilder& card) {
+            card.Node("Title", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 14.0f}, {270.0f, 50.0f}))
+                .Label(title, UiTextStyle::Caption(32))
+                .With<UILocalization>(LabelKey(key));
+            if (startsLocked)
+                card.Node("Lock", UiPlace::Centered({0.0f, 30.0f}, {110.0f, 110.0f}))
+                    .Plate("button_round", Color(0.0f, 0.0f, 0.0f, 0.55f))
+                    .RaycastTarget(false)
+                    .Children([](UiBuilder& lock) { lock.Node("LockIcon", UiPlace::Stretch(22.0f)).IconOrColor("lock", Colors::white); });
+        });
+    if (startsLocked)
+        button->SetInteractable(false);
+    return button;
+}
+
+/// A frame whose content its own Part builds; only its close button is wired here.
+template <auto Close>
+RectTransform* FramePanel(UiBuilder& canvas, UIManager& ui, MainMenu& menu, int index, const char* name,
+                          const char* closeName, const char* titleKey, const char* title, const char* textKey,
+                          const char* text, Vector2 size = {900.0f, 520.0f})
+{
+    RectTransform* content = nullptr;
+    UiBuilder panel = canvas.Node(name, UiPlace::Centered({0.0f, 0.0f}, size)).Plate("panel", CARD);
+    panel.Children([&](UiBuilder& card) {
+        card.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {size.x, 8.0f})).Plate(GOLD).RaycastTarget(false);
+        card.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {size.x - 160.0f, 56.0f}))
+            .Label(title, UiTextStyle::Caption(40, GOLD))
+            .With<UILocalization>(LabelKey(titleKey));
+        card.Node("Content", UiPlace::Stretch(30.0f, 30.0f, 30.0f, 96.0f)).Keep(content).Children([&](UiBuilder& area) {
+            if (textKey != nullptr)
+                area.Node("Text", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -10.0f}, {size.x - 100.0f, 80.0f}))
+                    .Label(text, UiTextStyle::Caption(28))
+                    .With<UILocalization>(LabelKey(textKey));
+        });
+        RoundButton<Close>(card, closeName, UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}), RED, "close", menu);
+    });
+    panel.Offstage({0.0f, MainMenu::PANEL_HIDDEN_Y});
+    RectTransform* rect = panel.object().GetComponent<RectTransform>();
+    if (index >= 0)
+    {
+        ui.mainButtons[std::size_t(index)] = rect;
+        ui.panelContent[std::size_t(index)] = content;
+    }
+    else
+        ui.rateUsPanel = rect;
+    return content;
+}
+
+void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode& mode)
+{
+    RectTransform* content = FramePanel<&MainMenu::NextBack>(canvas, ui, menu, UIManager::MODE_CHOICE, "ModeChoice",
+                                                             "NextBack", "selectMode", "Select Mode", nullptr, nullptr,
+                                                             {1060.0f, 560.0f});
+    UiBuilder area(content->gameObject());
+    MapCard<&GameMode::ModeIndustrial>(area, "ModeIndustrial", {-330.0f, 60.0f}, Color::FromBytes(196, 120, 40), "industrial",
+                                       "Industrial", false, mode);
+    ui.nightCityModeButton = MapCard<&GameMode::ModeNightCity>(area, "ModeNightCity", {0.0f, 60.0f}, Color::FromBytes(70, 60, 150),
+                                                               "nightCity", "Night City", true, mode);
+    ui.backStreetModeButton = MapCard<&GameMode::ModeBackStreet>(area, "ModeBackStreet", {330.0f, 60.0f},
+                                                                 Color::FromBytes(60, 120, 100), "backStreet", "Back Street",
+                                                                 true, mode);
+    MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), BLUE, "play",
+                                    "freeDrive", "Free Drive", mode, 30);
+}
+
+void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
+{
+    FramePanel<&MainMenu::GarageBack>(canvas, ui, menu, UIManager::GARAGE, "GaragePanel", "GarageBack", "garage", "Garage",
+                                      nullptr, nullptr);
+    if (RectTransform* content = ui.panelContent[UIManager::GARAGE])
+    {
+        UiBuilder area(content->gameObject());
+        MenuButton<&MainMenu::GarageNext>(area, "GarageNext", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {0.0f, 0.0f}, {260.0f, 80.0f}),
+                                          GREEN, "play", "play", "Play", menu, 30);
+    }
+    FramePanel<&MainMenu::SettingsBack>(canvas, ui, menu, UIManager::SETTINGS, "SettingsPanel", "SettingsBack", "settings",
+                                        "Settings", nullptr, nullptr);
+    FramePanel<&MainMenu::DailyBonusBack>(canvas, ui, menu, UIManager::DAILY_BONUS, "DailyBonusPanel", "DailyBonusBack",
+                                          "dailyBonus", "Daily Bonus", "dailyBonusText", "Come back every day for free coins!");
+    FramePanel<&MainMenu::GiftBack>(canvas, ui, menu, UIManager::GIFTS, "GiftPanel", "GiftBack", "gifts", "Free Coins",
+                                    "giftsText", "Follow us and get 2,000 coins for each page!");
+    FramePanel<&MainMenu::RateStarBack>(canvas, ui, menu, -1, "RateUsPanel", "RateStarBack", "rateUs", "Rate Us", "rateUsText",
+                                        "Enjoying the game? Rate it and get 10,000 coins!");
+    if (ui.rateUsPanel != nullptr)
+        if (GameObject* area = ui.rateUsPanel->gameObject().FindInChildren("Content"))
+        {
+            UiBuilder content(*area);
+            MenuButton<&MainMenu::RateAndGiveGold>(content, "RateAndGiveGold",
+                                                   UiPlace::Centered({-150.0f, -60.0f}, {260.0f, 80.0f}), GOLD, "star",
+                                                   "rate", "Rate", menu, 30);
+            MenuButton<&MainMenu::Rate>(content, "Rate", UiPlace::Centered({150.0f, -60.0f}, {260.0f, 80.0f}), GREY, nullptr,
+                                        "later", "Later", menu, 30);
+        }
+}
+
+/// A map's level list: the map's name, the scrolling list of its levels and a back button.
+template <class Manager, class Cell, auto Back>
+void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMap& map, const char* key, const char* title)
+{
+    LevelListView* view = nullptr;
+    const std::string name = std::string("levelSelect") + map.sceneName;
+    const std::string backName = std::string("Mode") + map.sceneName + "Back";
+    canvas.Node(name, UiPlace::Centered({0.0f, 70.0f}, {1000.0f, 300.0f}))
+        .Plate("panel", CARD)
+        .With<Manager>()
+        .Children([&](UiBuilder& panel) {
+            panel.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {1000.0f, 8.0f})).Plate(GOLD).RaycastTarget(false);
+            panel.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -16.0f}, {700.0f, 50.0f}))
+                .Label(title, UiTextStyle::Caption(36, GOLD))
+                .With<UILocalization>(LabelKey(key));
+            panel.Node("ListFrame", UiPlace::Centered({0.0f, -30.0f}, {940.0f, 180.0f}))
+                .Plate(Color(0.0f, 0.0f, 0.0f, 0.35f))
+                .RaycastTarget(false)
+                .With<RectClip>()
+                .Children([&](UiBuilder& frame) {
+                    frame.Node("LevelList", UiPlace::Stretch())
+                        .Plate(Colors::clear)
+                        .With<LevelListView>()
+                        .Keep(view);
+                });
+            RoundButton<Back>(panel, backName.c_str(), UiPlace::At(UiAnchor::TOP_RIGHT, {-12.0f, -12.0f}, {60.0f, 60.0f}), RED,
+                              "close", menu);
+        })
+        .Inactive()
+        .Keep(ui.levelSelect[map.index()]);
+    view->cellInterval = 0.13f;
+    view->poseMinScale = 0.75f;
+    view->poseMinAlpha = 0.5f;
+    view->cellFactory = [](Transform& parent) -> RecyclingScrollCellBase& {
+        Cell* cell = nullptr;
+        UiBuilder(parent.gameObject())
+            .Node("LevelCell", UiPlace::Centered({0.0f, 0.0f}, {116.0f, 116.0f}))
+            .Plate("button_round", Colors::white)
+            .With<Cell>()
+            .Keep(cell)
+            .Children([&](UiBuilder& round) {
+                round.Node("Number", UiPlace::Stretch(0.0f, 6.0f, 0.0f, 0.0f))
+                    .Label("", {.fontSize = 46, .wrap = false})
+                    .Keep(cell->message);
+                round.Node("Lock", UiPlace::Stretch())
+                    .Children([&](UiBuilder& lock) {
+                        lock.Node("LockIcon", UiPlace::Stretch(32.0f, 40.0f, 32.0f, 20.0f)).Icon("lock");
+                        lock.Node("LockNumber", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 10.0f}, {80.0f, 28.0f}))
+                            .Label("", {.fontSize = 20, .color = Color(1.0f, 1.0f, 1.0f, 0.8f), .wrap = false})
+                            .Keep(cell->lockNumber);
+                    })
+                    .Keep(cell->lockObj);
+            });
+        cell->image = cell->gameObject().template GetComponent<Image>();
+        return *cell;
+    };
+    ui.levelSelect[map.index()]->GetComponent<Manager>()->scrollView = view;
+}
+
+void BuildPlayMenu(UiBuilder& canvas, UIManager& ui, GameMode& mode)
+{
+    canvas.Node("playMenu", UiPlace::Centered({0.0f, -180.0f}, {760.0f, 130.0f}))
+        .Plate("panel", CARD)
+        .Children([&](UiBuilder& panel) {
+            panel.Node("stageText", UiPlace::At(UiAnchor::MIDDLE_LEFT, {30.0f, 22.0f}, {240.0f, 50.0f}))
+                .Label("1 .Level", {.fontSize = 36, .color = GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false})
+                .Keep(ui.stageText);
+            panel.Node("RewardCaption", UiPlace::At(UiAnchor::MIDDLE_LEFT, {30.0f, -26.0f}, {130.0f, 40.0f}))
+                .Label("Reward", {.fontSize = 24, .alignment = TextAnchor::MiddleLeft, .bestFit = true, .maxSize = 24})
+                .With<UILocalization>(LabelKey("reward"));
+            panel.Node("CoinIcon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {166.0f, -26.0f}, {34.0f, 34.0f})).IconOrColor("coin", GOLD);
+            panel.Node("earnGoldText", UiPlace::At(UiAnchor::MIDDLE_LEFT, {206.0f, -26.0f}, {200.0f, 40.0f}))
+                .Label("0", {.fontSize = 30, .alignment = TextAnchor::MiddleLeft, .wrap = false})
+                .Keep(ui.earnGoldText);
+            MenuButton<&GameMode::PlayLevel>(panel, "PlayLevel", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {-24.0f, 0.0f}, {280.0f, 92.0f}),
+                                             GREEN, "play", "play", "Play", mode, 36);
+        })
+        .Inactive()
+        .Keep(ui.playMenu);
+}
+
+void BuildLoading(UiBuilder& canvas, UIManager& ui)
+{
+    canvas.Node("loading", UiPlace::Stretch())
+        .Plate(Color(0.03f, 0.04f, 0.06f, 0.96f))
+        .Children([&](UiBuilder& screen) {
+            screen.Node("LoadingText", UiPlace::Centered({0.0f, 40.0f}, {600.0f, 60.0f}))
+                .Label("Loading...", UiTextStyle::Caption(40))
+                .With<UILocalization>(LabelKey("loading"));
+            const UiPlace bar = UiPlace::Centered({0.0f, -30.0f}, {560.0f, 20.0f});
+            screen.Node("LoadingTrack", bar).Plate(Color(1.0f, 1.0f, 1.0f, 0.15f));
+            screen.Node("loadingImg", bar)
+                .Plate(GOLD)
+                .Filled(Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.0f)
+                .Keep(ui.loadingImg);
+        })
+        .Inactive()
+        .Keep(ui.loading);
+}
+
+void BuildAttractScreen(UiBuilder& canvas, UIManager& ui)
+{
+    canvas.Node("gameLogo", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -70.0f}, {900.0f, 150.0f}))
+        .Label("KERBSIDE", {.fontSize = 120, .color = GOLD, .wrap = false})
+        .Keep(ui.gameLogo);
+    Text* prompt = nullptr;
+    canvas.Node("touchToStart", UiPlace::Stretch())
+        .Plate(Colors::clear)
+        .Children([&](UiBuilder& screen) {
+            screen.Node("Prompt", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 70.0f}, {800.0f, 60.0f}))
+                .Label("Touch to start", UiTextStyle::Caption(40))
+                .With<UILocalization>(LabelKey("touchToStart"))
+                .Keep(prompt);
+        })
+        .Keep(ui.touchToStart);
+    // The prompt breathes while it waits.
+    if (TweenSystem* tweens = TweenSystem::Current(); tweens != nullptr && prompt != nullptr)
+        tweens->Alpha(*prompt, 0.35f, 0.9f).SetEase(Ease::InOutSine).SetLoopPingPong(-1);
+    canvas.Node("fadeImage", UiPlace::Stretch()).Plate(Colors::black).RaycastTarget(false).Keep(ui.fadeImage);
+}
+
+/// The maps' level rewards for the play panel, from their catalogues.
+void LoadLevelPrizes(GameMode& mode)
+{
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        Result<MapCatalogue> catalogue = LevelCatalogue::Load(map);
+        if (!catalogue)
+        {
+            Log::Warning("menu", std::string(map.sceneName) + ": " + catalogue.error() + "; its rewards show as \"-\"");
+            continue;
+        }
+        std::vector<int>& prizes = mode.levelPrizes[map.index()];
+        for (const Levels& level : catalogue.value().levelData.levels)
+            prizes.push_back(level.levelPrize);
+    }
+}
+
+}  // namespace
+
+/// A message that waited for the menu (a level that could not be built), over everything,
+/// letting touches through.
+void BuildNoticeBanner(UiBuilder& canvas)
+{
+    MenuNotice* notice = nullptr;
+    canvas.Node("MenuNotice", UiPlace::Stretch()).With<MenuNotice>().Keep(notice).Children([&](UiBuilder& holder) {
+        holder.Node("LevelProblem", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -100.0f}, {1100.0f, 60.0f}))
+            .Plate(Color(0.0f, 0.0f, 0.0f, 0.7f))
+            .RaycastTarget(false)
+            .Children([&](UiBuilder& banner) {
+                banner.Node("Text", UiPlace::Stretch(16.0f, 4.0f, 16.0f, 4.0f))
+                    .Label("", UiTextStyle::Caption(28, Color::FromBytes(255, 150, 120)))
+                    .RaycastTarget(false)
+                    .Keep(notice->label);
+            })
+            .Inactive();
+    });
+}
+
+void BuildMenuScene(Scene& scene)
+{
+    BuildShowroom(scene);
+    BuildMenuCamera(scene);
+
+    GameObject& managers = scene.CreateObject("MenuManagers");
+    UIManager& ui = managers.AddComponent<UIManager>();
+    GameMode& mode = managers.AddComponent<GameMode>();
+    MainMenu& menu = managers.AddComponent<MainMenu>();
+    LoadLevelPrizes(mode);
+
+    GameObject& canvasObject = scene.CreateObject("MenuCanvas");
+    canvasObject.AddComponent<RectTransform>();
+    canvasObject.AddComponent<Canvas>();
+    UiBuilder canvas(canvasObject);
+    BuildTopBar(canvas, ui);
+    BuildSideColumns(canvas, ui, menu);
+    BuildBottomBar(canvas, ui, menu);
+    BuildModeChoice(canvas, ui, menu, mode);
+    BuildPanels(canvas, ui, menu);
+    LevelList<ScrollManagerIndustrial, ScrollViewCellIndustrial, &MainMenu::ModeIndustrialBack>(
+        canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::Industrial), "industrial", "Industrial");
+    LevelList<ScrollManagerNight, ScrollViewCellNight, &MainMenu::ModeNightCityBack>(
+        canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::NightCity), "nightCity", "Night City");
+    LevelList<ScrollManagerBackStreet, ScrollViewCellBackStreet, &MainMenu::ModeBackStreetBack>(
+        canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::BackStreet), "backStreet", "Back Street");
+    BuildPlayMenu(canvas, ui, mode);
+    BuildLoading(canvas, ui);
+    BuildAttractScreen(canvas, ui);
+    BuildNoticeBanner(canvas);
+}
+
+}  // namespace kb
