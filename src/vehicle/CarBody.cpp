@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Session.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -589,6 +590,21 @@ std::vector<MaterialPtr> BuildMaterials(const CarBodyParams& p)
     return {paint, glass, trim, head, tail};
 }
 
+namespace {
+/// One shadow texture shared by every car of the run (made on first use).
+TexturePtr ContactShadowTexture()
+{
+    struct Shared
+    {
+        TexturePtr blob;
+    };
+    TexturePtr& blob = Session::Get<Shared>().blob;
+    if (blob == nullptr)
+        blob = ProceduralTextures::ShadowBlob();
+    return blob;
+}
+}  // namespace
+
 GameObject& CreateModel(const CarBodyParams& params, Transform* parent, const char* name)
 {
     GameObject& root = GameObject::Create(name, parent);
@@ -599,9 +615,8 @@ GameObject& CreateModel(const CarBodyParams& params, Transform* parent, const ch
 
     // A soft dark patch under the body grounds the car where the shadow map does not reach
     // (and on quality levels without shadows).
-    static TexturePtr blob = ProceduralTextures::ShadowBlob();
     auto contact = Material::Make(Color(0.0f, 0.0f, 0.0f, 0.6f), "ContactShadow");
-    contact->texture = blob;
+    contact->texture = ContactShadowTexture();
     contact->renderMode = Material::RenderMode::Transparent;
     contact->lit = false;
     contact->renderQueueOffset = -10;
