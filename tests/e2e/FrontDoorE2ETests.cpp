@@ -93,12 +93,13 @@ TEST_F(FrontDoor, FromTheLogoToAScrolledLevelAndBackThroughTheLogo)
     EXPECT_TRUE(shows("playMenu"));
     EXPECT_EQ(menu()["selectedLevelIndex"], UNLOCKED_INDUSTRIAL) << "the list opens on the highest open level";
 
-    // Dragging right brings earlier levels in; a slow drag settles without a fling.
+    // Dragging right brings earlier levels in; slower than a fling (0.4 levels a second), the
+    // list settles on the level the finger left.
     const float cellPixels = menu()["levelLists"]["Industrial"]["itemPixels"].get<float>();
     ASSERT_GT(cellPixels, 0.0f);
     game->Drag("levelSelectIndustrial",
-               Vector2(cellPixels * float(UNLOCKED_INDUSTRIAL - SCROLLED_TO_LEVEL), 0.0f), 1.0f);
-    game->StepSeconds(2.0f);
+               Vector2(cellPixels * float(UNLOCKED_INDUSTRIAL - SCROLLED_TO_LEVEL), 0.0f), 5.0f);
+    game->StepSeconds(6.0f);
     EXPECT_EQ(menu()["selectedLevelIndex"], SCROLLED_TO_LEVEL);
     EXPECT_EQ(menu()["playPanel"]["stageText"], std::to_string(SCROLLED_TO_LEVEL) + " .Level");
 
