@@ -5,6 +5,7 @@
 
 #include "cameras/CameraFly.h"
 #include "cameras/CameraRotate.h"
+#include "data/CarCatalogue.h"
 #include "data/SaveManager.h"
 #include "menus/GameMode.h"
 #include "menus/MainMenu.h"
@@ -16,7 +17,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "vehicle/CarBody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -30,6 +30,9 @@
 #include "platform/ui/RectClip.h"
 #include "platform/ui/UiBuilder.h"
 #include "services/UILocalization.h"
+#include "vehicle/CarBody.h"
+#include "vehicle/CarTemplate.h"
+#include "vehicle/CarVisuals.h"
 
 namespace kb {
 namespace {
@@ -74,6 +77,26 @@ GameObject& Solid(Scene& scene, const char* name, MeshPtr mesh, const MaterialPt
 }
 
 // ---- The showroom -------------------------------------------------------------------------
+
+/// The chosen car's looks from its template, as the levels build it, so the showroom shows
+/// the car the player will drive. A car whose template cannot be read shows a preset body.
+CarBodyParams ShowroomLooks(int carIndex)
+{
+    const std::vector<std::string>& cars = CarCatalogue::Shared().playerCars.cars;
+    if (carIndex < 0 || carIndex >= int(cars.size()))
+    {
+        Log::Warning("menu", "the chosen car " + std::to_string(carIndex) + " is not among the " +
+                                 std::to_string(cars.size()) + " car templates; the showroom shows a stand-in");
+        return CarBodyParams::Preset(carIndex);
+    }
+    Result<RaveltPhysics::CarTemplate> car = RaveltPhysics::LoadCarTemplate(cars[std::size_t(carIndex)]);
+    if (!car)
+    {
+        Log::Warning("menu", car.error() + "; the showroom shows a stand-in");
+        return CarBodyParams::Preset(carIndex);
+    }
+    return RaveltPhysics::CarBodyParamsFor(car.value());
+}
 
 /// A dark, polished hall: the floor, a curved backdrop of panels with light strips, pillars,
 /// the turntable with a glowing rim, and the chosen car on it turning slowly.
@@ -147,7 +170,7 @@ void BuildShowroom(Scene& scene)
 
     const SaveManager* save = SaveManager::instance();
     const int carIndex = save != nullptr ? save->ownedCarIndex : 0;
-    GameObject& car = CarBody::CreateModel(CarBodyParams::Preset(carIndex), &turntable.transform(), "ShowroomCar");
+    GameObject& car = CarBody::CreateModel(ShowroomLooks(carIndex), &turntable.transform(), "ShowroomCar");
     car.transform().SetLocalPosition(Vector3(0.0f, 0.1f, 0.0f));
     // Its front three-quarters face the resting camera.
     car.transform().SetLocalRotation(Quat::Euler(0.0f, 150.0f, 0.0f));
