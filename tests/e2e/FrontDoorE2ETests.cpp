@@ -12,6 +12,7 @@
 #include "data/SaveManager.h"
 #include "parking/GameManagers.h"
 #include "support/HeadlessGame.h"
+#include "support/MenuPanels.h"
 
 namespace kb {
 namespace {
@@ -50,14 +51,7 @@ public:
     }
     std::string activeScene() { return game->engine().activeScene().name(); }
     nlohmann::json menu() { return game->State()["menu"]; }
-    bool shows(const char* panel)
-    {
-        const nlohmann::json state = menu();
-        for (const auto& name : state["panels"])
-            if (name == panel)
-                return true;
-        return false;
-    }
+    bool shows(const char* panel) { return test::IsMenuPanelShown(menu(), panel); }
 
     fs::path base;
     std::unique_ptr<test::HeadlessGame> game;
