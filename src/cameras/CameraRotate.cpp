@@ -40,10 +40,20 @@ void CameraRotate::Start()
 void CameraRotate::LateUpdate()
 {
     float k = zoomDampening * ORBIT_STEP * 2.0f;
+    // A finger that came down on a button belongs to the interface until it lifts, even once
+    // it slides off onto the showroom.
+    for (int i = 0; i < Input::touchCount(); ++i)
+    {
+        const Touch& touch = Input::GetTouch(i);
+        if (touch.phase == TouchPhase::Began && UiSystem::IsPointerOverUI(touch.fingerId))
+            m_uiFingerId = touch.fingerId;
+        else if (touch.fingerId == m_uiFingerId && (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled))
+            m_uiFingerId = NO_FINGER;
+    }
     if (Input::touchCount() == 1)
     {
         const Touch& touch = Input::GetTouch(0);
-        if (touch.phase == TouchPhase::Moved && !UiSystem::IsPointerOverUI(touch.fingerId))
+        if (touch.phase == TouchPhase::Moved && touch.fingerId != m_uiFingerId && !UiSystem::IsPointerOverUI(touch.fingerId))
         {
             xDeg += touch.deltaPosition.x * AXIS_PER_PIXEL * xSpeed * ORBIT_STEP;
             yDeg -= touch.deltaPosition.y * AXIS_PER_PIXEL * ySpeed * ORBIT_STEP;

@@ -8,7 +8,8 @@ namespace kb {
 class Transform;
 
 /// The menu's orbit camera: one finger dragging where no button is turns the camera round the
-/// car; the view eases towards the dragged angles, twice as fast once the finger lets go.
+/// car (a finger that came down on a button never does); the view eases towards the dragged
+/// angles, twice as fast once the finger lets go.
 class CameraRotate : public Component
 {
 public:
@@ -40,6 +41,10 @@ public:
 protected:
     void Start() override;
     void LateUpdate() override;
+
+private:
+    static constexpr int NO_FINGER = -1;
+    int m_uiFingerId = NO_FINGER;  ///< the finger that came down on the interface, until it lifts
 };
 
 }  // namespace kb

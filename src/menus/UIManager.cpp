@@ -8,7 +8,9 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/StateReport.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RecyclingScrollView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -98,6 +100,24 @@ nlohmann::json UIManager::StateJson() const
     mapButtons["NightCity"] = nightCityModeButton != nullptr && nightCityModeButton->interactable();
     mapButtons["BackStreet"] = backStreetModeButton != nullptr && backStreetModeButton->interactable();
     out["mapButtonsOpen"] = std::move(mapButtons);
+    // Each list's selection and scroll position, and how far a finger moves for one level
+    // (input scripts drag by it).
+    nlohmann::json lists;
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        const GameObject* panel = levelSelect[map.index()];
+        const RecyclingScrollViewBase* view =
+            panel != nullptr ? panel->GetComponentInChildren<RecyclingScrollViewBase>(true) : nullptr;
+        if (view == nullptr)
+            continue;
+        const Canvas* canvas = panel->GetComponentInParent<Canvas>();
+        const float scale = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
+        lists[map.sceneName] = {{"selectedIndex", view->context.selectedIndex},
+                                {"position", view->position()},
+                                {"itemCount", view->itemCount()},
+                                {"itemPixels", view->viewLength() * view->cellInterval * scale}};
+    }
+    out["levelLists"] = std::move(lists);
     out["playPanel"] = {{"stageText", stageText != nullptr ? stageText->text : ""},
                         {"earnGoldText", earnGoldText != nullptr ? earnGoldText->text : ""}};
     if (const GameMode* mode = GameMode::instance())

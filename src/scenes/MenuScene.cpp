@@ -5,6 +5,7 @@
 
 #include "cameras/CameraFly.h"
 #include "cameras/CameraRotate.h"
+#include "data/CarCatalogue.h"
 #include "data/SaveManager.h"
 #include "menus/GameMode.h"
 #include "menus/MainMenu.h"
@@ -16,7 +17,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "vehicle/CarBody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -30,6 +30,9 @@
 #include "platform/ui/RectClip.h"
 #include "platform/ui/UiBuilder.h"
 #include "services/UILocalization.h"
+#include "vehicle/CarBody.h"
+#include "vehicle/CarTemplate.h"
+#include "vehicle/CarVisuals.h"
 
 namespace kb {
 namespace {
@@ -42,6 +45,12 @@ constexpr Color BLUE{0.18f, 0.52f, 0.86f, 1.0f};
 constexpr Color GREY{0.30f, 0.33f, 0.38f, 1.0f};
 constexpr Color RED{0.80f, 0.26f, 0.22f, 1.0f};
 constexpr Color PURPLE{0.50f, 0.32f, 0.78f, 1.0f};
+/// The mode choice, and the level lists that cover it: clear of the top bar.
+constexpr Vector2 MODE_CHOICE_SIZE{1060.0f, 540.0f};
+constexpr float MODE_CHOICE_DROP = 24.0f;
+/// units: a panel's gold title band stays this much narrower, inside its rounded corners.
+constexpr float TITLE_BAND_INSET = 80.0f;
+constexpr float TITLE_BAND_DROP = 14.0f;
 /// Where the orbit camera rests: the first node of the first flight path.
 const Vector3 REST_CAMERA{4.6f, 1.7f, -5.4f};
 /// The point the flight looks at and the orbit turns round: the middle of the car.
@@ -68,6 +77,26 @@ GameObject& Solid(Scene& scene, const char* name, MeshPtr mesh, const MaterialPt
 }
 
 // ---- The showroom -------------------------------------------------------------------------
+
+/// The chosen car's looks from its template, as the levels build it, so the showroom shows
+/// the car the player will drive. A car whose template cannot be read shows a preset body.
+CarBodyParams ShowroomLooks(int carIndex)
+{
+    const std::vector<std::string>& cars = CarCatalogue::Shared().playerCars.cars;
+    if (carIndex < 0 || carIndex >= int(cars.size()))
+    {
+        Log::Warning("menu", "the chosen car " + std::to_string(carIndex) + " is not among the " +
+                                 std::to_string(cars.size()) + " car templates; the showroom shows a stand-in");
+        return CarBodyParams::Preset(carIndex);
+    }
+    Result<RaveltPhysics::CarTemplate> car = RaveltPhysics::LoadCarTemplate(cars[std::size_t(carIndex)]);
+    if (!car)
+    {
+        Log::Warning("menu", car.error() + "; the showroom shows a stand-in");
+        return CarBodyParams::Preset(carIndex);
+    }
+    return RaveltPhysics::CarBodyParamsFor(car.value());
+}
 
 /// A dark, polished hall: the floor, a curved backdrop of panels with light strips, pillars,
 /// the turntable with a glowing rim, and the chosen car on it turning slowly.
@@ -131,18 +160,20 @@ void BuildShowroom(Scene& scene)
     // A low stage round the turntable and the turntable with its glowing rim.
     Solid(scene, "Stage", Primitives::Cylinder(4.4f, 0.1f, 64), Paint(Color::FromBytes(28, 30, 36), 0.7f, 0.4f),
           Vector3(0.0f, 0.05f, 0.0f));
-    MaterialPtr rim = Paint(Color::FromBytes(255, 210, 110), 0.1f, 0.0f);
-    rim->emission = Color::FromBytes(255, 180, 60);
+    // A warm glow, not a white band: the rim frames the car without outshining it.
+    MaterialPtr rim = Paint(Color::FromBytes(190, 140, 60), 0.1f, 0.0f);
+    rim->emission = Color::FromBytes(170, 105, 30);
     Solid(scene, "TurntableRim", Primitives::Cylinder(3.25f, 0.16f, 64), rim, Vector3(0.0f, 0.1f, 0.0f))
         .GetComponent<MeshRenderer>()->castShadows = false;
     GameObject& turntable = Solid(scene, "Turntable", Primitives::Cylinder(3.1f, 0.2f, 64),
-                                  Paint(Color::FromBytes(84, 88, 98), 0.9f, 0.6f), Vector3(0.0f, 0.12f, 0.0f));
+                                  Paint(Color::FromBytes(56, 60, 70), 0.6f, 0.3f), Vector3(0.0f, 0.12f, 0.0f));
 
     const SaveManager* save = SaveManager::instance();
     const int carIndex = save != nullptr ? save->ownedCarIndex : 0;
-    GameObject& car = CarBody::CreateModel(CarBodyParams::Preset(carIndex), &turntable.transform(), "ShowroomCar");
+    GameObject& car = CarBody::CreateModel(ShowroomLooks(carIndex), &turntable.transform(), "ShowroomCar");
     car.transform().SetLocalPosition(Vector3(0.0f, 0.1f, 0.0f));
-    car.transform().SetLocalRotation(Quat::Euler(0.0f, -30.0f, 0.0f));
+    // Its front three-quarters face the resting camera.
+    car.transform().SetLocalRotation(Quat::Euler(0.0f, 150.0f, 0.0f));
     // The turntable's idle turn: one round every 40 s, for as long as the menu is open.
     if (TweenSystem* tweens = TweenSystem::Current())
         tweens->RotateAroundLocal(turntable.transform(), Vec::up, 360.0f, 40.0f).SetLoopRestart(-1);
@@ -300,9 +331,18 @@ Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color,
             card.Node("Title", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 14.0f}, {270.0f, 50.0f}))
                 .Label(title, UiTextStyle::Caption(32))
                 .With<UILocalization>(LabelKey(key));
+            // Every card carries the parking sign; a locked card's lock covers it.
+            card.Node("Sign", UiPlace::Centered({0.0f, 30.0f}, {110.0f, 110.0f}))
+                .Plate("button_round", Color(1.0f, 1.0f, 1.0f, 0.92f))
+                .RaycastTarget(false)
+                .Children([&](UiBuilder& sign) {
+                    sign.Node("Letter", UiPlace::Stretch(0.0f, 4.0f, 0.0f, 0.0f))
+                        .Label("P", {.fontSize = 76, .color = color, .wrap = false})
+                        .RaycastTarget(false);
+                });
             if (startsLocked)
                 card.Node("Lock", UiPlace::Centered({0.0f, 30.0f}, {110.0f, 110.0f}))
-                    .Plate("button_round", Color(0.0f, 0.0f, 0.0f, 0.55f))
+                    .Plate("button_round", Color::FromBytes(30, 32, 40))
                     .RaycastTarget(false)
                     .Children([](UiBuilder& lock) { lock.Node("LockIcon", UiPlace::Stretch(22.0f)).IconOrColor("lock", Colors::white); });
         });
@@ -311,16 +351,25 @@ Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color,
     return button;
 }
 
+/// A panel centred on the screen, `drop` units lower; the slide helpers still show it at
+/// offset 0 (the pivot carries the drop).
+UiPlace DroppedCentre(Vector2 size, float drop)
+{
+    return UiPlace::Span({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f + drop / size.y}, {0.0f, 0.0f}, size);
+}
+
 /// A frame whose content its own Part builds; only its close button is wired here.
 template <auto Close>
 RectTransform* FramePanel(UiBuilder& canvas, UIManager& ui, MainMenu& menu, int index, const char* name,
                           const char* closeName, const char* titleKey, const char* title, const char* textKey,
-                          const char* text, Vector2 size = {900.0f, 520.0f})
+                          const char* text, Vector2 size = {900.0f, 520.0f}, float drop = 0.0f)
 {
     RectTransform* content = nullptr;
-    UiBuilder panel = canvas.Node(name, UiPlace::Centered({0.0f, 0.0f}, size)).Plate("panel", CARD);
+    UiBuilder panel = canvas.Node(name, DroppedCentre(size, drop)).Plate("panel", CARD);
     panel.Children([&](UiBuilder& card) {
-        card.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {size.x, 8.0f})).Plate(GOLD).RaycastTarget(false);
+        card.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -TITLE_BAND_DROP}, {size.x - TITLE_BAND_INSET, 6.0f}))
+            .Plate(GOLD)
+            .RaycastTarget(false);
         card.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {size.x - 160.0f, 56.0f}))
             .Label(title, UiTextStyle::Caption(40, GOLD))
             .With<UILocalization>(LabelKey(titleKey));
@@ -348,7 +397,7 @@ void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode&
 {
     RectTransform* content = FramePanel<&MainMenu::NextBack>(canvas, ui, menu, UIManager::MODE_CHOICE, "ModeChoice",
                                                              "NextBack", "selectMode", "Select Mode", nullptr, nullptr,
-                                                             {1060.0f, 560.0f});
+                                                             MODE_CHOICE_SIZE, MODE_CHOICE_DROP);
     UiBuilder area(content->gameObject());
     MapCard<&GameMode::ModeIndustrial>(area, "ModeIndustrial", {-330.0f, 60.0f}, Color::FromBytes(196, 120, 40), "industrial",
                                        "Industrial", false, mode);
@@ -398,15 +447,18 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
     LevelListView* view = nullptr;
     const std::string name = std::string("levelSelect") + map.sceneName;
     const std::string backName = std::string("Mode") + map.sceneName + "Back";
-    canvas.Node(name, UiPlace::Centered({0.0f, 70.0f}, {1000.0f, 300.0f}))
-        .Plate("panel", CARD)
+    // Opaque, over the whole mode choice: the map cards must not show through the list.
+    canvas.Node(name, DroppedCentre(MODE_CHOICE_SIZE, MODE_CHOICE_DROP))
+        .Plate("panel", Color(CARD.r, CARD.g, CARD.b, 1.0f))
         .With<Manager>()
         .Children([&](UiBuilder& panel) {
-            panel.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {1000.0f, 8.0f})).Plate(GOLD).RaycastTarget(false);
-            panel.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -16.0f}, {700.0f, 50.0f}))
-                .Label(title, UiTextStyle::Caption(36, GOLD))
+            panel.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -TITLE_BAND_DROP}, {MODE_CHOICE_SIZE.x - TITLE_BAND_INSET, 6.0f}))
+                .Plate(GOLD)
+                .RaycastTarget(false);
+            panel.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {MODE_CHOICE_SIZE.x - 160.0f, 56.0f}))
+                .Label(title, UiTextStyle::Caption(40, GOLD))
                 .With<UILocalization>(LabelKey(key));
-            panel.Node("ListFrame", UiPlace::Centered({0.0f, -30.0f}, {940.0f, 180.0f}))
+            panel.Node("ListFrame", UiPlace::Centered({0.0f, 40.0f}, {980.0f, 190.0f}))
                 .Plate(Color(0.0f, 0.0f, 0.0f, 0.35f))
                 .RaycastTarget(false)
                 .With<RectClip>()
@@ -416,7 +468,7 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
                         .With<LevelListView>()
                         .Keep(view);
                 });
-            RoundButton<Back>(panel, backName.c_str(), UiPlace::At(UiAnchor::TOP_RIGHT, {-12.0f, -12.0f}, {60.0f, 60.0f}), RED,
+            RoundButton<Back>(panel, backName.c_str(), UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}), RED,
                               "close", menu);
         })
         .Inactive()
@@ -452,8 +504,9 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
 
 void BuildPlayMenu(UiBuilder& canvas, UIManager& ui, GameMode& mode)
 {
-    canvas.Node("playMenu", UiPlace::Centered({0.0f, -180.0f}, {760.0f, 130.0f}))
-        .Plate("panel", CARD)
+    // Inside the level list's lower part, a shade lighter so it reads as its own card.
+    canvas.Node("playMenu", UiPlace::Centered({0.0f, -MODE_CHOICE_DROP - 175.0f}, {760.0f, 130.0f}))
+        .Plate("panel", Color::FromBytes(34, 40, 52))
         .Children([&](UiBuilder& panel) {
             panel.Node("stageText", UiPlace::At(UiAnchor::MIDDLE_LEFT, {30.0f, 22.0f}, {240.0f, 50.0f}))
                 .Label("1 .Level", {.fontSize = 36, .color = GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false})
@@ -474,8 +527,9 @@ void BuildPlayMenu(UiBuilder& canvas, UIManager& ui, GameMode& mode)
 
 void BuildLoading(UiBuilder& canvas, UIManager& ui)
 {
+    // Opaque: the panels under it must not show through the text and the bar.
     canvas.Node("loading", UiPlace::Stretch())
-        .Plate(Color(0.03f, 0.04f, 0.06f, 0.96f))
+        .Plate(Color(0.03f, 0.04f, 0.06f, 1.0f))
         .Children([&](UiBuilder& screen) {
             screen.Node("LoadingText", UiPlace::Centered({0.0f, 40.0f}, {600.0f, 60.0f}))
                 .Label("Loading...", UiTextStyle::Caption(40))

@@ -20,6 +20,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "support/HeadlessGame.h"
+#include "support/MenuPanels.h"
 
 namespace kb {
 namespace {
@@ -43,14 +44,7 @@ protected:
         game->StepSeconds(0.6f);
     }
     nlohmann::json menu() { return game->State()["menu"]; }
-    bool shows(const char* panel)
-    {
-        const nlohmann::json state = menu();
-        for (const auto& name : state["panels"])
-            if (name == panel)
-                return true;
-        return false;
-    }
+    bool shows(const char* panel) { return test::IsMenuPanelShown(menu(), panel); }
     std::string activeScene() { return game->engine().activeScene().name(); }
     LocalAdProvider* ads() { return dynamic_cast<LocalAdProvider*>(AdServicesSystem::Sdk()); }
 
