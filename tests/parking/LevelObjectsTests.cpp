@@ -1,5 +1,8 @@
 // The finish marker's occupancy flags, the car's hit report, the parking arrow, the gate and
 // the fading ground arrow, with real physics.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "data/Constants.h"
@@ -155,7 +158,88 @@ TEST_F(LevelObjects, AFlagDropsWhenOnePlayerColliderLeavesWhileAnotherIsStillIn)
     // Sideways until only the right-hand probes have left the place (half width 1.45 m;
     // the probes sit 0.78 m each side of the centre).
     MoveTo(car, Vector3(0.9f, 0.0f, 0.0f));
-    EXPECT_FALSE(TriggerBack::isColliding()) << "the flag follows the last leave, it does not count colliders";
+    EXPECT_FALSE(TriggerBack::isColliding()) << "one rear corner is still inside, the other is not";
+}
+
+TEST_F(LevelObjects, ParkedDependsOnTheFinalPoseWhateverPathLedThere)
+{
+    // The 1.8 x 4.4 m car's probes sit 0.78 m each side of its centre and 2.08 m ahead and
+    // behind; the bay is 2.9 m wide (x -1.45..1.45) and 6 m long (z -3..3), and a probe counts
+    // as inside up to its 0.05 m radius beyond a line.
+    Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -40.0f));
+    Rigidbody& body = *car.GetComponent<Rigidbody>();
+    const auto parked = [] { return TriggerFront::isColliding() && TriggerBack::isColliding(); };
+    // At 5 m/s, one physics step a frame, so every line is crossed as a car would cross it.
+    const auto driveTo = [&](Vector3 target) {
+        while (glm::length(target - car.transform().position()) > 1e-4f)
+        {
+            const Vector3 to = target - car.transform().position();
+            body.MovePosition(car.transform().position() + glm::normalize(to) * std::min(0.1f, glm::length(to)));
+            RunFrames(1, 0.02f);
+        }
+        RunFrames(2, 0.02f);
+    };
+
+    struct Pose
+    {
+        const char* name;
+        Vector3 centre;
+        float yaw;  // degrees
+        bool isParked;
+    };
+    const Pose poses[] = {
+        {"centred", {0.0f, 0.0f, 0.0f}, 0.0f, true},
+        {"centred, facing out of the bay", {0.0f, 0.0f, 0.0f}, 180.0f, true},
+        {"a little off-centre and a little back", {0.4f, 0.0f, -0.6f}, 0.0f, true},
+        {"slightly angled", {0.0f, 0.0f, 0.0f}, 6.0f, true},
+        {"across the left side line", {-1.0f, 0.0f, 0.0f}, 0.0f, false},
+        {"across the right side line, 1.4 m off-centre", {1.4f, 0.0f, 0.0f}, 0.0f, false},
+        {"centre 0.35 m outside the side line", {1.8f, 0.0f, 0.0f}, 0.0f, false},
+        {"nose over the front line", {0.0f, 0.0f, 1.2f}, 0.0f, false},
+        {"tail over the back line", {0.0f, 0.0f, -1.2f}, 0.0f, false},
+        {"angled across both side lines", {0.0f, 0.0f, 0.0f}, 35.0f, false},
+    };
+    struct Path
+    {
+        const char* name;
+        std::vector<Vector3> via;  // offsets from the pose's centre, driven through in turn
+        bool isTeleport;
+    };
+    const Path paths[] = {
+        {"straight in", {{0.0f, 0.0f, -12.0f}}, false},
+        {"reversing in from beyond the front", {{0.0f, 0.0f, 12.0f}}, false},
+        {"in, slid sideways out and back in", {{0.0f, 0.0f, -12.0f}, {0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}}, false},
+        {"weaving over both side lines", {{0.0f, 0.0f, -12.0f}, {1.3f, 0.0f, -1.0f}, {-1.3f, 0.0f, 0.5f}}, false},
+        {"over the front line and backed up", {{0.0f, 0.0f, -12.0f}, {0.0f, 0.0f, 2.5f}}, false},
+        {"put there at once", {}, true},
+    };
+    for (const Pose& pose : poses)
+    {
+        for (const Path& path : paths)
+        {
+            SCOPED_TRACE(std::string(pose.name) + ", " + path.name);
+            car.transform().SetPosition(Vector3(0.0f, 0.0f, -40.0f));
+            RunFrames(2, 0.02f);
+            ASSERT_FALSE(TriggerFront::isColliding() || TriggerBack::isColliding()) << "left the bay";
+            const Quaternion turn = Quat::Euler(0.0f, pose.yaw, 0.0f);
+            car.transform().SetRotation(turn);
+            if (path.isTeleport)
+            {
+                car.transform().SetPosition(pose.centre);
+                RunFrames(2, 0.02f);
+            }
+            else
+            {
+                car.transform().SetPosition(pose.centre + path.via.front());
+                RunFrames(2, 0.02f);
+                for (const Vector3& via : path.via)
+                    driveTo(pose.centre + via);
+                driveTo(pose.centre);
+            }
+            EXPECT_EQ(parked(), pose.isParked);
+        }
+    }
 }
 
 TEST_F(LevelObjects, MovingTheMarkerAwayDropsBothFlags)

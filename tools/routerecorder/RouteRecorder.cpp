@@ -105,6 +105,8 @@ bool RouteRecorder::Drive(const std::vector<Leg>& legs)
                     m_car->transform().eulerAngles().y);
         if (leg.park && !Park())
             return false;
+        if (leg.refusedInP && !SelectPAndSeeItRefused())
+            return false;
     }
     return true;
 }
@@ -307,6 +309,21 @@ bool RouteRecorder::Park()
     }
     m_game.StepSeconds(0.3f);
     return true;
+}
+
+bool RouteRecorder::SelectPAndSeeItRefused()
+{
+    const int place = m_manager->currentFinishIndex;
+    if (!Shift(GearScroll::GEAR_P))
+        return false;
+    Hold(BRAKE, false);
+    // Longer than a taken place needs (it goes within a frame of the car standing in P).
+    const bool taken =
+        m_game.StepUntil([&] { return m_manager->currentFinishIndex != place || !m_manager->updateControl; }, 2.0f);
+    nlohmann::json level = m_game.State()["level"];
+    std::printf("standing in P: front %d back %d%s\n", level["triggerFront"].get<bool>(),
+                level["triggerBack"].get<bool>(), taken ? "; the place was taken" : "");
+    return !taken;
 }
 
 }  // namespace kb::routes

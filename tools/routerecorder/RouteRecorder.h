@@ -55,6 +55,7 @@ private:
     bool Follow(const Leg& leg);
     bool Stop();
     bool Park();
+    bool SelectPAndSeeItRefused();
 
     test::HeadlessGame& m_game;
     ParkingLevelManager* m_manager = nullptr;
