@@ -583,8 +583,9 @@ std::vector<MaterialPtr> BuildMaterials(const CarBodyParams& p)
     auto head = Material::Make(Color(0.95f, 0.95f, 0.9f), "CarHeadlamp");
     head->emission = Color(0.25f, 0.25f, 0.22f);
     head->smoothness = 0.9f;
-    auto tail = Material::Make(Color(0.7f, 0.05f, 0.05f), "CarTailLamp");
-    tail->emission = Color(0.2f, 0.0f, 0.0f);
+    // Dim when not braking: the brake lamp boxes light up over it.
+    auto tail = Material::Make(Color(0.38f, 0.03f, 0.03f), "CarTailLamp");
+    tail->emission = Color(0.1f, 0.0f, 0.0f);
     tail->smoothness = 0.9f;
     return {paint, glass, trim, head, tail};
 }

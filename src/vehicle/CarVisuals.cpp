@@ -112,17 +112,31 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
     {
         const char* path;
         MaterialPtr material;
+        bool isBesideStop = false;
     } groups[] = {
-        {"Lamps/Stop", Lamp(Color(1.0f, 0.05f, 0.05f), 1.6f)},
+        // A lit brake lamp glows hot over the dim tail lamp of the body, so it reads at a glance.
+        {"Lamps/Stop", Lamp(Color(1.0f, 0.07f, 0.04f), 2.4f)},
+        {"Lamps/Reverse", Lamp(Color(1.0f, 1.0f, 0.96f), 1.5f), true},
         {"Lamps/SignalLeft", Lamp(Color(1.0f, 0.55f, 0.05f), 1.6f)},
         {"Lamps/SignalRight", Lamp(Color(1.0f, 0.55f, 0.05f), 1.6f)},
     };
+    const Transform* stops = root.transform().Find("Lamps/Stop");
     for (const auto& group : groups)
         if (Transform* node = root.transform().Find(group.path))
-            for (Transform* lamp : node->children())
+            for (std::size_t i = 0; i < node->children().size(); ++i)
             {
-                const Vector3 at = lamp->localPosition();
+                Transform* lamp = node->children()[i];
+                Vector3 at = lamp->localPosition();
                 const Vector3 size = glm::abs(lamp->localScale());
+                // A narrow tail pulls the stop lamps in: each reversing lamp keeps beside its
+                // stop lamp as placed (the stop group is placed first), towards the middle.
+                if (group.isBesideStop && stops != nullptr && i < stops->children().size())
+                {
+                    const Transform& stop = *stops->children()[i];
+                    const float inward = stop.localPosition().x > 0.0f ? -1.0f : 1.0f;
+                    at.x = stop.localPosition().x +
+                           inward * (std::abs(stop.localScale().x) * 0.5f + 0.03f + size.x * 0.5f);
+                }
                 lamp->SetLocalPosition(params.LampOnEnd(at, size, at.z > 0.0f));
                 lamp->gameObject().AddComponent<MeshFilter>(unit);
                 lamp->gameObject().AddComponent<MeshRenderer>().materials = {group.material};

@@ -78,9 +78,11 @@ protected:
         view.mirrorView = &mirrorMount->transform();
         RaveltVisual& visual = car.AddComponent<RaveltVisual>();
         stopLamp = &GameObject::Create("Stop", &car.transform());
+        reverseLamp = &GameObject::Create("Reverse", &car.transform());
         rightLamp = &GameObject::Create("SignalRight", &car.transform());
         leftLamp = &GameObject::Create("SignalLeft", &car.transform());
         visual.stopObject = stopLamp;
+        visual.reverseObject = reverseLamp;
         visual.signalRight = rightLamp;
         visual.signalLeft = leftLamp;
 
@@ -98,6 +100,7 @@ protected:
     RaveltStandardInput* record = nullptr;
     GameObject* mirrorMount = nullptr;
     GameObject* stopLamp = nullptr;
+    GameObject* reverseLamp = nullptr;
     GameObject* rightLamp = nullptr;
     GameObject* leftLamp = nullptr;
     GameObject* root = nullptr;
@@ -207,6 +210,20 @@ TEST_F(ControlPanel, ReverseSendsTheGasPedalBackward)
     RunSeconds(1.0f);
     EXPECT_FLOAT_EQ(record->gasBack, 1.0f);
     EXPECT_FLOAT_EQ(record->gas, 0.0f);
+}
+
+TEST_F(ControlPanel, ReversingLampsShineOnlyWhileTheSelectorIsAtR)
+{
+    Build();
+    EXPECT_FALSE(reverseLamp->activeSelf()) << "the game starts in D";
+    player->Tap("gearSelector");  // R
+    RunFrames(3);
+    ASSERT_EQ(GearScroll::instance()->gear, GearScroll::GEAR_R);
+    EXPECT_TRUE(reverseLamp->activeSelf());
+    player->Drag("gearSelector", Vector2(0.0f, 140.0f), 0.3f);  // up to P
+    RunFrames(30);
+    ASSERT_EQ(GearScroll::instance()->gear, GearScroll::GEAR_P);
+    EXPECT_FALSE(reverseLamp->activeSelf());
 }
 
 TEST_F(ControlPanel, BrakeLampLightsAboveHalfPedal)

@@ -121,7 +121,7 @@ TEST_F(CarVisualsScene, WheelsAndLampsKeepTheirNodesAndSitOnTheBody)
 
         // Each lamp is lit from a box that touches the painted nose or tail: not buried
         // in it, not floating in front of it.
-        for (const char* group : {"Lamps/Stop", "Lamps/SignalLeft", "Lamps/SignalRight"})
+        for (const char* group : {"Lamps/Stop", "Lamps/Reverse", "Lamps/SignalLeft", "Lamps/SignalRight"})
         {
             Transform* node = car.transform().Find(group);
             ASSERT_NE(node, nullptr) << group;
