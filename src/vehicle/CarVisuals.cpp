@@ -15,6 +15,9 @@
 namespace kb::RaveltPhysics {
 namespace {
 
+/// How far each tyre's outer face stands beyond the body's side, metres.
+constexpr float TYRE_PROUD = 0.05f;
+
 Color ToColor(const Vector3& c) { return Color(c.x, c.y, c.z, 1.0f); }
 
 MaterialPtr Lamp(Color color, float glow)
@@ -99,6 +102,13 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
             GameObject& tyreObject = root.scene().CreateObject("Tyre", node);
             if (spokes.x * outward < 0.0f)
                 tyreObject.transform().SetLocalRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
+            // Seen from the chase camera, high behind the car, the tail and bumper hide a tyre
+            // that stands flush with the body: each tyre stands TYRE_PROUD beyond the body's
+            // side, moved along its axle (so it stays there as the wheel spins and steers).
+            const float outerFace = std::abs(node->localPosition().x) + car.suspension.width * 0.5f;
+            const float proud = std::max(0.0f, car.body.width * 0.5f + TYRE_PROUD - outerFace);
+            tyreObject.transform().SetLocalPosition(glm::inverse(node->localRotation()) *
+                                                    Vector3(outward * proud, 0.0f, 0.0f));
             tyreObject.AddComponent<MeshFilter>(wheel);
             tyreObject.AddComponent<MeshRenderer>().materials = {tyre, rim};
         }

@@ -152,5 +152,31 @@ TEST_F(CarVisualsScene, WheelsAndLampsKeepTheirNodesAndSitOnTheBody)
     }
 }
 
+TEST_F(CarVisualsScene, EveryCarsTyresStandOutBeyondItsSides)
+{
+    // From the chase camera, high behind the car, a tyre shows only where it stands beyond the
+    // sides of the tail: checked on every car as built.
+    for (int i = 0; i < CAR_TEMPLATE_COUNT; ++i)
+    {
+        const std::string id = CarTemplateId(i);
+        SCOPED_TRACE(id);
+        Fresh();
+        Result<GameObject*> spawned = CarBuilder::Spawn(id, Vector3(0.0f), Quat::identity);
+        ASSERT_TRUE(spawned) << spawned.error();
+        GameObject& car = *spawned.value();
+        Result<CarTemplate> loaded = LoadCarTemplate(id);
+        ASSERT_TRUE(loaded);
+        const float halfBody = loaded.value().body.width * 0.5f, halfTyre = loaded.value().suspension.width * 0.5f;
+        Transform* wheels = car.transform().Find("WheelMeshes");
+        ASSERT_NE(wheels, nullptr);
+        for (Transform* node : wheels->children())
+        {
+            SCOPED_TRACE(node->gameObject().name);
+            const Vector3 centre = car.transform().InverseTransformPoint(node->Find("Tyre")->position());
+            EXPECT_GT(std::abs(centre.x) + halfTyre, halfBody + 0.03f) << "the outer face hides behind the body's side";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kb::RaveltPhysics
