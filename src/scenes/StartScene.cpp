@@ -1,8 +1,11 @@
 #include "scenes/StartScene.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -17,16 +20,23 @@ void StartSceneFlow::Start() { StartSequence(Run()); }
 
 Sequence StartSceneFlow::Run()
 {
-    co_await Wait(logoSeconds);
+    // The next scene loads while the name shows, held back from replacing this one until the
+    // logo time is up, so the bar fills with the load's progress during the splash.
     m_load = SceneManager::LoadSceneAsync(NEXT_SCENE);
     if (!m_load)
         co_return;
+    m_load->allowSceneActivation = false;
+    float shown = 0.0f;
     while (!m_load->isDone())
     {
+        // Progress stops at 0.9 until the scene may replace this one: that is a full bar.
         if (loadingBar != nullptr)
-            loadingBar->fillAmount = m_load->progress();
+            loadingBar->fillAmount = std::min(m_load->progress() / 0.9f, 1.0f);
+        if (shown >= logoSeconds)
+            m_load->allowSceneActivation = true;
         co_await WaitEndOfFrame();
         co_await NextFrame();
+        shown += Time::deltaTime();
     }
 }
 

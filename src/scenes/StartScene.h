@@ -16,7 +16,7 @@ class StartSceneFlow : public Component
 {
 public:
     Image* loadingBar = nullptr;   ///< horizontal fill showing the load's progress
-    float logoSeconds = 1.2f;      ///< how long the name shows before loading starts
+    float logoSeconds = 1.2f;      ///< seconds the name shows at least; the next scene loads meanwhile
     static constexpr const char* NEXT_SCENE = "Industrial";
 
 protected:
