@@ -56,12 +56,12 @@ R=4.5; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-10,-24,0),(-10,7-R))).a
 R=4.5; r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-3,-16,0),(-5,-6))).add(line((-5,-6),(-5,2+R))); r.leg('R',0.9,1.5).add(arc((-5+R,2+R),R,-90,-180)).add(line((-5+R,2),(4.38,2))).park(); P[8] = r
 R=4.0; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(3,-20,0),(3.4,-10))).add(line((3.4,-10),(3.4,6-R))).add(arc((3.4-R,6-R),R,90,0)).add(line((3.4-R,6),(-2.02,6))).park(); P[9] = r
 r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(0,-24,0),(0,-2))).add(line((0,-2),(4.5,4))).add(line((4.5,4),(4.5,8.82))).park(); P[11] = r
-r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-4,-22,0),(-4,2.82))).park()
+r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-4,-15.5,0),(-4,2.82))).park()
 r.leg('R',1.2,1.5).add(line((-4,2.82),(-4,-5)))
 r.leg('D',1.5,1.8).add(arc((0,-5),4,-90,0)).add(line((0,-1),(0.5,-1))).add(arc((0.5,3),4,180,90)).add(line((4.5,3),(4.5,5.5)))
 r.leg('R',1.5,2.0).add(line((4.5,5.5),(4.5,-7.18))).park(); P[12] = r
 r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(0,-26,0),(0,-10))).add(line((0,-10),(-0.95,-4))).add(line((-0.95,-4),(-0.95,1))).add(line((-0.95,1),(2,7))).add(line((2,7),(2,14.82))).park(); P[13] = r
-R=4.2; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-14,0,90),(-10,0))).add(line((-10,0),(-5,-2.8))).add(line((-5,-2.8),(R,-2.8)))
+R=4.2; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-10,0,90),(-9,0))).add(line((-9,0),(-4,-2.8))).add(line((-4,-2.8),(R,-2.8)))
 r.leg('R',0.9,1.5).add(arc((R,-2.8+R),R,180,270)).add(line((0,-2.8+R),(0,5.38))).park(); P[14] = r
 
 # 16: parallel gap first, then ahead into a bay
