@@ -1,5 +1,6 @@
 #include "parking/FinishMarker.h"
 
+#include "parking/BayGlow.h"
 #include "parking/DisableParkArrow.h"
 #include "parking/ParkArrowAnim.h"
 #include "parking/ParkingProbes.h"
@@ -37,6 +38,13 @@ void BuildFinish(GameObject& root)
     frame->emission = Color(0.5f, 0.38f, 0.05f);
     AddLooks(Child(root, "Frame", Vector3(0.0f, 0.004f, 0.0f)),
              Primitives::BayMarking(FinishMarker::BAY_WIDTH, FinishMarker::BAY_LENGTH, 0.2f), frame);
+    // The glowing fill inside the lines; it turns green once the car stands wholly inside.
+    MaterialPtr glow = Material::Make(BayGlow::EMPTY, "FinishGlow");
+    glow->renderMode = Material::RenderMode::Transparent;
+    glow->lit = false;
+    GameObject& fill = Child(root, "Glow", Vector3(0.0f, 0.003f, 0.0f));
+    AddLooks(fill, Primitives::Plane(FinishMarker::BAY_WIDTH - 0.4f, FinishMarker::BAY_LENGTH - 0.4f), glow);
+    fill.AddComponent<BayGlow>().glow = glow;
     MaterialPtr front = Material::Make(Color::FromBytes(255, 214, 40), "FinishFront");
     front->emission = frame->emission;
     GameObject& frontLine = Child(root, "FrontLine", Vector3(0.0f, 0.0f, halfLength - 0.1f));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Constants.h"
+#include "parking/BayGlow.h"
 #include "parking/CarCollision.h"
 #include "parking/FinishMarker.h"
 #include "parking/LevelProps.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "support/EngineFixture.h"
 
@@ -239,6 +241,39 @@ TEST_F(LevelObjects, ParkedDependsOnTheFinalPoseWhateverPathLedThere)
             }
             EXPECT_EQ(parked(), pose.isParked);
         }
+    }
+}
+
+TEST_F(LevelObjects, TheBayGlowTurnsGreenOnlyWhileTheWholeCarIsInside)
+{
+    GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    Transform* fill = marker.transform().Find("Glow");
+    ASSERT_NE(fill, nullptr);
+    const BayGlow& glow = *fill->gameObject().GetComponent<BayGlow>();
+    ASSERT_NE(glow.glow, nullptr);
+    ASSERT_EQ(fill->gameObject().GetComponent<MeshRenderer>()->materials.front(), glow.glow);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -12.0f));
+    struct Stop
+    {
+        const char* name;
+        Vector3 carCentre;
+        bool isInside;
+    };
+    const Stop stops[] = {
+        {"before the bay", {0.0f, 0.0f, -12.0f}, false},
+        {"nose in, tail out", {0.0f, 0.0f, -1.2f}, false},
+        {"wholly inside", {0.0f, 0.0f, 0.0f}, true},
+        {"across the side line", {1.0f, 0.0f, 0.0f}, false},
+        {"back inside", {0.1f, 0.0f, 0.2f}, true},
+    };
+    for (const Stop& s : stops)
+    {
+        SCOPED_TRACE(s.name);
+        MoveTo(car, s.carCentre);
+        EXPECT_EQ(glow.isCarInside(), s.isInside);
+        const Color expected = s.isInside ? BayGlow::INSIDE : BayGlow::EMPTY;
+        EXPECT_EQ(glow.glow->color.g, expected.g);
+        EXPECT_EQ(glow.glow->color.a, expected.a);
     }
 }
 
