@@ -152,6 +152,45 @@ TEST_F(ControlPanel, StoredSchemeChoosesTheLayout)
     }
 }
 
+TEST_F(ControlPanel, SelectorAndPedalsSitOnOpaqueBackingsThatTakeNoTouches)
+{
+    Build();
+    struct Backed
+    {
+        const char* backing;
+        std::vector<const char*> controls;
+    };
+    const Backed cases[] = {
+        {"gearBacking", {"gearSelector", "P", "R", "D", "GearText"}},
+        {"pedalBacking", {"gas", "brake"}},
+    };
+    for (const Backed& c : cases)
+    {
+        SCOPED_TRACE(c.backing);
+        GameObject* backing = Find(c.backing);
+        ASSERT_NE(backing, nullptr);
+        const Image* plate = backing->GetComponent<Image>();
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->color.a, 1.0f) << "opaque: nothing behind shows through";
+        EXPECT_FALSE(plate->raycastTarget);
+        Vector3 under[4];
+        Rect(c.backing)->GetWorldCorners(under);
+        for (const char* control : c.controls)
+        {
+            SCOPED_TRACE(control);
+            Vector3 over[4];
+            Rect(control)->GetWorldCorners(over);
+            // Corners 0 and 2 are bottom-left and top-right.
+            EXPECT_LE(under[0].x, over[0].x);
+            EXPECT_LE(under[0].y, over[0].y);
+            EXPECT_GE(under[2].x, over[2].x);
+            EXPECT_GE(under[2].y, over[2].y);
+        }
+        EXPECT_LT(backing->transform().GetSiblingIndex(), Find(c.controls.front())->transform().GetSiblingIndex())
+            << "drawn first, under its controls";
+    }
+}
+
 TEST_F(ControlPanel, GasPedalRampsIntoTheRecordInDrive)
 {
     Build();

@@ -10,6 +10,8 @@
 #include "parking/CarCollision.h"
 #include "parking/FinishMarker.h"
 #include "parking/LevelProps.h"
+#include "parking/ParkArrowAnim.h"
+#include "parking/ParkArrowView.h"
 #include "parking/ParkingProbes.h"
 #include "parking/TriggerBack.h"
 #include "parking/TriggerFront.h"
@@ -18,6 +20,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "support/EngineFixture.h"
@@ -366,6 +369,52 @@ TEST_F(LevelObjects, TheParkingArrowGoesWhenTheCarDrivesInAndBobsFromFiveWhenSho
     EXPECT_NEAR(model->localPosition().y, 4.0f, 0.05f);
     RunSeconds(1.0f);
     EXPECT_NEAR(model->localPosition().y, 5.0f, 0.05f);
+}
+
+TEST_F(LevelObjects, TheParkingArrowStaysWholeAndReadableFromEveryCamera)
+{
+    GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    Transform* bob = marker.transform().Find("ParkArrow/ArrowModel");
+    ASSERT_NE(bob, nullptr);
+    Transform* looks = bob->Find("Looks");
+    ASSERT_NE(looks, nullptr);
+    GameObject& cameraObject = GameObject::Create("MainCamera");
+    cameraObject.tag = "MainCamera";
+    Camera& camera = cameraObject.AddComponent<Camera>();
+
+    struct View
+    {
+        const char* name;
+        Vector3 camera;
+        Vector3 lookAt;
+        bool isFullSize;
+    };
+    const View views[] = {
+        {"a chase camera 30 m away", {0.0f, 3.0f, -30.0f}, {0.0f, 0.0f, 0.0f}, true},
+        {"a chase camera over the bay, reversing in", {0.0f, 2.8f, 1.0f}, {0.0f, 0.5f, 10.0f}, false},
+        {"a camera beside the bay", {4.0f, 2.0f, -2.0f}, {0.0f, 2.0f, 6.0f}, false},
+        {"high above, looking down", {0.0f, 30.0f, -1.0f}, {0.0f, 0.0f, 0.0f}, true},
+    };
+    for (const View& v : views)
+    {
+        SCOPED_TRACE(v.name);
+        cameraObject.transform().SetPosition(v.camera);
+        cameraObject.transform().LookAt(v.lookAt, Vec::up);
+        RunSeconds(0.3f);
+        const float scale = looks->localScale().y;
+        EXPECT_EQ(scale >= 0.999f, v.isFullSize) << "scale " << scale;
+        EXPECT_GE(bob->localPosition().y, ParkArrowAnim::LOW_HEIGHT - 0.01f) << "the bob itself is untouched";
+        // Whole arrow: top and tip, where they show at all, lie inside the view's height.
+        const Vector3 top = camera.WorldToScreenPoint(looks->position() + Vec::up * (ParkArrowView::ABOVE * scale));
+        const Vector3 tip = camera.WorldToScreenPoint(looks->position() - Vec::up * (ParkArrowView::BELOW * scale));
+        if (top.z > 0.0f && tip.z > 0.0f)
+        {
+            EXPECT_LE(top.y, camera.pixelSize().y);
+            EXPECT_LE(top.y - tip.y, camera.pixelSize().y * 0.2f) << "no bigger than a readable share";
+        }
+        EXPECT_GE(looks->position().y - ParkArrowView::BELOW * scale, ParkArrowView::LOWEST_TIP - 0.01f)
+            << "above every car's roof";
+    }
 }
 
 TEST_F(LevelObjects, TheGateLiftsForTheCarAndComesDownBehindIt)
