@@ -81,6 +81,19 @@ protected:
         engine.reset();
         Time::Reset();
     }
+    /// The car built alone in a fresh engine, and its template; null (the test failed) on errors.
+    GameObject* SpawnAlone(const std::string& id, CarTemplate& loaded)
+    {
+        Fresh();
+        Result<GameObject*> spawned = CarBuilder::Spawn(id, Vector3(0.0f), Quat::identity);
+        EXPECT_TRUE(spawned) << spawned.error();
+        Result<CarTemplate> read = LoadCarTemplate(id);
+        EXPECT_TRUE(read) << read.error();
+        if (!spawned || !read)
+            return nullptr;
+        loaded = read.value();
+        return spawned.value();
+    }
     std::unique_ptr<Engine> engine;
 };
 
@@ -90,13 +103,11 @@ TEST_F(CarVisualsScene, WheelsAndLampsKeepTheirNodesAndSitOnTheBody)
     for (const char* id : {"car00", "car02", "car30"})
     {
         SCOPED_TRACE(id);
-        Fresh();
-        Result<GameObject*> spawned = CarBuilder::Spawn(id, Vector3(0.0f), Quat::identity);
-        ASSERT_TRUE(spawned) << spawned.error();
-        GameObject& car = *spawned.value();
-        Result<CarTemplate> loaded = LoadCarTemplate(id);
-        ASSERT_TRUE(loaded);
-        const CarBodyParams p = CarBodyParamsFor(loaded.value());
+        CarTemplate loaded;
+        GameObject* spawned = SpawnAlone(id, loaded);
+        ASSERT_NE(spawned, nullptr);
+        GameObject& car = *spawned;
+        const CarBodyParams p = CarBodyParamsFor(loaded);
 
         Transform* body = car.transform().Find("Looks/Body");
         ASSERT_NE(body, nullptr);
@@ -160,13 +171,11 @@ TEST_F(CarVisualsScene, EveryCarsTyresStandOutBeyondItsSides)
     {
         const std::string id = CarTemplateId(i);
         SCOPED_TRACE(id);
-        Fresh();
-        Result<GameObject*> spawned = CarBuilder::Spawn(id, Vector3(0.0f), Quat::identity);
-        ASSERT_TRUE(spawned) << spawned.error();
-        GameObject& car = *spawned.value();
-        Result<CarTemplate> loaded = LoadCarTemplate(id);
-        ASSERT_TRUE(loaded);
-        const float halfBody = loaded.value().body.width * 0.5f, halfTyre = loaded.value().suspension.width * 0.5f;
+        CarTemplate loaded;
+        GameObject* spawned = SpawnAlone(id, loaded);
+        ASSERT_NE(spawned, nullptr);
+        GameObject& car = *spawned;
+        const float halfBody = loaded.body.width * 0.5f, halfTyre = loaded.suspension.width * 0.5f;
         Transform* wheels = car.transform().Find("WheelMeshes");
         ASSERT_NE(wheels, nullptr);
         for (Transform* node : wheels->children())

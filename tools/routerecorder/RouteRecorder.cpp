@@ -292,15 +292,25 @@ bool RouteRecorder::Stop()
     return true;
 }
 
-bool RouteRecorder::Park()
+bool RouteRecorder::ShiftToP(bool& isTaken)
 {
     const int place = m_manager->currentFinishIndex;
     if (!Shift(GearScroll::GEAR_P))
         return false;
     Hold(BRAKE, false);
-    const bool done =
+    // A place is taken within a frame of the car standing in it in P; two seconds is plenty.
+    isTaken =
         m_game.StepUntil([&] { return m_manager->currentFinishIndex != place || !m_manager->updateControl; }, 2.0f);
-    if (!done)
+    return true;
+}
+
+bool RouteRecorder::Park()
+{
+    const int place = m_manager->currentFinishIndex;
+    bool isTaken = false;
+    if (!ShiftToP(isTaken))
+        return false;
+    if (!isTaken)
     {
         nlohmann::json level = m_game.State()["level"];
         std::printf("place %d not taken: front %d back %d\n", place + 1, level["triggerFront"].get<bool>(),
@@ -313,17 +323,13 @@ bool RouteRecorder::Park()
 
 bool RouteRecorder::SelectPAndSeeItRefused()
 {
-    const int place = m_manager->currentFinishIndex;
-    if (!Shift(GearScroll::GEAR_P))
+    bool isTaken = false;
+    if (!ShiftToP(isTaken))
         return false;
-    Hold(BRAKE, false);
-    // Longer than a taken place needs (it goes within a frame of the car standing in P).
-    const bool taken =
-        m_game.StepUntil([&] { return m_manager->currentFinishIndex != place || !m_manager->updateControl; }, 2.0f);
     nlohmann::json level = m_game.State()["level"];
     std::printf("standing in P: front %d back %d%s\n", level["triggerFront"].get<bool>(),
-                level["triggerBack"].get<bool>(), taken ? "; the place was taken" : "");
-    return !taken;
+                level["triggerBack"].get<bool>(), isTaken ? "; the place was taken" : "");
+    return !isTaken;
 }
 
 }  // namespace kb::routes

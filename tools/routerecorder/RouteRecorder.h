@@ -54,6 +54,8 @@ private:
     bool Shift(int gear);
     bool Follow(const Leg& leg);
     bool Stop();
+    /// Selects P and waits for the place to be taken; false when the selector did not get there.
+    bool ShiftToP(bool& isTaken);
     bool Park();
     bool SelectPAndSeeItRefused();
 
