@@ -25,8 +25,6 @@ public:
     static constexpr int PROBES_PER_HALF = 2;
 
     static bool& isColliding() { return Session::Get<Flag>().isColliding; }
-    /// "Player" colliders inside this half now.
-    int playerCollidersInside() const { return m_insideCount; }
 
 protected:
     void Start() override { Publish(); }
