@@ -149,6 +149,7 @@ void ControlButtons::Start()
     if (RaveltPhysics::RaveltVisual* visual = RaveltPhysics::RaveltVisual::instance())
     {
         stopObject = visual->stopObject;
+        reverseObject = visual->reverseObject;
         signals.rightSignal = visual->signalRight;
         signals.leftSignal = visual->signalLeft;
     }
@@ -190,6 +191,7 @@ void ControlButtons::Start()
         out["steeringWheel"] = steeringWheelInput;
         out["gyro"] = gyroInput;
         out["brakeLamp"] = stopObject != nullptr && stopObject->activeSelf();
+        out["reverseLamp"] = reverseObject != nullptr && reverseObject->activeSelf();
         out["signals"] = {{"right", signals.buttonPressedRight},
                           {"left", signals.buttonPressedLeft},
                           {"hazard", signals.buttonPressedAll}};
@@ -211,6 +213,8 @@ void ControlButtons::Update()
 
     if (stopObject != nullptr)
         stopObject->SetActive(brakeInput > 0.5f);
+    if (reverseObject != nullptr)
+        reverseObject->SetActive(gear == GearScroll::GEAR_R);
 
     if (steeringWheel != nullptr)
         steeringWheelInput = steeringWheel->input;

@@ -57,6 +57,7 @@ public:
     float gyroInput = 0.0f;       ///< g, low-passed device x acceleration
     bool isControllerGyro = false;    ///< tilt steering on (tilt scheme)
     GameObject* stopObject = nullptr;  ///< the car's brake lamp
+    GameObject* reverseObject = nullptr;  ///< the car's reversing lamps, lit while the selector is at R
     bool mirrorOn = false;             ///< the mirror camera and picture are shown
     TurnSignals signals{*this};        ///< toggles, lamps and icons of the three signal buttons
 

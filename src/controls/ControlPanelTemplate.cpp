@@ -31,6 +31,7 @@ constexpr Color PLATE_LIGHT{1.0f, 1.0f, 1.0f, 0.3137255f};
 constexpr Color GAS_FALLBACK{0.30f, 0.75f, 0.35f, 0.9f};
 constexpr Color BRAKE_FALLBACK{0.85f, 0.25f, 0.22f, 0.9f};
 constexpr Color PRESSED{0.7f, 0.7f, 0.7f, 1.0f};
+constexpr Color BACKING{0.07f, 0.08f, 0.1f, 1.0f};
 const Vector2 ROUND_BUTTON_SIZE{66.0f, 66.0f};
 
 /// What the builders below hand to the panel, which is added last (see Build).
@@ -260,6 +261,15 @@ void ControlPanelTemplate::Build(GameObject& root)
     DesktopControls& desktop = root.AddComponent<DesktopControls>();
     PanelParts panel;
 
+    // Opaque backings under the gear selector (its letters and gear name) and the pedals, drawn
+    // before them: over a parked car or a bright wall the translucent plates alone left P, R
+    // and D unreadable. They take no touches, so the drag pad still sees the ones around them.
+    panelRoot.Node("gearBacking", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-205.0f, 6.0f}, {122.0f, 300.0f}))
+        .Plate(BACKING)
+        .RaycastTarget(false);
+    panelRoot.Node("pedalBacking", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-2.0f, 0.0f}, {206.0f, 184.0f}))
+        .Plate(BACKING)
+        .RaycastTarget(false);
     panel.gasButton =
         HoldControl(panelRoot.Node("gas", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-8.0f, 0.0f}, {92.0f, 176.0f})),
                     "pedal_gas", GAS_FALLBACK);

@@ -1,7 +1,9 @@
 #include "parking/FinishMarker.h"
 
+#include "parking/BayGlow.h"
 #include "parking/DisableParkArrow.h"
 #include "parking/ParkArrowAnim.h"
+#include "parking/ParkArrowView.h"
 #include "parking/ParkingProbes.h"
 #include "parking/TriggerBack.h"
 #include "parking/TriggerFront.h"
@@ -37,6 +39,13 @@ void BuildFinish(GameObject& root)
     frame->emission = Color(0.5f, 0.38f, 0.05f);
     AddLooks(Child(root, "Frame", Vector3(0.0f, 0.004f, 0.0f)),
              Primitives::BayMarking(FinishMarker::BAY_WIDTH, FinishMarker::BAY_LENGTH, 0.2f), frame);
+    // The glowing fill inside the lines; it turns green once the car stands wholly inside.
+    MaterialPtr glow = Material::Make(BayGlow::EMPTY, "FinishGlow");
+    glow->renderMode = Material::RenderMode::Transparent;
+    glow->lit = false;
+    GameObject& fill = Child(root, "Glow", Vector3(0.0f, 0.003f, 0.0f));
+    AddLooks(fill, Primitives::Plane(FinishMarker::BAY_WIDTH - 0.4f, FinishMarker::BAY_LENGTH - 0.4f), glow);
+    fill.AddComponent<BayGlow>().glow = glow;
     MaterialPtr front = Material::Make(Color::FromBytes(255, 214, 40), "FinishFront");
     front->emission = frame->emission;
     GameObject& frontLine = Child(root, "FrontLine", Vector3(0.0f, 0.0f, halfLength - 0.1f));
@@ -74,10 +83,13 @@ void BuildFinish(GameObject& root)
     bob.AddComponent<ParkArrowAnim>();
     MaterialPtr arrowPaint = Material::Make(Color::FromBytes(40, 200, 255), "ParkArrow");
     arrowPaint->emission = Color(0.1f, 0.45f, 0.6f);
-    GameObject& head = Child(bob, "Head", Vector3(0.0f, 0.0f, 0.0f));
+    GameObject& looks = Child(bob, "Looks", Vec::zero);
+    looks.AddComponent<ParkArrowView>();
+    GameObject& head = Child(looks, "Head", Vector3(0.0f, 0.0f, 0.0f));
     head.transform().SetLocalRotation(Quat::Euler(180.0f, 0.0f, 0.0f));
-    AddLooks(head, Primitives::Cone(0.6f, 1.0f, 0.0f, 20), arrowPaint);
-    AddLooks(Child(bob, "Shaft", Vector3(0.0f, 0.45f, 0.0f)), Primitives::Cylinder(0.22f, 0.9f, 16), arrowPaint);
+    AddLooks(head, Primitives::Cone(0.6f, ParkArrowView::BELOW, 0.0f, 20), arrowPaint);
+    AddLooks(Child(looks, "Shaft", Vector3(0.0f, ParkArrowView::ABOVE * 0.5f, 0.0f)),
+             Primitives::Cylinder(0.22f, ParkArrowView::ABOVE, 16), arrowPaint);
 }
 
 }  // namespace

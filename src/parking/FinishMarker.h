@@ -4,8 +4,9 @@
 
 namespace kb {
 
-/// The finish marker every map uses: a glowing bay frame, the front and back triggers (the
-/// bay's two halves, seen only by the car's corner probes) and the bobbing parking arrow.
+/// The finish marker every map uses: a glowing bay frame with a glowing fill that turns green
+/// once the car stands wholly inside (BayGlow), the front and back triggers (the bay's two
+/// halves, seen only by the car's corner probes) and the bobbing parking arrow.
 class FinishMarker
 {
 public:

@@ -17,6 +17,7 @@ struct GroundBox
     Vector2 half{0.0f};  ///< x across, y along (world z before the yaw)
     float yawDegrees = 0.0f;
     std::string what;
+    float height = 1e9f;  ///< metres; poses and posts stand as tall as anything
 
     std::array<Vector2, 4> Corners() const
     {
@@ -84,6 +85,7 @@ struct Collector
     std::vector<GroundBox> poses;  // start pose and places, with the largest car's footprint
     int starts = 0;
     int arrows = 0;
+    GroundBox startPose;
 
     void Walk(const std::vector<LayoutNode>& nodes, const Vector3& parentPos, const Quaternion& parentRot,
               const std::string& path)
@@ -104,6 +106,7 @@ struct Collector
             case LayoutNode::Type::Start:
                 ++starts;
                 poses.push_back(rect(Vector2(limits.carWidth, limits.carLength) * 0.5f, "start pose " + where));
+                startPose = poses.back();
                 break;
             case LayoutNode::Type::Bay:
                 ++report.bayCount;
@@ -121,6 +124,7 @@ struct Collector
                 Vector2 size = k < int(limits.parkedCarSizes.size()) ? limits.parkedCarSizes[std::size_t(k)]
                                                                        : Vector2(limits.carWidth, limits.carLength);
                 obstacles.push_back(rect(size * 0.5f, "parked car " + where));
+                obstacles.back().height = limits.parkedCarHeight;
                 break;
             }
             case LayoutNode::Type::Prop:
@@ -129,6 +133,7 @@ struct Collector
                     // Footprint as the prop builds it: x across, z along.
                     Vector3 s = n.size;
                     obstacles.push_back(rect(Vector2(s.x, s.z) * 0.5f, std::string(LevelProps::KindName(n.prop)) + " " + where));
+                    obstacles.back().height = s.y;
                 }
                 break;
             case LayoutNode::Type::Arrow: ++arrows; break;
@@ -151,6 +156,30 @@ struct Collector
     }
 };
 
+/// Free distance behind the start pose along the chase camera's sight line, metres: the line
+/// runs back from the car's centre and rises to the camera's height; the first obstacle that
+/// stands above it (less a hand's breadth for the camera's own size) ends it. `blocker` names it.
+float ChaseRoomBehind(const GroundBox& start, const std::vector<GroundBox>& obstacles, const LayoutCheckLimits& limits,
+                      std::string& blocker)
+{
+    constexpr float STEP = 0.25f, CAMERA_HALF_WIDTH = 0.4f, CAMERA_SIZE = 0.1f;
+    const float yaw = start.yawDegrees * Mathf::Deg2Rad;
+    const Vector2 back(-std::sin(yaw), -std::cos(yaw));
+    for (float d = STEP; d <= limits.chaseDistance; d += STEP)
+    {
+        const float lineHeight =
+            limits.chaseOriginHeight + (limits.chaseHeight - limits.chaseOriginHeight) * d / limits.chaseDistance;
+        const GroundBox slice{start.centre + back * d, Vector2(CAMERA_HALF_WIDTH, STEP * 0.5f), start.yawDegrees, ""};
+        for (const GroundBox& obstacle : obstacles)
+            if (obstacle.height > lineHeight - CAMERA_SIZE && !Separated(slice.Corners(), obstacle.Corners()))
+            {
+                blocker = obstacle.what;
+                return d;
+            }
+    }
+    return limits.chaseDistance;
+}
+
 }  // namespace
 
 LayoutCheckReport CheckLayout(const Layout& layout, const LayoutCheckLimits& limits)
@@ -166,6 +195,20 @@ LayoutCheckReport CheckLayout(const Layout& layout, const LayoutCheckLimits& lim
     if (c.arrows != 0 && c.arrows != report.bayCount)
         report.errors.push_back(file + ": " + std::to_string(c.arrows) + " guidance arrows for " +
                                 std::to_string(report.bayCount) + " places (none or one per place)");
+    if (c.starts == 1 && limits.chaseDistance > 0.0f)
+    {
+        std::string blocker;
+        const float room = ChaseRoomBehind(c.startPose, c.obstacles, limits, blocker);
+        if (room < limits.chaseDistance)
+        {
+            std::ostringstream message;
+            message.precision(2);
+            message << std::fixed << file << ": " << c.startPose.what << " has " << room
+                    << " m free behind it for the chase camera before " << blocker << " (needs " << limits.chaseDistance
+                    << " m)";
+            report.errors.push_back(message.str());
+        }
+    }
     for (const GroundBox& pose : c.poses)
     {
         for (const GroundBox& obstacle : c.obstacles)

@@ -211,10 +211,12 @@ void LevelProps::BuildGuidanceArrow(GameObject& root)
     root.tag = ARROW_TAG;
     MaterialPtr glow = Paint(Color::FromBytes(60, 220, 90));
     glow->emission = Color(0.1f, 0.5f, 0.15f);
+    // Painted flat on the ground, a little proud of it: standing at body height, the chevron
+    // poked through the car as it drove over.
     for (float side : {-1.0f, 1.0f})
     {
-        GameObject& bar = Visual(root, "Chevron", Vector3(side * 0.32f, 1.2f, 0.0f),
-                                 Primitives::Box(Vector3(0.9f, 0.22f, 0.22f)), {glow}, false);
+        GameObject& bar = Visual(root, "Chevron", Vector3(side * 0.42f, 0.015f, 0.0f),
+                                 Primitives::Box(Vector3(1.25f, 0.03f, 0.32f)), {glow}, false);
         bar.transform().SetLocalRotation(Quat::Euler(0.0f, side * 40.0f, 0.0f));
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ProceduralTextures.h"
 #include "scenes/GroundTiles.h"
 #include "scenes/ParkingScene.h"
 #include "tutorial/TutorialTemplate.h"
@@ -205,7 +206,10 @@ void BuildYard(Scene& scene)
 
     // The driving area and its surroundings: asphalt in the middle, a concrete apron in front
     // of the warehouses, a gravel strip along the east fence.
-    const MaterialPtr asphalt = Ground(Color::FromBytes(72, 74, 78), "Asphalt");
+    // Asphalt has grain, so patches read as patches and not as stray shadows; the base colour
+    // is lifted by the texture's mean (0.78) to keep the yard's brightness.
+    const MaterialPtr asphalt = Ground(Color::FromBytes(92, 95, 100), "Asphalt");
+    asphalt->texture = ProceduralTextures::Asphalt();
     const MaterialPtr concrete = Ground(Color::FromBytes(158, 154, 146), "Concrete");
     const MaterialPtr gravel = Ground(Color::FromBytes(132, 112, 88), "Gravel");
     const MaterialPtr grass = Ground(Color::FromBytes(92, 118, 68), "Grass");
@@ -304,8 +308,11 @@ void BuildYard(Scene& scene)
                 Line(scene, Vector3(x + k, 0.0f, side * 50.5f), side * 45.0f, 2.6f, 0.18f, yellow);
         }
     // Patched and worn asphalt, and drain covers, so the yard does not read as one flat colour.
-    MaterialPtr patch = Ground(Color::FromBytes(60, 62, 66), "Patch");
-    MaterialPtr worn = Ground(Color::FromBytes(80, 82, 85), "Worn");
+    // Their own grain, coarser and finer than the yard's, with edges the eye can follow.
+    MaterialPtr patch = Ground(Color::FromBytes(74, 76, 82), "Patch");
+    patch->texture = ProceduralTextures::Asphalt(128, 23);
+    MaterialPtr worn = Ground(Color::FromBytes(106, 108, 110), "Worn");
+    worn->texture = ProceduralTextures::Asphalt(512, 41);
     const Vector4 patches[] = {{-20, 12, 7, 5}, {14, 28, 5, 9}, {24, -8, 8, 4}, {-8, -30, 6, 6}, {-30, -26, 4, 10},
                                {30, 36, 9, 5}, {2, -14, 3, 4}, {-26, 36, 6, 4}};
     for (std::size_t i = 0; i < std::size(patches); ++i)

@@ -537,8 +537,9 @@ MeshPtr BuildMesh(const CarBodyParams& p)
     const float bumperH = std::min(0.2f, (l.beltY - l.clearance) * 0.35f);
     const float bumperY = l.clearance + bumperH * 0.5f + 0.02f;
     for (int end = -1; end <= 1; end += 2)
-        // They stand 2 cm proud of the nose and tail, so they read as bumpers.
-        b.AddRoundedBox(Vector3(0.0f, bumperY, float(end) * (l.front - 0.11f)), Vector3(l.W * 0.985f, bumperH, 0.26f),
+        // They stand 2 cm proud of the nose and tail, so they read as bumpers, and stop short of
+        // the sides so the tyres show beside them from behind.
+        b.AddRoundedBox(Vector3(0.0f, bumperY, float(end) * (l.front - 0.11f)), Vector3(l.W * 0.93f, bumperH, 0.26f),
                         std::min(0.06f, bumperH * 0.45f), 2);
     const float lampY = p.LampCentreHeight();
     const float grilleH = std::min(0.14f, (lampY - bumperY - bumperH * 0.5f) * 1.6f);
@@ -584,8 +585,9 @@ std::vector<MaterialPtr> BuildMaterials(const CarBodyParams& p)
     auto head = Material::Make(Color(0.95f, 0.95f, 0.9f), "CarHeadlamp");
     head->emission = Color(0.25f, 0.25f, 0.22f);
     head->smoothness = 0.9f;
-    auto tail = Material::Make(Color(0.7f, 0.05f, 0.05f), "CarTailLamp");
-    tail->emission = Color(0.2f, 0.0f, 0.0f);
+    // Dim when not braking: the brake lamp boxes light up over it.
+    auto tail = Material::Make(Color(0.38f, 0.03f, 0.03f), "CarTailLamp");
+    tail->emission = Color(0.1f, 0.0f, 0.0f);
     tail->smoothness = 0.9f;
     return {paint, glass, trim, head, tail};
 }

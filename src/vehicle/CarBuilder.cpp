@@ -1,5 +1,7 @@
 #include "vehicle/CarBuilder.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -36,6 +38,22 @@ GameObject& LampGroup(GameObject& lamps, const std::string& name, const std::vec
         lamp.transform().SetLocalScale(list[i].size);
     }
     return group;
+}
+
+/// Reversing lamps beside each stop lamp, on the side towards the middle of the tail, where no
+/// turn signal sits (the looks move them beside the stop lamps as placed on the body).
+std::vector<CarTemplate::Lamp> ReversingLamps(const std::vector<CarTemplate::Lamp>& stopLamps)
+{
+    std::vector<CarTemplate::Lamp> lamps;
+    for (const CarTemplate::Lamp& stop : stopLamps)
+    {
+        CarTemplate::Lamp lamp;
+        lamp.size = Vector3(0.1f, std::min(stop.size.y, 0.08f), stop.size.z);
+        const float inward = stop.position.x > 0.0f ? -1.0f : 1.0f;
+        lamp.position = stop.position + Vector3(inward * (stop.size.x * 0.5f + 0.09f), 0.0f, 0.0f);
+        lamps.push_back(lamp);
+    }
+    return lamps;
 }
 
 }  // namespace
@@ -120,6 +138,7 @@ void CarBuilder::Build(GameObject& root, const CarTemplate& car)
     GameObject& lamps = Child(root, "Lamps");
     RaveltVisual& visual = lamps.AddComponent<RaveltVisual>();
     visual.stopObject = &LampGroup(lamps, "Stop", car.stopLamps);
+    visual.reverseObject = &LampGroup(lamps, "Reverse", ReversingLamps(car.stopLamps));
     visual.signalLeft = &LampGroup(lamps, "SignalLeft", car.signalLeft);
     visual.signalRight = &LampGroup(lamps, "SignalRight", car.signalRight);
 

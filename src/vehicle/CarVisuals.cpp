@@ -15,6 +15,9 @@
 namespace kb::RaveltPhysics {
 namespace {
 
+/// How far each tyre's outer face stands beyond the body's side, metres.
+constexpr float TYRE_PROUD = 0.05f;
+
 Color ToColor(const Vector3& c) { return Color(c.x, c.y, c.z, 1.0f); }
 
 MaterialPtr Lamp(Color color, float glow)
@@ -99,6 +102,13 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
             GameObject& tyreObject = root.scene().CreateObject("Tyre", node);
             if (spokes.x * outward < 0.0f)
                 tyreObject.transform().SetLocalRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
+            // Seen from the chase camera, high behind the car, the tail and bumper hide a tyre
+            // that stands flush with the body: each tyre stands TYRE_PROUD beyond the body's
+            // side, moved along its axle (so it stays there as the wheel spins and steers).
+            const float outerFace = std::abs(node->localPosition().x) + car.suspension.width * 0.5f;
+            const float proud = std::max(0.0f, car.body.width * 0.5f + TYRE_PROUD - outerFace);
+            tyreObject.transform().SetLocalPosition(glm::inverse(node->localRotation()) *
+                                                    Vector3(outward * proud, 0.0f, 0.0f));
             tyreObject.AddComponent<MeshFilter>(wheel);
             tyreObject.AddComponent<MeshRenderer>().materials = {tyre, rim};
         }
@@ -112,17 +122,31 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
     {
         const char* path;
         MaterialPtr material;
+        bool isBesideStop = false;
     } groups[] = {
-        {"Lamps/Stop", Lamp(Color(1.0f, 0.05f, 0.05f), 1.6f)},
+        // A lit brake lamp glows hot over the dim tail lamp of the body, so it reads at a glance.
+        {"Lamps/Stop", Lamp(Color(1.0f, 0.07f, 0.04f), 2.4f)},
+        {"Lamps/Reverse", Lamp(Color(1.0f, 1.0f, 0.96f), 1.5f), true},
         {"Lamps/SignalLeft", Lamp(Color(1.0f, 0.55f, 0.05f), 1.6f)},
         {"Lamps/SignalRight", Lamp(Color(1.0f, 0.55f, 0.05f), 1.6f)},
     };
+    const Transform* stops = root.transform().Find("Lamps/Stop");
     for (const auto& group : groups)
         if (Transform* node = root.transform().Find(group.path))
-            for (Transform* lamp : node->children())
+            for (std::size_t i = 0; i < node->children().size(); ++i)
             {
-                const Vector3 at = lamp->localPosition();
+                Transform* lamp = node->children()[i];
+                Vector3 at = lamp->localPosition();
                 const Vector3 size = glm::abs(lamp->localScale());
+                // A narrow tail pulls the stop lamps in: each reversing lamp keeps beside its
+                // stop lamp as placed (the stop group is placed first), towards the middle.
+                if (group.isBesideStop && stops != nullptr && i < stops->children().size())
+                {
+                    const Transform& stop = *stops->children()[i];
+                    const float inward = stop.localPosition().x > 0.0f ? -1.0f : 1.0f;
+                    at.x = stop.localPosition().x +
+                           inward * (std::abs(stop.localScale().x) * 0.5f + 0.03f + size.x * 0.5f);
+                }
                 lamp->SetLocalPosition(params.LampOnEnd(at, size, at.z > 0.0f));
                 lamp->gameObject().AddComponent<MeshFilter>(unit);
                 lamp->gameObject().AddComponent<MeshRenderer>().materials = {group.material};

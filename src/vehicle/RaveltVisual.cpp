@@ -18,7 +18,7 @@ void RaveltVisual::Awake()
 
 void RaveltVisual::Start()
 {
-    for (GameObject* lamp : {stopObject, signalRight, signalLeft})
+    for (GameObject* lamp : {stopObject, reverseObject, signalRight, signalLeft})
         if (lamp != nullptr)
             lamp->SetActive(false);
 }

@@ -78,9 +78,11 @@ protected:
         view.mirrorView = &mirrorMount->transform();
         RaveltVisual& visual = car.AddComponent<RaveltVisual>();
         stopLamp = &GameObject::Create("Stop", &car.transform());
+        reverseLamp = &GameObject::Create("Reverse", &car.transform());
         rightLamp = &GameObject::Create("SignalRight", &car.transform());
         leftLamp = &GameObject::Create("SignalLeft", &car.transform());
         visual.stopObject = stopLamp;
+        visual.reverseObject = reverseLamp;
         visual.signalRight = rightLamp;
         visual.signalLeft = leftLamp;
 
@@ -98,6 +100,7 @@ protected:
     RaveltStandardInput* record = nullptr;
     GameObject* mirrorMount = nullptr;
     GameObject* stopLamp = nullptr;
+    GameObject* reverseLamp = nullptr;
     GameObject* rightLamp = nullptr;
     GameObject* leftLamp = nullptr;
     GameObject* root = nullptr;
@@ -146,6 +149,45 @@ TEST_F(ControlPanel, StoredSchemeChoosesTheLayout)
         EXPECT_EQ(panel->isControllerGyro, c.gyro);
         Destroy(*root);
         RunFrames(1);
+    }
+}
+
+TEST_F(ControlPanel, SelectorAndPedalsSitOnOpaqueBackingsThatTakeNoTouches)
+{
+    Build();
+    struct Backed
+    {
+        const char* backing;
+        std::vector<const char*> controls;
+    };
+    const Backed cases[] = {
+        {"gearBacking", {"gearSelector", "P", "R", "D", "GearText"}},
+        {"pedalBacking", {"gas", "brake"}},
+    };
+    for (const Backed& c : cases)
+    {
+        SCOPED_TRACE(c.backing);
+        GameObject* backing = Find(c.backing);
+        ASSERT_NE(backing, nullptr);
+        const Image* plate = backing->GetComponent<Image>();
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->color.a, 1.0f) << "opaque: nothing behind shows through";
+        EXPECT_FALSE(plate->raycastTarget);
+        Vector3 under[4];
+        Rect(c.backing)->GetWorldCorners(under);
+        for (const char* control : c.controls)
+        {
+            SCOPED_TRACE(control);
+            Vector3 over[4];
+            Rect(control)->GetWorldCorners(over);
+            // Corners 0 and 2 are bottom-left and top-right.
+            EXPECT_LE(under[0].x, over[0].x);
+            EXPECT_LE(under[0].y, over[0].y);
+            EXPECT_GE(under[2].x, over[2].x);
+            EXPECT_GE(under[2].y, over[2].y);
+        }
+        EXPECT_LT(backing->transform().GetSiblingIndex(), Find(c.controls.front())->transform().GetSiblingIndex())
+            << "drawn first, under its controls";
     }
 }
 
@@ -207,6 +249,20 @@ TEST_F(ControlPanel, ReverseSendsTheGasPedalBackward)
     RunSeconds(1.0f);
     EXPECT_FLOAT_EQ(record->gasBack, 1.0f);
     EXPECT_FLOAT_EQ(record->gas, 0.0f);
+}
+
+TEST_F(ControlPanel, ReversingLampsShineOnlyWhileTheSelectorIsAtR)
+{
+    Build();
+    EXPECT_FALSE(reverseLamp->activeSelf()) << "the game starts in D";
+    player->Tap("gearSelector");  // R
+    RunFrames(3);
+    ASSERT_EQ(GearScroll::instance()->gear, GearScroll::GEAR_R);
+    EXPECT_TRUE(reverseLamp->activeSelf());
+    player->Drag("gearSelector", Vector2(0.0f, 140.0f), 0.3f);  // up to P
+    RunFrames(30);
+    ASSERT_EQ(GearScroll::instance()->gear, GearScroll::GEAR_P);
+    EXPECT_FALSE(reverseLamp->activeSelf());
 }
 
 TEST_F(ControlPanel, BrakeLampLightsAboveHalfPedal)

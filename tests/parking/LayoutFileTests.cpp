@@ -124,6 +124,15 @@ TEST(LayoutCheck, ReportsTheRulesAPlayerWouldHitAndTheNarrowestGap)
                                {"type": "parkedCar", "car": 1, "pos": [0.5,0,20]}]})", "is blocked by parked car"},
         {"a wall too close to the start", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
                                {"type": "prop", "prop": "wall", "pos": [0,0,-2.95], "size": [6,2,0.3]}]})", "too close to wall"},
+        // The chase camera sits 9.8 m behind the start, its sight line rising from 0.2 to 2.4 m.
+        {"a wall 4 m behind the start", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "prop", "prop": "wall", "pos": [0,0,-4], "size": [20,2.2,0.3]}]})",
+         "has 3.75 m free behind it for the chase camera before wall"},
+        {"a wall behind a turned start", R"({"objects": [{"type": "start", "rot": [0,90,0]}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "prop", "prop": "wall", "pos": [-6,0,0], "rot": [0,90,0], "size": [20,2.2,0.3]}]})",
+         "for the chase camera before wall"},
+        {"a parked car close behind the start", R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                               {"type": "parkedCar", "car": 0, "pos": [0,0,-6]}]})", "for the chase camera before parked car"},
     };
     for (const Case& c : cases)
     {
@@ -138,6 +147,23 @@ TEST(LayoutCheck, ReportsTheRulesAPlayerWouldHitAndTheNarrowestGap)
         for (const std::string& e : report.errors)
             found |= e.find(c.errorPart) != std::string::npos;
         EXPECT_TRUE(found) << (report.errors.empty() ? "no errors" : report.errors[0]);
+    }
+
+    // Clear of the sight line: a wall just beyond the camera, one beside the car's path back, and
+    // a kerb-high barrier the line passes over.
+    const char* roomy[] = {
+        R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                        {"type": "prop", "prop": "wall", "pos": [0,0,-10.2], "size": [20,2.2,0.3]}]})",
+        R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                        {"type": "prop", "prop": "wall", "pos": [2,0,-6], "rot": [0,90,0], "size": [8,2.2,0.3]}]})",
+        R"({"objects": [{"type": "start"}, {"type": "bay", "pos": [0,0,20]},
+                        {"type": "prop", "prop": "wall", "pos": [0,0,-6], "size": [8,0.5,0.3]}]})",
+    };
+    for (const char* json : roomy)
+    {
+        SCOPED_TRACE(json);
+        LayoutCheckReport report = CheckLayout(MustParse(json), limits);
+        EXPECT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors[0]);
     }
 
     // Bay centre to parked car centre 3.2 m: 3.2 - 1.0 (largest car) - 0.9 = 1.3 m.

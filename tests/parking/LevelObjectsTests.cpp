@@ -1,11 +1,17 @@
 // The finish marker's occupancy flags, the car's hit report, the parking arrow, the gate and
 // the fading ground arrow, with real physics.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "data/Constants.h"
+#include "parking/BayGlow.h"
 #include "parking/CarCollision.h"
 #include "parking/FinishMarker.h"
 #include "parking/LevelProps.h"
+#include "parking/ParkArrowAnim.h"
+#include "parking/ParkArrowView.h"
 #include "parking/ParkingProbes.h"
 #include "parking/TriggerBack.h"
 #include "parking/TriggerFront.h"
@@ -14,6 +20,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "support/EngineFixture.h"
 
@@ -155,7 +163,121 @@ TEST_F(LevelObjects, AFlagDropsWhenOnePlayerColliderLeavesWhileAnotherIsStillIn)
     // Sideways until only the right-hand probes have left the place (half width 1.45 m;
     // the probes sit 0.78 m each side of the centre).
     MoveTo(car, Vector3(0.9f, 0.0f, 0.0f));
-    EXPECT_FALSE(TriggerBack::isColliding()) << "the flag follows the last leave, it does not count colliders";
+    EXPECT_FALSE(TriggerBack::isColliding()) << "one rear corner is still inside, the other is not";
+}
+
+TEST_F(LevelObjects, ParkedDependsOnTheFinalPoseWhateverPathLedThere)
+{
+    // The 1.8 x 4.4 m car's probes sit 0.78 m each side of its centre and 2.08 m ahead and
+    // behind; the bay is 2.9 m wide (x -1.45..1.45) and 6 m long (z -3..3), and a probe counts
+    // as inside up to its 0.05 m radius beyond a line.
+    Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -40.0f));
+    Rigidbody& body = *car.GetComponent<Rigidbody>();
+    const auto parked = [] { return TriggerFront::isColliding() && TriggerBack::isColliding(); };
+    // At 5 m/s, one physics step a frame, so every line is crossed as a car would cross it.
+    const auto driveTo = [&](Vector3 target) {
+        while (glm::length(target - car.transform().position()) > 1e-4f)
+        {
+            const Vector3 to = target - car.transform().position();
+            body.MovePosition(car.transform().position() + glm::normalize(to) * std::min(0.1f, glm::length(to)));
+            RunFrames(1, 0.02f);
+        }
+        RunFrames(2, 0.02f);
+    };
+
+    struct Pose
+    {
+        const char* name;
+        Vector3 centre;
+        float yaw;  // degrees
+        bool isParked;
+    };
+    const Pose poses[] = {
+        {"centred", {0.0f, 0.0f, 0.0f}, 0.0f, true},
+        {"centred, facing out of the bay", {0.0f, 0.0f, 0.0f}, 180.0f, true},
+        {"a little off-centre and a little back", {0.4f, 0.0f, -0.6f}, 0.0f, true},
+        {"slightly angled", {0.0f, 0.0f, 0.0f}, 6.0f, true},
+        {"across the left side line", {-1.0f, 0.0f, 0.0f}, 0.0f, false},
+        {"across the right side line, 1.4 m off-centre", {1.4f, 0.0f, 0.0f}, 0.0f, false},
+        {"centre 0.35 m outside the side line", {1.8f, 0.0f, 0.0f}, 0.0f, false},
+        {"nose over the front line", {0.0f, 0.0f, 1.2f}, 0.0f, false},
+        {"tail over the back line", {0.0f, 0.0f, -1.2f}, 0.0f, false},
+        {"angled across both side lines", {0.0f, 0.0f, 0.0f}, 35.0f, false},
+    };
+    struct Path
+    {
+        const char* name;
+        std::vector<Vector3> via;  // offsets from the pose's centre, driven through in turn
+        bool isTeleport;
+    };
+    const Path paths[] = {
+        {"straight in", {{0.0f, 0.0f, -12.0f}}, false},
+        {"reversing in from beyond the front", {{0.0f, 0.0f, 12.0f}}, false},
+        {"in, slid sideways out and back in", {{0.0f, 0.0f, -12.0f}, {0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}}, false},
+        {"weaving over both side lines", {{0.0f, 0.0f, -12.0f}, {1.3f, 0.0f, -1.0f}, {-1.3f, 0.0f, 0.5f}}, false},
+        {"over the front line and backed up", {{0.0f, 0.0f, -12.0f}, {0.0f, 0.0f, 2.5f}}, false},
+        {"put there at once", {}, true},
+    };
+    for (const Pose& pose : poses)
+    {
+        for (const Path& path : paths)
+        {
+            SCOPED_TRACE(std::string(pose.name) + ", " + path.name);
+            car.transform().SetPosition(Vector3(0.0f, 0.0f, -40.0f));
+            RunFrames(2, 0.02f);
+            ASSERT_FALSE(TriggerFront::isColliding() || TriggerBack::isColliding()) << "left the bay";
+            const Quaternion turn = Quat::Euler(0.0f, pose.yaw, 0.0f);
+            car.transform().SetRotation(turn);
+            if (path.isTeleport)
+            {
+                car.transform().SetPosition(pose.centre);
+                RunFrames(2, 0.02f);
+            }
+            else
+            {
+                car.transform().SetPosition(pose.centre + path.via.front());
+                RunFrames(2, 0.02f);
+                for (const Vector3& via : path.via)
+                    driveTo(pose.centre + via);
+                driveTo(pose.centre);
+            }
+            EXPECT_EQ(parked(), pose.isParked);
+        }
+    }
+}
+
+TEST_F(LevelObjects, TheBayGlowTurnsGreenOnlyWhileTheWholeCarIsInside)
+{
+    GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    Transform* fill = marker.transform().Find("Glow");
+    ASSERT_NE(fill, nullptr);
+    const BayGlow& glow = *fill->gameObject().GetComponent<BayGlow>();
+    ASSERT_NE(glow.glow, nullptr);
+    ASSERT_EQ(fill->gameObject().GetComponent<MeshRenderer>()->materials.front(), glow.glow);
+    GameObject& car = KinematicCar(Vector3(0.0f, 0.0f, -12.0f));
+    struct Stop
+    {
+        const char* name;
+        Vector3 carCentre;
+        bool isInside;
+    };
+    const Stop stops[] = {
+        {"before the bay", {0.0f, 0.0f, -12.0f}, false},
+        {"nose in, tail out", {0.0f, 0.0f, -1.2f}, false},
+        {"wholly inside", {0.0f, 0.0f, 0.0f}, true},
+        {"across the side line", {1.0f, 0.0f, 0.0f}, false},
+        {"back inside", {0.1f, 0.0f, 0.2f}, true},
+    };
+    for (const Stop& s : stops)
+    {
+        SCOPED_TRACE(s.name);
+        MoveTo(car, s.carCentre);
+        EXPECT_EQ(glow.isCarInside(), s.isInside);
+        const Color expected = s.isInside ? BayGlow::INSIDE : BayGlow::EMPTY;
+        EXPECT_EQ(glow.glow->color.g, expected.g);
+        EXPECT_EQ(glow.glow->color.a, expected.a);
+    }
 }
 
 TEST_F(LevelObjects, MovingTheMarkerAwayDropsBothFlags)
@@ -247,6 +369,52 @@ TEST_F(LevelObjects, TheParkingArrowGoesWhenTheCarDrivesInAndBobsFromFiveWhenSho
     EXPECT_NEAR(model->localPosition().y, 4.0f, 0.05f);
     RunSeconds(1.0f);
     EXPECT_NEAR(model->localPosition().y, 5.0f, 0.05f);
+}
+
+TEST_F(LevelObjects, TheParkingArrowStaysWholeAndReadableFromEveryCamera)
+{
+    GameObject& marker = Instantiate(FinishMarker::Template(), Vec::zero, Quat::identity);
+    Transform* bob = marker.transform().Find("ParkArrow/ArrowModel");
+    ASSERT_NE(bob, nullptr);
+    Transform* looks = bob->Find("Looks");
+    ASSERT_NE(looks, nullptr);
+    GameObject& cameraObject = GameObject::Create("MainCamera");
+    cameraObject.tag = "MainCamera";
+    Camera& camera = cameraObject.AddComponent<Camera>();
+
+    struct View
+    {
+        const char* name;
+        Vector3 camera;
+        Vector3 lookAt;
+        bool isFullSize;
+    };
+    const View views[] = {
+        {"a chase camera 30 m away", {0.0f, 3.0f, -30.0f}, {0.0f, 0.0f, 0.0f}, true},
+        {"a chase camera over the bay, reversing in", {0.0f, 2.8f, 1.0f}, {0.0f, 0.5f, 10.0f}, false},
+        {"a camera beside the bay", {4.0f, 2.0f, -2.0f}, {0.0f, 2.0f, 6.0f}, false},
+        {"high above, looking down", {0.0f, 30.0f, -1.0f}, {0.0f, 0.0f, 0.0f}, true},
+    };
+    for (const View& v : views)
+    {
+        SCOPED_TRACE(v.name);
+        cameraObject.transform().SetPosition(v.camera);
+        cameraObject.transform().LookAt(v.lookAt, Vec::up);
+        RunSeconds(0.3f);
+        const float scale = looks->localScale().y;
+        EXPECT_EQ(scale >= 0.999f, v.isFullSize) << "scale " << scale;
+        EXPECT_GE(bob->localPosition().y, ParkArrowAnim::LOW_HEIGHT - 0.01f) << "the bob itself is untouched";
+        // Whole arrow: top and tip, where they show at all, lie inside the view's height.
+        const Vector3 top = camera.WorldToScreenPoint(looks->position() + Vec::up * (ParkArrowView::ABOVE * scale));
+        const Vector3 tip = camera.WorldToScreenPoint(looks->position() - Vec::up * (ParkArrowView::BELOW * scale));
+        if (top.z > 0.0f && tip.z > 0.0f)
+        {
+            EXPECT_LE(top.y, camera.pixelSize().y);
+            EXPECT_LE(top.y - tip.y, camera.pixelSize().y * 0.2f) << "no bigger than a readable share";
+        }
+        EXPECT_GE(looks->position().y - ParkArrowView::BELOW * scale, ParkArrowView::LOWEST_TIP - 0.01f)
+            << "above every car's roof";
+    }
 }
 
 TEST_F(LevelObjects, TheGateLiftsForTheCarAndComesDownBehindIt)

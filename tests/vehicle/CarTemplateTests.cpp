@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/storage/AssetDirectory.h"
 #include "platform/storage/TempFolder.h"
+#include "support/EngineFixture.h"
+#include "vehicle/CarBuilder.h"
 #include "vehicle/CarTemplate.h"
 #include "vehicle/RaveltController.h"
 
@@ -27,6 +33,51 @@ TEST(CarTemplate, EveryCatalogueCarLoads)
         EXPECT_FALSE(car.value().stopLamps.empty());
         RaveltController controller;
         EXPECT_TRUE(ApplyControllerTuning(controller, *car.value().tuning, id).ok());
+    }
+}
+
+class CarAtRest : public test::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        engine->AddSystem<PhysicsSystem>();
+        CarBuilder::buildVisuals() = false;
+        GameObject& ground = GameObject::Create("ground");
+        ground.AddComponent<BoxCollider>().size = Vector3(200.0f, 1.0f, 200.0f);
+        ground.transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
+    }
+};
+
+TEST_F(CarAtRest, EveryCatalogueCarRestsLevelOnHalfCompressedSprings)
+{
+    // Each car on its own patch of flat ground, let go just above it and left 4 s to settle.
+    for (int i = 0; i < CAR_TEMPLATE_COUNT; ++i)
+    {
+        const std::string id = CarTemplateId(i);
+        const Vector3 at(-90.0f + 6.0f * float(i % 16), 0.05f, i < 16 ? -40.0f : 40.0f);
+        Result<GameObject*> car = CarBuilder::Spawn(id, at, Quat::identity);
+        ASSERT_TRUE(car.ok()) << car.error();
+    }
+    RunSeconds(4.0f);
+    for (int i = 0; i < CAR_TEMPLATE_COUNT; ++i)
+    {
+        const std::string id = CarTemplateId(i);
+        SCOPED_TRACE(id);
+        GameObject* object = FindGameObject(id);
+        ASSERT_NE(object, nullptr);
+        RaveltController& car = *object->GetComponent<RaveltController>();
+        // Nose up is a negative pitch about x.
+        const float pitch = Mathf::DeltaAngle(0.0f, car.transform().eulerAngles().x);
+        float front = 0.0f, rear = 0.0f;
+        for (const WheelData& wheel : car.wheelData())
+            (wheel.transform->localPosition().z > 0.0f ? front : rear) += 0.5f * wheel.suspensionCompression;
+        EXPECT_NEAR(pitch, 0.0f, 1.0f) << "degrees; a tilt a player sees starts near 1";
+        EXPECT_GT(front, 0.3f) << "front compression, 0 extended .. 1 on the bump stop";
+        EXPECT_LT(front, 0.7f);
+        EXPECT_GT(rear, 0.3f) << "rear compression";
+        EXPECT_LT(rear, 0.7f);
     }
 }
 

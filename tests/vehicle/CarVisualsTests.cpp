@@ -81,6 +81,19 @@ protected:
         engine.reset();
         Time::Reset();
     }
+    /// The car built alone in a fresh engine, and its template; null (the test failed) on errors.
+    GameObject* SpawnAlone(const std::string& id, CarTemplate& loaded)
+    {
+        Fresh();
+        Result<GameObject*> spawned = CarBuilder::Spawn(id, Vector3(0.0f), Quat::identity);
+        EXPECT_TRUE(spawned) << spawned.error();
+        Result<CarTemplate> read = LoadCarTemplate(id);
+        EXPECT_TRUE(read) << read.error();
+        if (!spawned || !read)
+            return nullptr;
+        loaded = read.value();
+        return spawned.value();
+    }
     std::unique_ptr<Engine> engine;
 };
 
@@ -90,13 +103,11 @@ TEST_F(CarVisualsScene, WheelsAndLampsKeepTheirNodesAndSitOnTheBody)
     for (const char* id : {"car00", "car02", "car30"})
     {
         SCOPED_TRACE(id);
-        Fresh();
-        Result<GameObject*> spawned = CarBuilder::Spawn(id, Vector3(0.0f), Quat::identity);
-        ASSERT_TRUE(spawned) << spawned.error();
-        GameObject& car = *spawned.value();
-        Result<CarTemplate> loaded = LoadCarTemplate(id);
-        ASSERT_TRUE(loaded);
-        const CarBodyParams p = CarBodyParamsFor(loaded.value());
+        CarTemplate loaded;
+        GameObject* spawned = SpawnAlone(id, loaded);
+        ASSERT_NE(spawned, nullptr);
+        GameObject& car = *spawned;
+        const CarBodyParams p = CarBodyParamsFor(loaded);
 
         Transform* body = car.transform().Find("Looks/Body");
         ASSERT_NE(body, nullptr);
@@ -121,7 +132,7 @@ TEST_F(CarVisualsScene, WheelsAndLampsKeepTheirNodesAndSitOnTheBody)
 
         // Each lamp is lit from a box that touches the painted nose or tail: not buried
         // in it, not floating in front of it.
-        for (const char* group : {"Lamps/Stop", "Lamps/SignalLeft", "Lamps/SignalRight"})
+        for (const char* group : {"Lamps/Stop", "Lamps/Reverse", "Lamps/SignalLeft", "Lamps/SignalRight"})
         {
             Transform* node = car.transform().Find(group);
             ASSERT_NE(node, nullptr) << group;
@@ -148,6 +159,30 @@ TEST_F(CarVisualsScene, WheelsAndLampsKeepTheirNodesAndSitOnTheBody)
                 EXPECT_LT(inner, reach + 0.04f) << "lamp floats off the body";
                 EXPECT_LE(std::abs(at.z) + size.z * 0.5f, p.length * 0.5f + 0.03f);
             }
+        }
+    }
+}
+
+TEST_F(CarVisualsScene, EveryCarsTyresStandOutBeyondItsSides)
+{
+    // From the chase camera, high behind the car, a tyre shows only where it stands beyond the
+    // sides of the tail: checked on every car as built.
+    for (int i = 0; i < CAR_TEMPLATE_COUNT; ++i)
+    {
+        const std::string id = CarTemplateId(i);
+        SCOPED_TRACE(id);
+        CarTemplate loaded;
+        GameObject* spawned = SpawnAlone(id, loaded);
+        ASSERT_NE(spawned, nullptr);
+        GameObject& car = *spawned;
+        const float halfBody = loaded.body.width * 0.5f, halfTyre = loaded.suspension.width * 0.5f;
+        Transform* wheels = car.transform().Find("WheelMeshes");
+        ASSERT_NE(wheels, nullptr);
+        for (Transform* node : wheels->children())
+        {
+            SCOPED_TRACE(node->gameObject().name);
+            const Vector3 centre = car.transform().InverseTransformPoint(node->Find("Tyre")->position());
+            EXPECT_GT(std::abs(centre.x) + halfTyre, halfBody + 0.03f) << "the outer face hides behind the body's side";
         }
     }
 }

@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     LayoutCheckLimits limits;
     limits.carLength = 0.0f;
     limits.carWidth = 0.0f;
+    limits.chaseDistance = 0.0f;
+    limits.chaseHeight = 1e9f;
     for (int i = 0; i < 32; ++i)
     {
         char id[8];
@@ -36,12 +38,15 @@ int main(int argc, char** argv)
         }
         limits.carLength = std::max(limits.carLength, car.value().body.length);
         limits.carWidth = std::max(limits.carWidth, car.value().body.width);
+        limits.chaseDistance = std::max(limits.chaseDistance, car.value().viewDistance);
+        limits.chaseHeight = std::min(limits.chaseHeight, car.value().viewHeight);
     }
     std::printf("largest car %.2f x %.2f m; bays %.2f x %.2f m (%.2f m to spare at each end, %.2f m at each side); "
-                "every start pose and place keeps %.2f m from obstacles\n",
+                "every start pose and place keeps %.2f m from obstacles; the chase camera needs %.2f m behind the "
+                "start, rising to %.2f m\n",
                 limits.carLength, limits.carWidth, FinishMarker::BAY_LENGTH, FinishMarker::BAY_WIDTH,
                 (FinishMarker::BAY_LENGTH - limits.carLength) * 0.5f, (FinishMarker::BAY_WIDTH - limits.carWidth) * 0.5f,
-                limits.margin);
+                limits.margin, limits.chaseDistance, limits.chaseHeight);
     int failures = 0;
     if (FinishMarker::BAY_LENGTH - limits.carLength < 0.5f || FinishMarker::BAY_WIDTH - limits.carWidth < 0.6f)
     {

@@ -43,6 +43,10 @@ Result<std::vector<Leg>> LoadPlan(const std::string& file)
         {
             legs.back().park = true;
         }
+        else if (word == "refused")
+        {
+            legs.back().refusedInP = true;
+        }
         else
         {
             std::istringstream point(text);

@@ -105,6 +105,8 @@ bool RouteRecorder::Drive(const std::vector<Leg>& legs)
                     m_car->transform().eulerAngles().y);
         if (leg.park && !Park())
             return false;
+        if (leg.refusedInP && !SelectPAndSeeItRefused())
+            return false;
     }
     return true;
 }
@@ -290,15 +292,25 @@ bool RouteRecorder::Stop()
     return true;
 }
 
-bool RouteRecorder::Park()
+bool RouteRecorder::ShiftToP(bool& isTaken)
 {
     const int place = m_manager->currentFinishIndex;
     if (!Shift(GearScroll::GEAR_P))
         return false;
     Hold(BRAKE, false);
-    const bool done =
+    // A place is taken within a frame of the car standing in it in P; two seconds is plenty.
+    isTaken =
         m_game.StepUntil([&] { return m_manager->currentFinishIndex != place || !m_manager->updateControl; }, 2.0f);
-    if (!done)
+    return true;
+}
+
+bool RouteRecorder::Park()
+{
+    const int place = m_manager->currentFinishIndex;
+    bool isTaken = false;
+    if (!ShiftToP(isTaken))
+        return false;
+    if (!isTaken)
     {
         nlohmann::json level = m_game.State()["level"];
         std::printf("place %d not taken: front %d back %d\n", place + 1, level["triggerFront"].get<bool>(),
@@ -307,6 +319,17 @@ bool RouteRecorder::Park()
     }
     m_game.StepSeconds(0.3f);
     return true;
+}
+
+bool RouteRecorder::SelectPAndSeeItRefused()
+{
+    bool isTaken = false;
+    if (!ShiftToP(isTaken))
+        return false;
+    nlohmann::json level = m_game.State()["level"];
+    std::printf("standing in P: front %d back %d%s\n", level["triggerFront"].get<bool>(),
+                level["triggerBack"].get<bool>(), isTaken ? "; the place was taken" : "");
+    return !isTaken;
 }
 
 }  // namespace kb::routes

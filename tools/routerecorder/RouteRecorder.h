@@ -54,7 +54,10 @@ private:
     bool Shift(int gear);
     bool Follow(const Leg& leg);
     bool Stop();
+    /// Selects P and waits for the place to be taken; false when the selector did not get there.
+    bool ShiftToP(bool& isTaken);
     bool Park();
+    bool SelectPAndSeeItRefused();
 
     test::HeadlessGame& m_game;
     ParkingLevelManager* m_manager = nullptr;

@@ -6,7 +6,11 @@
 //
 //   build/tools/routerecorder/routerecorder 7 9
 //
-// A route is written only when the car parked in every place without a touch; the comment lines
+// `--plan industrial_level01_over_side_line` records one more plan of the same kind into the
+// route of that name (the level is read from the name): the e2e tests' extra drives.
+//
+// A route is written only when the car parked in every place without a touch (or, for a plan
+// that ends "refused", stood in P in a pose the place did not count); the comment lines
 // at the top of a route file are kept. For each level it prints where each leg ended and the
 // smallest gap the car kept to any obstacle. Exit status 1 when any level failed.
 #include <unistd.h>
@@ -49,12 +53,12 @@ std::string RouteHeader(const fs::path& route, int level)
            "# middle (R) up to P or down to D.\n";
 }
 
-/// Records one level; false (the reason printed) when the plan is bad or the car did not park.
-bool Record(int level, const fs::path& plans, const fs::path& sourceDir, const fs::path& scratch)
+/// Records one plan of `level` (plans/<name>.plan into tests/e2e/routes/<name>.txt); false (the
+/// reason printed) when the plan is bad or the run did not end as the plan says.
+bool Record(const std::string& name, int level, const fs::path& plans, const fs::path& sourceDir,
+            const fs::path& scratch)
 {
-    char planName[40];
-    std::snprintf(planName, sizeof planName, "industrial_level%02d.plan", level);
-    auto legs = routes::LoadPlan((plans / planName).string());
+    auto legs = routes::LoadPlan((plans / (name + ".plan")).string());
     if (!legs)
     {
         std::printf("routerecorder: %s\n", legs.error().c_str());
@@ -74,12 +78,13 @@ bool Record(int level, const fs::path& plans, const fs::path& sourceDir, const f
         routes::RouteRecorder recorder(game);
         const bool driven = recorder.Drive(legs.value());
         game.StepSeconds(1.0f);
-        parked = driven && game.State()["level"]["panels"]["success"].get<bool>();
-        std::printf("%s; narrowest gap %.2f m (%s)\n", parked ? "parked in every place" : "not finished",
+        const bool isRefusal = legs.value().back().refusedInP;
+        parked = driven && (isRefusal || game.State()["level"]["panels"]["success"].get<bool>());
+        std::printf("%s; narrowest gap %.2f m (%s)\n", parked ? "ended as planned" : "not finished",
                     recorder.narrowestGap(), recorder.narrowestTo().c_str());
         script = recorder.Script();
     }
-    const fs::path route = test::IndustrialRouteFile(sourceDir, level);
+    const fs::path route = sourceDir / "tests" / "e2e" / "routes" / (name + ".txt");
     if (!parked)
     {
         const fs::path failed = scratch.parent_path() / route.filename();
@@ -106,14 +111,16 @@ int main(int argc, char** argv)
 {
     Log::SetLevel(Log::Level::Warning);
     std::vector<int> levels;
+    std::vector<std::string> extraPlans;
     std::string sourceDir = KB_DEFAULT_SOURCE_DIR;
     CLI::App cli{"Records the Industrial routes of tests/e2e/routes from their plans", "routerecorder"};
     cli.add_option("levels", levels, "Levels to record (1 to 25); all when none is given")
         ->check(CLI::Range(1, LEVEL_COUNT));
+    cli.add_option("--plan", extraPlans, "More plans to record by name (industrial_levelNN_<what>)");
     cli.add_option("--source", sourceDir, "The repository: plans are read from and routes written into it")
         ->check(CLI::ExistingDirectory);
     CLI11_PARSE(cli, argc, argv);
-    if (levels.empty())
+    if (levels.empty() && extraPlans.empty())
         for (int level = 1; level <= LEVEL_COUNT; ++level)
             levels.push_back(level);
 
@@ -121,11 +128,25 @@ int main(int argc, char** argv)
     const fs::path scratch = fs::temp_directory_path() / ("kerbside-route-recorder-" + std::to_string(::getpid()));
     int failures = 0;
     for (int level : levels)
-        failures += Record(level, plans, sourceDir, scratch / "save") ? 0 : 1;
+        failures += Record(test::IndustrialRouteFile(sourceDir, level).stem().string(), level, plans, sourceDir,
+                           scratch / "save")
+                        ? 0
+                        : 1;
+    for (const std::string& name : extraPlans)
+    {
+        int level = 0;
+        if (std::sscanf(name.c_str(), "industrial_level%d", &level) != 1 || level < 1 || level > LEVEL_COUNT)
+        {
+            std::printf("routerecorder: --plan %s: the name starts with industrial_levelNN\n", name.c_str());
+            ++failures;
+            continue;
+        }
+        failures += Record(name, level, plans, sourceDir, scratch / "save") ? 0 : 1;
+    }
     // The scripts of failed runs stay in the scratch folder for a look.
     std::error_code ignored;
     fs::remove_all(failures > 0 ? scratch / "save" : scratch, ignored);
     if (failures > 0)
-        std::printf("routerecorder: %d of %zu routes not recorded\n", failures, levels.size());
+        std::printf("routerecorder: %d of %zu routes not recorded\n", failures, levels.size() + extraPlans.size());
     return failures > 0 ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plans of the Industrial routes: the path of the rear axle of the car a new player drives
 (4.05 m long, rear axle 1.18 m behind its centre) for every leg of every level, written as
-industrial_levelNN.plan for the route recorder (tools/routerecorder). Geometry: x right, z
+industrial_levelNN.plan for the route recorder (tools/routerecorder), and the e2e tests' extra
+drives as industrial_levelNN_<what>.plan. Geometry: x right, z
 forward; arcs go round a centre, at angles measured like a heading (0 = +z, 90 = +x).
 
     python3 make_plans.py            writes all plans next to this file
@@ -23,18 +24,20 @@ def rear_of(x, z, yaw):
 class Route:
     def __init__(self): self.legs = []
     def leg(self, gear, vmax=2.5, look=2.0, park=False):
-        self.legs.append([gear, vmax, look, park, []]); return self
+        self.legs.append([gear, vmax, look, park, [], False]); return self
     def add(self, pts):
         cur = self.legs[-1][4]
         if cur and math.dist(cur[-1], pts[0]) < 1e-6: pts = pts[1:]
         cur.extend(pts); return self
     def park(self): self.legs[-1][3] = True; return self
+    def refused(self): self.legs[-1][5] = True; return self
     def write(self, f):
         with open(f, 'w') as o:
-            for g, v, l, p, pts in self.legs:
+            for g, v, l, p, pts, refused in self.legs:
                 o.write(f"leg {g} {v} {l}\n")
                 for x, z in pts: o.write(f"{x:.3f} {z:.3f}\n")
                 if p: o.write("park\n")
+                if refused: o.write("refused\n")
 def parallel_rev(x0, bayx, bayz_rear, R):
     """Rear-axle S-curve backing from the lane at x0 into a kerbside gap on the +x side (car faces +z)."""
     shift = bayx - x0
@@ -53,12 +56,12 @@ R=4.5; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-10,-24,0),(-10,7-R))).a
 R=4.5; r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-3,-16,0),(-5,-6))).add(line((-5,-6),(-5,2+R))); r.leg('R',0.9,1.5).add(arc((-5+R,2+R),R,-90,-180)).add(line((-5+R,2),(4.38,2))).park(); P[8] = r
 R=4.0; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(3,-20,0),(3.4,-10))).add(line((3.4,-10),(3.4,6-R))).add(arc((3.4-R,6-R),R,90,0)).add(line((3.4-R,6),(-2.02,6))).park(); P[9] = r
 r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(0,-24,0),(0,-2))).add(line((0,-2),(4.5,4))).add(line((4.5,4),(4.5,8.82))).park(); P[11] = r
-r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-4,-22,0),(-4,2.82))).park()
+r = Route(); r.leg('D',2.5,2.5).add(line(rear_of(-4,-15.5,0),(-4,2.82))).park()
 r.leg('R',1.2,1.5).add(line((-4,2.82),(-4,-5)))
 r.leg('D',1.5,1.8).add(arc((0,-5),4,-90,0)).add(line((0,-1),(0.5,-1))).add(arc((0.5,3),4,180,90)).add(line((4.5,3),(4.5,5.5)))
 r.leg('R',1.5,2.0).add(line((4.5,5.5),(4.5,-7.18))).park(); P[12] = r
 r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(0,-26,0),(0,-10))).add(line((0,-10),(-0.95,-4))).add(line((-0.95,-4),(-0.95,1))).add(line((-0.95,1),(2,7))).add(line((2,7),(2,14.82))).park(); P[13] = r
-R=4.2; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-14,0,90),(-10,0))).add(line((-10,0),(-5,-2.8))).add(line((-5,-2.8),(R,-2.8)))
+R=4.2; r = Route(); r.leg('D',2.0,2.0).add(line(rear_of(-10,0,90),(-9,0))).add(line((-9,0),(-4,-2.8))).add(line((-4,-2.8),(R,-2.8)))
 r.leg('R',0.9,1.5).add(arc((R,-2.8+R),R,180,270)).add(line((0,-2.8+R),(0,5.38))).park(); P[14] = r
 
 # 16: parallel gap first, then ahead into a bay
@@ -136,7 +139,21 @@ r.leg('R',0.8,1.5).add(s).add(line(s[-1],(5,s[-1][1]-0.3)))
 r.leg('D',0.6,1.5).add(line((5,s[-1][1]),(5,4-1.18))).park()
 P[25] = r
 
+# Extra drives of level 1 (bay centred at (0, 8), 2.9 m wide, z 5..11) for the e2e tests.
+E = {}
+# Stopped straight, 1.4 m off-centre: the right-hand corners stand beyond the side line.
+r = Route(); r.leg('D', 2.5, 2.5).add(line(rear_of(0,-24,0), (0,-14))).add(line((0,-14),(1.4,-6))).add(line((1.4,-6),rear_of(1.4,8,0))).refused()
+E["over_side_line"] = r
+# Weaving over both side lines, the nose over the front line, backed out over the back line, and
+# forward again to stop centred.
+r = Route(); r.leg('D', 2.0, 2.0).add(line(rear_of(0,-24,0), (0,-14))).add(line((0,-14),(-1.6,-4))).add(line((-1.6,-4),(1.6,3))).add(line((1.6,3),(0,7))).add(line((0,7),(0,8.6)))
+r.leg('R', 1.2, 1.8).add(line((0,8.6),(0,3.6)))
+r.leg('D', 1.0, 1.8).add(line((0,3.6),rear_of(0,8,0))).park()
+E["messy_approach"] = r
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for n, route in sorted(P.items()):
         route.write(os.path.join(here, "industrial_level%02d.plan" % n))
+    for what, route in sorted(E.items()):
+        route.write(os.path.join(here, "industrial_level01_%s.plan" % what))
