@@ -12,7 +12,7 @@ class RaveltController;
 }
 
 /// The drive scene's own buttons: "pause" (and the back key) freezes and resumes the game,
-/// "reset" puts the car back on its wheels where it stands.
+/// "reset" puts the car back on its wheels where it stands, "help" shows the controls help.
 class DriveSceneHud : public Component
 {
 public:
