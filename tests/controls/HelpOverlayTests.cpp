@@ -248,5 +248,28 @@ TEST(HelpInALevel, ThePausePanelsHelpButtonShowsItAndTheBackKeyReturnsToThePanel
     EXPECT_EQ(game.inputFailures(), 0);
 }
 
+TEST(HelpInALevel, ARestartedLevelHasAWorkingHelpButton)
+{
+    test::HeadlessGame game(test::FreshIndustrialOptions(
+        fs::path(testing::TempDir()) / ("kerbside-help-restart-" + std::to_string(::getpid())), 1, true));
+    ASSERT_TRUE(game.ok()) << game.bootError();
+    game.StepSeconds(0.5f);
+    for (const char* round : {"first run", "after a restart"})
+    {
+        SCOPED_TRACE(round);
+        game.Tap("pause");
+        game.StepFrames(2);
+        game.Tap("pauseHelp");
+        game.StepFrames(2);
+        EXPECT_TRUE(game.State()["help"]["shown"].get<bool>());
+        game.Tap("helpClose");
+        game.StepFrames(2);
+        EXPECT_FALSE(game.State()["help"]["shown"].get<bool>());
+        game.Tap("pauseRestart");
+        game.StepSeconds(0.5f);
+    }
+    EXPECT_EQ(game.inputFailures(), 0);
+}
+
 }  // namespace
 }  // namespace kb
