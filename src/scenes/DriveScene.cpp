@@ -20,14 +20,14 @@ namespace kb {
 namespace {
 
 /// The HUD's help button, beside the panel's pause and reset buttons and drawn as they are.
-void AddHelpButton(GameObject& panel)
+void AddHelpButton(GameObject& panel, DriveSceneHud& hud)
 {
     constexpr Color PLATE{0.05f, 0.06f, 0.08f, 0.55f};
     UiBuilder(panel)
         .Node("help", UiPlace::At(UiAnchor::TOP_LEFT, {170.0f, -14.0f}, {66.0f, 66.0f}))
         .Plate("button_round", PLATE)
         .Button(Color(0.7f, 0.7f, 0.7f, 1.0f))
-        .ListenClick<&HelpOverlay::Show>(HelpOverlay::Ensure())
+        .ListenClick<&DriveSceneHud::ShowHelp>(hud)
         .Children([](UiBuilder& plate) {
             plate.Node("Icon", UiPlace::Stretch(12.0f)).IconOrColor("help", Color(1.0f, 1.0f, 1.0f, 0.9f));
         });
@@ -66,6 +66,13 @@ void DriveSceneHud::TogglePause()
     AudioListener::SetPause(m_isPaused);
 }
 
+void DriveSceneHud::ShowHelp()
+{
+    if (!m_isPaused)
+        TogglePause();
+    HelpOverlay::Ensure().Show();
+}
+
 void DriveSceneHud::ResetCar()
 {
     if (car != nullptr)
@@ -96,12 +103,12 @@ void BuildDriveScene(Scene& scene)
 
     GameObject& panel = Instantiate(ControlPanelTemplate::Make());
     DrivingCameraRig::Create();
-    AddHelpButton(panel);
 
     DriveSceneHud& hud = panel.AddComponent<DriveSceneHud>();
     hud.pauseButton = ControlPanelTemplate::FindButton(panel, "pause");
     hud.resetButton = ControlPanelTemplate::FindButton(panel, "reset");
     hud.car = car;
+    AddHelpButton(panel, hud);
 }
 
 }  // namespace kb

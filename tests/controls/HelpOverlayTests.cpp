@@ -196,9 +196,10 @@ TEST_F(HelpInDrive, TheHelpTakesTheTapsMeantForTheControlsBelow)
     game->Tap("help");
     game->StepFrames(2);
     ASSERT_TRUE(shown());
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the HUD's help button pauses, as F1 does";
     game->Tap("pause");  // under the help's backdrop
     game->StepFrames(2);
-    EXPECT_EQ(Time::timeScale(), 1.0f) << "the HUD's help button shows the help without pausing";
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the pause button below did not resume";
     EXPECT_TRUE(shown());
 }
 
