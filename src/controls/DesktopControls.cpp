@@ -4,6 +4,7 @@
 
 #include "controls/ControlButtons.h"
 #include "controls/GearScroll.h"
+#include "controls/HelpOverlay.h"
 #include "controls/UIController.h"
 #include "controls/UISteering.h"
 #include "platform/core/GameObject.h"
@@ -49,15 +50,58 @@ void DesktopControls::Start()
 {
     if (panel == nullptr)
         panel = GetComponent<ControlButtons>();
+    HelpOverlay::Ensure();
 }
 
 void DesktopControls::Update()
 {
+    UpdateHelp();
     if (panel == nullptr)
         return;
     UpdatePedals();
     UpdateSteering();
-    UpdateButtons();
+    // The help sits over the panel's buttons; pedals and steering still let go of released keys.
+    if (!HelpOverlay::isShown())
+        UpdateButtons();
+}
+
+void DesktopControls::UpdateHelp()
+{
+    if (Input::GetKeyDown(Key::F1))
+    {
+        if (HelpOverlay::isShown())
+            HelpOverlay::Ensure().Close();
+        else
+            OpenHelp();
+    }
+
+    if (!Input::gamepadConnected() || !Input::GetGamepadButton(GamepadButton::Back))
+    {
+        m_backHeldSeconds = NOT_HOLDING_BACK;
+        return;
+    }
+    if (Input::GetGamepadButtonDown(GamepadButton::Back))
+    {
+        // The press is the back key already; a press that closes the help never reopens it.
+        m_backHeldSeconds = HelpOverlay::isShown() ? NOT_HOLDING_BACK : 0.0f;
+        return;
+    }
+    if (m_backHeldSeconds < 0.0f)
+        return;
+    m_backHeldSeconds += Time::unscaledDeltaTime();
+    if (m_backHeldSeconds >= helpHoldSeconds)
+    {
+        m_backHeldSeconds = NOT_HOLDING_BACK;
+        OpenHelp();
+    }
+}
+
+void DesktopControls::OpenHelp()
+{
+    // The help is read at rest: a running game is paused the way the player would pause it.
+    if (Time::timeScale() > 0.0f)
+        Click(pauseButton);
+    HelpOverlay::Ensure().Show();
 }
 
 void DesktopControls::UpdatePedals()

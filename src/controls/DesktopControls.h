@@ -12,7 +12,9 @@ class ControlButtons;
 /// accelerometer, move the gear selector as a release at that position would, and click the
 /// signal, mirror, camera and reset buttons (only while those are interactable), so ramps,
 /// gear rules, the brake lamp and tutorial checks behave exactly as with touch.
-/// The table of keys and buttons is in the README ("Driving controls").
+/// F1 and the gamepad's Back held show the controls help (HelpOverlay), pausing a running game
+/// through its pause button first; a short press of Back stays the back key. The bindings are
+/// CONTROL_BINDINGS (ControlBindings.h), which the help and the README list.
 class DesktopControls : public Component
 {
 public:
@@ -27,6 +29,7 @@ public:
     float stickDeadZone = 0.15f;       ///< left stick travel ignored around the centre
     float arrowStickAt = 0.5f;         ///< stick travel that holds an arrow button
     float keyTilt = 0.7f;              ///< g of emulated device tilt while A/D are held (tilt scheme)
+    float helpHoldSeconds = 0.6f;      ///< seconds of unscaled time the gamepad's Back is held to show the help
 
     /// Clicks a button as a finger would: only when it is active and interactable.
     static bool Click(Button* button);
@@ -46,6 +49,8 @@ private:
         bool tilt = false;
     };
 
+    void UpdateHelp();
+    void OpenHelp();
     void UpdatePedals();
     void UpdateSteering();
     void UpdateButtons();
@@ -53,6 +58,10 @@ private:
     Held m_held;
     bool m_rightTrigger = false;
     bool m_leftTrigger = false;
+    float m_backHeldSeconds = NOT_HOLDING_BACK;  ///< unscaled seconds of the current Back hold
+
+    /// The Back hold does not count: released, or already used (it showed or closed the help).
+    static constexpr float NOT_HOLDING_BACK = -1.0f;
 };
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #include "parking/LevelPanels.h"
 
 #include "controls/ControlPanelTemplate.h"
+#include "controls/HelpOverlay.h"
 #include "parking/GameEndAnim.h"
 #include "parking/GameManagers.h"
 #include "parking/WaitRewarded.h"
@@ -31,15 +32,15 @@ constexpr float OFFER_Y = -40.0f;
 
 
 /// A button with an icon at its left and a caption: the plate takes the press, the click calls
-/// the manager's `Handler`.
-template <auto Handler>
+/// `Handler` of the listener (the manager, unless told).
+template <auto Handler, class Listener = ParkingLevelManager>
 void PanelButton(UiBuilder& parent, const char* name, const char* icon, const char* key, const char* fallbackText,
-                 Vector2 position, Color color, ParkingLevelManager& manager, Vector2 size = Vector2(200.0f, 72.0f))
+                 Vector2 position, Color color, Listener& listener, Vector2 size = Vector2(200.0f, 72.0f))
 {
     parent.Node(name, UiPlace::Centered(position, size))
         .Plate(color)
         .Button()
-        .ListenClick<Handler>(manager)
+        .ListenClick<Handler>(listener)
         .Children([&](UiBuilder& button) {
             button.Node(icon, UiPlace::Centered({-size.x * 0.5f + 36.0f, 0.0f}, {40.0f, 40.0f}))
                 .IconOrColor(icon, Colors::white);
@@ -79,7 +80,9 @@ void BuildPause(UiBuilder& canvas, ParkingLevelManager& m)
                                                            {-115.0f, -50.0f}, BLUE, m);
                 PanelButton<&ParkingLevelManager::SettingsMenu>(card, "pauseSettings", "settings", "settings",
                                                                 "Settings", {115.0f, -50.0f}, GREY, m);
-                PanelButton<&ParkingLevelManager::Menu>(card, "pauseMenu", "close", "menu", "Menu", {0.0f, -145.0f},
+                PanelButton<&HelpOverlay::Show>(card, "pauseHelp", "help", "help", "Help",
+                                                {-115.0f, -145.0f}, GREY, HelpOverlay::Ensure());
+                PanelButton<&ParkingLevelManager::Menu>(card, "pauseMenu", "close", "menu", "Menu", {115.0f, -145.0f},
                                                         GREY, m);
             });
         })

@@ -10,9 +10,10 @@ class ParkingLevelManager;
 /// every button bound to the manager's operations, every scene reference of the manager set.
 /// Object names (input scripts, tests): "LevelCanvas", "Background", "PausePanel",
 /// "GameOverPanel", "SuccessPanel", "SettingsPanel", "WatchContinue", "DoubleGold", "Tick";
-/// buttons "continueButton", "pauseRestart", "pauseMenu", "pauseSettings", "gameOverRestart",
-/// "gameOverMenu", "gameOverGarage", "nextLevelButton", "successRestart", "successMenu",
-/// "successGarage", "watchContinueButton", "doubleCoinsButton", "settingsBack"; labels
+/// buttons "continueButton", "pauseRestart", "pauseMenu", "pauseSettings", "pauseHelp" (the
+/// controls help), "gameOverRestart", "gameOverMenu", "gameOverGarage", "nextLevelButton",
+/// "successRestart", "successMenu", "successGarage", "watchContinueButton", "doubleCoinsButton",
+/// "settingsBack"; labels
 /// "nextLevelText", "earnedGoldText".
 class LevelPanels
 {

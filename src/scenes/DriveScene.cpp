@@ -2,6 +2,7 @@
 
 #include "cameras/DrivingCameraRig.h"
 #include "controls/ControlPanelTemplate.h"
+#include "controls/HelpOverlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,11 +11,29 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiBuilder.h"
 #include "scenes/TestTrackScene.h"
 #include "vehicle/RaveltController.h"
 #include "vehicle/RaveltView.h"
 
 namespace kb {
+namespace {
+
+/// The HUD's help button, beside the panel's pause and reset buttons and drawn as they are.
+void AddHelpButton(GameObject& panel, DriveSceneHud& hud)
+{
+    constexpr Color PLATE{0.05f, 0.06f, 0.08f, 0.55f};
+    UiBuilder(panel)
+        .Node("help", UiPlace::At(UiAnchor::TOP_LEFT, {170.0f, -14.0f}, {66.0f, 66.0f}))
+        .Plate("button_round", PLATE)
+        .Button(Color(0.7f, 0.7f, 0.7f, 1.0f))
+        .ListenClick<&DriveSceneHud::ShowHelp>(hud)
+        .Children([](UiBuilder& plate) {
+            plate.Node("Icon", UiPlace::Stretch(12.0f)).IconOrColor("help", Color(1.0f, 1.0f, 1.0f, 0.9f));
+        });
+}
+
+}  // namespace
 
 void DriveSceneHud::Start()
 {
@@ -26,7 +45,8 @@ void DriveSceneHud::Start()
 
 void DriveSceneHud::Update()
 {
-    if (Input::backPressed())
+    // While the help shows, the back key closes it and leaves the pause as it is.
+    if (Input::backPressed() && !HelpOverlay::isShown())
         TogglePause();
 }
 
@@ -44,6 +64,13 @@ void DriveSceneHud::TogglePause()
     m_isPaused = !m_isPaused;
     Time::SetTimeScale(m_isPaused ? 0.0f : 1.0f);
     AudioListener::SetPause(m_isPaused);
+}
+
+void DriveSceneHud::ShowHelp()
+{
+    if (!m_isPaused)
+        TogglePause();
+    HelpOverlay::Ensure().Show();
 }
 
 void DriveSceneHud::ResetCar()
@@ -81,6 +108,7 @@ void BuildDriveScene(Scene& scene)
     hud.pauseButton = ControlPanelTemplate::FindButton(panel, "pause");
     hud.resetButton = ControlPanelTemplate::FindButton(panel, "reset");
     hud.car = car;
+    AddHelpButton(panel, hud);
 }
 
 }  // namespace kb

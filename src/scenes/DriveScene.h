@@ -12,7 +12,8 @@ class RaveltController;
 }
 
 /// The drive scene's own buttons: "pause" (and the back key) freezes and resumes the game,
-/// "reset" puts the car back on its wheels where it stands.
+/// "reset" puts the car back on its wheels where it stands, "help" pauses and shows the
+/// controls help.
 class DriveSceneHud : public Component
 {
 public:
@@ -22,6 +23,7 @@ public:
 
     void TogglePause();
     void ResetCar();
+    void ShowHelp();
     bool isPaused() const { return m_isPaused; }
 
 protected:

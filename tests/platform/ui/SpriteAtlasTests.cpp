@@ -36,6 +36,7 @@ TEST(SpriteAtlasBuild, HoldsEveryIconTheScreensAskFor)
         "steering_wheel", "signal_left", "signal_right", "hazard", "mirror", "camera", "pause", "reset", "lock",
         "coin", "star", "tick", "close", "play", "garage", "settings", "gift", "letter", "flag_en", "flag_tr",
         "flag_es", "flag_de", "flag_it", "flag_fr", "logo", "button_round", "button_pill", "panel", "circle", "spot",
+        "help",
     };
     for (const char* name : icons)
     {
