@@ -1,6 +1,9 @@
 #include "parking/LayoutFile.h"
 
+#include <limits>
+
 #include "parking/FinishMarker.h"
+#include "parking/LevelBuild.h"
 #include "parking/LevelMarkers.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonFieldReader.h"
@@ -49,6 +52,9 @@ void ReadNode(const JsonFieldReader& object, LayoutNode& node)
         }
         else if (node.name.empty())
             object.FailField("car", "missing (the parked-car template index)");
+        else if (LevelBuild::ParseLevelCarIndex(node.name) < 0)
+            object.FailField("name", "'" + node.name + "' is outside the template indices 0.." +
+                                         std::to_string(std::numeric_limits<int>::max()));
     }
     else if (type == "prop")
     {

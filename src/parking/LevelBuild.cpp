@@ -34,6 +34,10 @@ int LevelBuild::ParseLevelCarIndex(const std::string& name)
 {
     int value = 0;
     auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    // A number too large for an index selects no template (reading it as 0 would place the
+    // wrong car without a word).
+    if (error == std::errc::result_out_of_range)
+        return -1;
     if (error != std::errc() || end != name.data() + name.size())
         return 0;
     return value;
