@@ -113,6 +113,9 @@ Status ParkingLevelManager::InitMap()
     SaveManager* save = SaveManager::instance();
     int n = save != nullptr ? save->selectedLevel : 1;
     const std::string map = m_map->sceneName;
+    // Without its catalogue the map has no levels at all: that problem is the one to name.
+    if (!catalogueProblem.empty())
+        return Status::Fail(catalogueProblem);
     if (n < 1 || n > m_map->levelCount || n >= int(levelData.levels.size()))
         return Status::Fail("level " + std::to_string(n) + " is not in the catalogue (levels 1.." +
                             std::to_string(std::min<int>(m_map->levelCount, int(levelData.levels.size()) - 1)) + ")");

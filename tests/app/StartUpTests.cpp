@@ -1,10 +1,15 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetDirectory.h"
 #include "platform/ui/Text.h"
 #include "support/HeadlessGame.h"
 
@@ -45,6 +50,101 @@ TEST(StartUp, ALevelThatCannotBeBuiltIsReportedOnceAndThePlayerStaysOnTheStartSc
     ASSERT_NE(problem, nullptr) << "the start scene says what happened";
     std::string shown = problem->GetComponent<Text>()->text;
     EXPECT_NE(shown.find("Industrial level 26"), std::string::npos) << shown;
+}
+
+namespace fs = std::filesystem;
+
+/// A copy of the game's assets whose Industrial catalogue is changed by `edit`; the other
+/// folders are links to the real ones.
+class EditedCatalogueAssets
+{
+public:
+    template <class Edit>
+    explicit EditedCatalogueAssets(const std::string& name, Edit edit)
+        : m_root(fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(m_root);
+        const fs::path real = AssetDirectory::Path();
+        fs::create_directories(m_root / "levels");
+        for (const fs::directory_entry& entry : fs::directory_iterator(real))
+            if (entry.path().filename() != "levels")
+                fs::create_directory_symlink(entry.path(), m_root / entry.path().filename());
+        fs::copy(real / "levels" / "industrial", m_root / "levels" / "industrial", fs::copy_options::recursive);
+        const fs::path catalogue = m_root / "levels" / "industrial" / "catalogue.json";
+        nlohmann::json record = nlohmann::json::parse(std::ifstream(catalogue));
+        edit(record, m_root / "levels" / "industrial");
+        std::ofstream(catalogue) << record.dump(2);
+    }
+    ~EditedCatalogueAssets()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    const fs::path& root() const { return m_root; }
+
+private:
+    fs::path m_root;
+};
+
+TEST(StartUp, ALayoutErrorIsReportedAsOneLineNamingTheFileAndTheField)
+{
+    EditedCatalogueAssets assets("kerbside-bad-layout", [](nlohmann::json&, const fs::path& folder) {
+        std::ofstream(folder / "level03.json") << R"({"objects": [{"type": "bay", "pos": [0, "up", 0]}]})";
+    });
+    AssetDirectory::SetPath(assets.root());
+    ErrorLines levelErrors("level");
+    {
+        test::HeadlessGame game({.scene = "Industrial", .level = 3});
+        ASSERT_TRUE(game.ok()) << game.bootError();
+        game.StepSeconds(3.0f);
+        EXPECT_EQ(game.engine().activeScene().name(), "Start");
+    }
+    AssetDirectory::SetPath({});
+    ASSERT_EQ(levelErrors.lines.size(), 1u) << levelErrors.lines.back();
+    const std::string& line = levelErrors.lines[0];
+    EXPECT_NE(line.find("catalogue.json: levels[3].layout: "), std::string::npos) << line;
+    EXPECT_NE(line.find("level03.json: objects[0].pos: expected three numbers"), std::string::npos) << line;
+    EXPECT_NE(line.find("back to the start scene"), std::string::npos) << line;
+}
+
+/// Runs the game binary with `environment` before it; its exit status and what it wrote.
+struct GameRun
+{
+    int status = -1;
+    std::string output;
+};
+
+GameRun RunGame(const std::string& environment, const std::string& arguments)
+{
+    GameRun run;
+    const std::string folders = " --data-dir " + testing::TempDir() + "kerbside-startup-data --config-dir " +
+                                testing::TempDir() + "kerbside-startup-config";
+    const std::string command = environment + " " + KB_KERBSIDE_BIN + " " + arguments + folders + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+TEST(StartUp, ACatalogueFieldOfTheWrongTypeIsNamedAndTheGameRunsOn)
+{
+    EditedCatalogueAssets assets("kerbside-bad-catalogue",
+                                 [](nlohmann::json& catalogue, const fs::path&) { catalogue["levels"][3]["name"] = 5; });
+    for (const char* start : {"--scene Industrial --level 3", ""})
+    {
+        SCOPED_TRACE(*start ? start : "the start scene");
+        GameRun run = RunGame("KB_ASSETS_DIR=" + assets.root().string(),
+                              std::string("--headless --seconds 4 --log-level warning ") + start);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("catalogue.json: levels[3].name: is number, expected text"), std::string::npos)
+            << run.output;
+    }
 }
 
 TEST(StartUp, TheStartSceneGoesOnToTheMapAfterANormalReturn)
