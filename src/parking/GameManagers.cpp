@@ -227,8 +227,11 @@ void ParkingLevelManager::Update()
 {
     if (!updateControl)
         return;
-    // Both checks run even when the first ends the level.
+    // The first outcome settles the level: a hit in the frame the car stands parked ends it,
+    // and the parking is not paid as well.
     GameOver();
+    if (!updateControl)
+        return;
     CheckFinish();
     m_liveSeconds += double(Time::deltaTime());
     levelTimeForRewarded = float(m_liveSeconds);
@@ -432,7 +435,7 @@ void ParkingLevelManager::MissionSuccess()
         earnedGoldText->text = FormatCoins(levelPrize);
     SaveManager* save = SaveManager::instance();
     if (save != nullptr)
-        save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
+        save->AddPlayerMoney(levelPrize);
     UnlockLevel();
     if (levelPrize > DOUBLE_COINS_ABOVE)
         StartSequence(DoubleGoldSplash());
@@ -487,7 +490,7 @@ void ParkingLevelManager::AdFinishedDouble()
     TextCountAnim(earnedGoldText, float(levelPrize), float(2 * levelPrize), 0.6f);
     if (SaveManager* save = SaveManager::instance())
     {
-        save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
+        save->AddPlayerMoney(levelPrize);
         save->Save();
     }
 }
