@@ -8,10 +8,10 @@
 #   test reports itself skipped.
 #   -DKB_BUILD_FUZZ=ON with clang as the compiler (CC=clang-14 CXX=clang++-14): an ordinary
 #   target of this build (LIBS: the libraries as CMake targets).
-# Defined here, in the folder added before the targets' own (the leaf folders are added in
-# sorted order).
+# Each target's CMakeLists.txt includes this file first.
+include_guard(GLOBAL)
 if(NOT KB_BUILD_FUZZ)
-  execute_process(COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/build-target --check
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/build-target --check
     RESULT_VARIABLE fuzz_check OUTPUT_VARIABLE fuzz_check_message OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(fuzz_check EQUAL 0)
     set(KB_FUZZ_CLANG_READY ON CACHE INTERNAL "clang-14 can build libFuzzer targets")
