@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/GameProcess.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetDirectory.h"
@@ -107,31 +107,6 @@ TEST(StartUp, ALayoutErrorIsReportedAsOneLineNamingTheFileAndTheField)
     EXPECT_NE(line.find("back to the start scene"), std::string::npos) << line;
 }
 
-/// Runs the game binary with `environment` before it; its exit status and what it wrote.
-struct GameRun
-{
-    int status = -1;
-    std::string output;
-};
-
-GameRun RunGame(const std::string& environment, const std::string& arguments)
-{
-    GameRun run;
-    const std::string folders = " --data-dir " + testing::TempDir() + "kerbside-startup-data --config-dir " +
-                                testing::TempDir() + "kerbside-startup-config";
-    const std::string command = environment + " " + KB_KERBSIDE_BIN + " " + arguments + folders + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
 TEST(StartUp, ACatalogueFieldOfTheWrongTypeIsNamedAndTheGameRunsOn)
 {
     EditedCatalogueAssets assets("kerbside-bad-catalogue",
@@ -139,11 +114,11 @@ TEST(StartUp, ACatalogueFieldOfTheWrongTypeIsNamedAndTheGameRunsOn)
     for (const char* start : {"--scene Industrial --level 3", ""})
     {
         SCOPED_TRACE(*start ? start : "the start scene");
-        GameRun run = RunGame("KB_ASSETS_DIR=" + assets.root().string(),
-                              std::string("--headless --seconds 4 --log-level warning ") + start);
-        EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.output.find("catalogue.json: levels[3].name: is number, expected text"), std::string::npos)
-            << run.output;
+        test::GameProcessResult run = test::RunGameProcess(std::string("--headless --seconds 4 --log-level warning ") + start,
+                                                           "KB_ASSETS_DIR=" + assets.root().string(), true);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("catalogue.json: levels[3].name: is number, expected text"), std::string::npos)
+            << run.out;
     }
 }
 

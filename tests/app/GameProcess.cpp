@@ -1,0 +1,30 @@
+#include "app/GameProcess.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+namespace kb::test {
+
+GameProcessResult RunGameProcess(const std::string& arguments, const std::string& environment, bool withStandardError)
+{
+    GameProcessResult result;
+    const std::string folders = " --data-dir " + testing::TempDir() + "kerbside-cli-data --config-dir " +
+                                testing::TempDir() + "kerbside-cli-config";
+    const std::string command = environment + " " + KB_KERBSIDE_BIN + " " + arguments + folders +
+                                (withStandardError ? " 2>&1" : " 2>/dev/null");
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+}  // namespace kb::test
