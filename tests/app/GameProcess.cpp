@@ -8,12 +8,13 @@
 
 namespace kb::test {
 
-GameProcessResult RunGameProcess(const std::string& arguments, const std::string& environment, bool withStandardError)
+GameProcessResult RunGameProcess(const std::string& arguments, const std::string& environment, bool withStandardError,
+                                 const std::string& folders)
 {
     GameProcessResult result;
-    const std::string folders = " --data-dir " + testing::TempDir() + "kerbside-cli-data --config-dir " +
-                                testing::TempDir() + "kerbside-cli-config";
-    const std::string command = environment + " " + KB_KERBSIDE_BIN + " " + arguments + folders +
+    const std::string folderOptions = " --data-dir " + testing::TempDir() + folders + "-data --config-dir " +
+                                      testing::TempDir() + folders + "-config";
+    const std::string command = environment + " " + KB_KERBSIDE_BIN + " " + arguments + folderOptions +
                                 (withStandardError ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

@@ -11,10 +11,11 @@ struct GameProcessResult
     std::string out;  ///< what it wrote to standard output (and standard error when asked)
 };
 
-/// Runs the game binary with `arguments` and private data and config folders (a test run never
-/// touches the player's own save or settings). `environment` goes before the command
-/// ("KB_ASSETS_DIR=/tmp/a"); standard error is dropped unless `withStandardError`.
+/// Runs the game binary with `arguments` and private data and config folders,
+/// <temp>/<folders>-data and -config (a test run never touches the player's own save or
+/// settings). `environment` goes before the command ("KB_ASSETS_DIR=/tmp/a"); standard error
+/// is dropped unless `withStandardError`.
 GameProcessResult RunGameProcess(const std::string& arguments, const std::string& environment = {},
-                                 bool withStandardError = false);
+                                 bool withStandardError = false, const std::string& folders = "kerbside-cli");
 
 }  // namespace kb::test

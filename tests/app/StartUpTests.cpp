@@ -54,28 +54,31 @@ TEST(StartUp, ALevelThatCannotBeBuiltIsReportedOnceAndThePlayerStaysOnTheStartSc
 
 namespace fs = std::filesystem;
 
-/// A copy of the game's assets whose Industrial catalogue is changed by `edit`; the other
-/// folders are links to the real ones.
-class EditedCatalogueAssets
+/// The game's assets with one folder copied (`copied`, "levels/industrial") and changed by
+/// `edit`, which gets the copy's path; the other folders are links to the real ones.
+class EditedAssets
 {
 public:
     template <class Edit>
-    explicit EditedCatalogueAssets(const std::string& name, Edit edit)
+    EditedAssets(const std::string& name, const fs::path& copied, Edit edit)
         : m_root(fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid())))
     {
         fs::remove_all(m_root);
         const fs::path real = AssetDirectory::Path();
-        fs::create_directories(m_root / "levels");
+        fs::create_directories(m_root);
+        const fs::path top = *copied.begin();
         for (const fs::directory_entry& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "levels")
+            if (entry.path().filename() != top)
                 fs::create_directory_symlink(entry.path(), m_root / entry.path().filename());
-        fs::copy(real / "levels" / "industrial", m_root / "levels" / "industrial", fs::copy_options::recursive);
-        const fs::path catalogue = m_root / "levels" / "industrial" / "catalogue.json";
-        nlohmann::json record = nlohmann::json::parse(std::ifstream(catalogue));
-        edit(record, m_root / "levels" / "industrial");
-        std::ofstream(catalogue) << record.dump(2);
+        if (top != copied)
+            for (const fs::directory_entry& entry : fs::directory_iterator(real / top))
+                if (entry.path().filename() != copied.filename())
+                    fs::create_directory_symlink(entry.path(), m_root / top / entry.path().filename());
+        fs::create_directories(m_root / copied);
+        fs::copy(real / copied, m_root / copied, fs::copy_options::recursive);
+        edit(m_root / copied);
     }
-    ~EditedCatalogueAssets()
+    ~EditedAssets()
     {
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
@@ -86,9 +89,21 @@ private:
     fs::path m_root;
 };
 
+/// Changes the Industrial catalogue of a copied folder.
+template <class Edit>
+auto EditCatalogue(Edit edit)
+{
+    return [edit](const fs::path& folder) {
+        const fs::path file = folder / "catalogue.json";
+        nlohmann::json catalogue = nlohmann::json::parse(std::ifstream(file));
+        edit(catalogue);
+        std::ofstream(file) << catalogue.dump(2);
+    };
+}
+
 TEST(StartUp, ALayoutErrorIsReportedAsOneLineNamingTheFileAndTheField)
 {
-    EditedCatalogueAssets assets("kerbside-bad-layout", [](nlohmann::json&, const fs::path& folder) {
+    EditedAssets assets("kerbside-bad-layout", "levels/industrial", [](const fs::path& folder) {
         std::ofstream(folder / "level03.json") << R"({"objects": [{"type": "bay", "pos": [0, "up", 0]}]})";
     });
     AssetDirectory::SetPath(assets.root());
@@ -109,8 +124,8 @@ TEST(StartUp, ALayoutErrorIsReportedAsOneLineNamingTheFileAndTheField)
 
 TEST(StartUp, ACatalogueFieldOfTheWrongTypeIsNamedAndTheGameRunsOn)
 {
-    EditedCatalogueAssets assets("kerbside-bad-catalogue",
-                                 [](nlohmann::json& catalogue, const fs::path&) { catalogue["levels"][3]["name"] = 5; });
+    EditedAssets assets("kerbside-bad-catalogue", "levels/industrial",
+                        EditCatalogue([](nlohmann::json& catalogue) { catalogue["levels"][3]["name"] = 5; }));
     for (const char* start : {"--scene Industrial --level 3", ""})
     {
         SCOPED_TRACE(*start ? start : "the start scene");
@@ -120,6 +135,35 @@ TEST(StartUp, ACatalogueFieldOfTheWrongTypeIsNamedAndTheGameRunsOn)
         EXPECT_NE(run.out.find("catalogue.json: levels[3].name: is number, expected text"), std::string::npos)
             << run.out;
     }
+}
+
+TEST(StartUp, TextsThatAreNotUtf8LeaveTheStateSnapshotReadable)
+{
+    // A byte that starts no UTF-8 character at the front of every English text.
+    EditedAssets assets("kerbside-bad-texts", "Localization", [](const fs::path& folder) {
+        const fs::path file = folder / "English.csv";
+        std::ifstream in(file, std::ios::binary);
+        std::string text, line;
+        for (bool isHeader = true; std::getline(in, line); isHeader = false)
+        {
+            if (const std::size_t comma = line.find(','); !isHeader && comma != std::string::npos)
+                line.insert(comma + 1, "\xff");
+            text += line + "\n";
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    });
+    // A fresh install: the driving tutorial shows its first text.
+    const std::string folders = "kerbside-bad-texts-" + std::to_string(::getpid());
+    fs::remove_all(testing::TempDir() + folders + "-config");
+    test::GameProcessResult run =
+        test::RunGameProcess("--headless --scene Industrial --level 1 --frames 30 --state-json - --log-level off",
+                             "KB_ASSETS_DIR=" + assets.root().string(), false, folders);
+    fs::remove_all(testing::TempDir() + folders + "-config");
+    fs::remove_all(testing::TempDir() + folders + "-data");
+    ASSERT_EQ(run.status, 0) << run.out;
+    nlohmann::json state = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << run.out;
+    EXPECT_EQ(state["scene"]["name"], "Industrial");
 }
 
 TEST(StartUp, TheStartSceneGoesOnToTheMapAfterANormalReturn)
