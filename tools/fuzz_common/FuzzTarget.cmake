@@ -1,10 +1,13 @@
-# kb_fuzz_target(<name> SEEDS <folder> MAX_LEN <bytes> SOURCES files... [LIBS targets...] [LINK flags...])
+# kb_fuzz_target(<name> SEEDS <folder> MAX_LEN <bytes> SOURCES files... [LIBS targets...] [LINK flags...]
+#                [LINK_TARGETS libraries of this build...])
 # One libFuzzer target (with ASan and UBSan) of one reader, built with the rest of the build and
 # registered for tests/fuzz, which gives each a short bounded run (tools/fuzz_common/run-target);
 # tools/fuzz_common/run-long runs the same tests for long sessions.
 #   Normal build: clang-14 builds <build>/<name>/<name> through tools/fuzz_common/build-target,
 #   again whenever a source or a header of their folders changes (LINK: the libraries as
-#   linker flags). Without clang-14 and its libFuzzer runtime the target is left out and its
+#   linker flags). LINK_TARGETS are static libraries of this build linked as they are, without
+#   the fuzzer's instrumentation, for a reader whose checks reach far into the engine (the
+#   instrumented SOURCES take precedence over their copies in the libraries). Without clang-14 and its libFuzzer runtime the target is left out and its
 #   test reports itself skipped.
 #   -DKB_BUILD_FUZZ=ON with clang as the compiler (CC=clang-14 CXX=clang++-14): an ordinary
 #   target of this build (LIBS: the libraries as CMake targets).
@@ -22,7 +25,7 @@ if(NOT KB_BUILD_FUZZ)
 endif()
 
 function(kb_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SEEDS;MAX_LEN" "SOURCES;LIBS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEEDS;MAX_LEN" "SOURCES;LIBS;LINK;LINK_TARGETS" ${ARGN})
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set(build_target ${CMAKE_SOURCE_DIR}/tools/fuzz_common/build-target)
   set(out ${CMAKE_BINARY_DIR}/${name})
@@ -37,7 +40,7 @@ function(kb_fuzz_target name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_LINK_TARGETS})
   elseif(KB_FUZZ_CLANG_READY)
     # The binary depends on its sources and on the headers of their folders and of the engine.
     set(headers)
@@ -49,9 +52,14 @@ function(kb_fuzz_target name)
     file(GLOB_RECURSE engine_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/core/*.h)
     list(APPEND headers ${engine_headers})
     list(REMOVE_DUPLICATES headers)
+    set(link_group)
+    if(ARG_LINK_TARGETS)
+      list(TRANSFORM ARG_LINK_TARGETS REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE link_files)
+      set(link_group -Wl,--start-group ${link_files} -Wl,--end-group)
+    endif()
     add_custom_command(OUTPUT ${binary}
-      COMMAND ${build_target} ${binary} ${ARG_SOURCES} -- ${ARG_LINK}
-      DEPENDS ${build_target} ${ARG_SOURCES} ${headers}
+      COMMAND ${build_target} ${binary} ${ARG_SOURCES} -- ${link_group} ${ARG_LINK}
+      DEPENDS ${build_target} ${ARG_SOURCES} ${headers} ${ARG_LINK_TARGETS}
       COMMENT "Building the fuzz target ${name} with clang-14"
       VERBATIM)
     add_custom_target(kb_${name} ALL DEPENDS ${binary})
