@@ -36,7 +36,9 @@ bool HasDisplay()
 
 bool WriteState(Engine& engine, const std::string& target)
 {
-    std::string text = BuildStateJson(engine).dump(2) + "\n";
+    // Texts come from data files (a table's bytes need not be UTF-8): those are written with
+    // U+FFFD rather than ending the run with an exception.
+    std::string text = BuildStateJson(engine).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-")
     {
         std::fwrite(text.data(), 1, text.size(), stdout);

@@ -1,5 +1,7 @@
 #include "data/SaveManager.h"
 
+#include <algorithm>
+
 #include "data/CarCatalogue.h"
 #include "data/CoinFormat.h"
 #include "data/Constants.h"
@@ -77,6 +79,12 @@ void SaveManager::SetPlayerMoney(int value)
         hook->MoneyTextAnimUp();
 }
 
+void SaveManager::AddPlayerMoney(int amount)
+{
+    const long long sum = (long long)m_playerMoney + amount;
+    SetPlayerMoney(int(std::clamp<long long>(sum, 0, MAX_PLAYER_MONEY)));
+}
+
 void SaveManager::SetNewPlayerState()
 {
     maps.fill(MapProgress{});
@@ -138,9 +146,8 @@ void SaveManager::Load()
         MapProgress& progress = maps[map.index()];
         progress.unlocked = gameData.unlocked[map.index()];
         progress.isUnlocked = map.isUnlockedField != nullptr && gameData.isUnlocked[map.index()];
-        if (progress.unlocked <= 0)
-            progress.unlocked = 1;
     }
+    ClampLoadedProgress();
 
     // Every mode spawns PlayerCars::cars[ownedCarIndex]; an index outside the catalogue would
     // reach past the template list. The player drives a car they own instead.
@@ -163,6 +170,33 @@ void SaveManager::UpdateMapUnlocks()
         if (const ParkingMap* opener = ParkingMaps::OpenedBy(map); opener != nullptr && map.isUnlockedField != nullptr)
             if (maps[opener->index()].unlocked > MAP_UNLOCK_AFTER)
                 maps[map.index()].isUnlocked = true;
+}
+
+void SaveManager::ClampLoadedProgress()
+{
+    if (m_playerMoney < 0 || m_playerMoney > MAX_PLAYER_MONEY)
+    {
+        const int clamped = std::clamp(m_playerMoney, 0, MAX_PLAYER_MONEY);
+        Log::Warning(LOG, "gd: field playerMoney " + std::to_string(m_playerMoney) + " is outside 0.." +
+                              std::to_string(MAX_PLAYER_MONEY) + "; read as " + std::to_string(clamped));
+        m_playerMoney = clamped;
+    }
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        int& unlocked = maps[map.index()].unlocked;
+        // 0 is what a record without the member reads as: a map not played yet. Past the last
+        // level the counter stands one above it (every level won).
+        const int last = map.levelCount + 1;
+        if (unlocked == 0)
+            unlocked = 1;
+        if (unlocked < 1 || unlocked > last)
+        {
+            const int clamped = std::clamp(unlocked, 1, last);
+            Log::Warning(LOG, std::string("gd: field ") + map.unlockedField + " " + std::to_string(unlocked) +
+                                  " is outside 1.." + std::to_string(last) + "; read as " + std::to_string(clamped));
+            unlocked = clamped;
+        }
+    }
 }
 
 std::string SaveManager::BuildCarStrings() const

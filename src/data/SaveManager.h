@@ -27,6 +27,9 @@ public:
     static constexpr int NEW_PLAYER_MONEY = 4000;
     /// A map opens the next one once its counter passes this (its level 25 is open).
     static constexpr int MAP_UNLOCK_AFTER = 24;
+    /// Most coins a player can hold: far above any career's earnings and far enough below the
+    /// int range that no prize, doubled or not, can wrap the amount negative.
+    static constexpr int MAX_PLAYER_MONEY = 999'999'999;
 
     /// The live holder, or a new one on an object "SaveManager" that survives loads (what the
     /// start scene holds; the app calls this before a scene chosen with --scene is built).
@@ -74,6 +77,9 @@ public:
     /// Stores the coins, then refreshes the menu's coin text if a hook is registered: the text
     /// shows the amount and flashes down when it fell, up otherwise. Does not save.
     void SetPlayerMoney(int value);
+    /// Adds `amount` coins (negative to spend) through SetPlayerMoney, the sum kept within
+    /// 0..MAX_PLAYER_MONEY. Every prize, reward and gift goes through here. Does not save.
+    void AddPlayerMoney(int amount);
     int OwnedCarIndex() const { return ownedCarIndex; }
     void SetOwnedCarIndex(int index) { ownedCarIndex = index; }
 
@@ -106,6 +112,9 @@ protected:
 
 private:
     void SetNewPlayerState();
+    /// Brings coins and level counters read from the file into their ranges, with a warning
+    /// naming each field that was outside.
+    void ClampLoadedProgress();
     /// The first car the player owns; car 0 when the catalogue marks none owned.
     int FirstOwnedCar() const;
     std::string BuildCarStrings() const;

@@ -118,6 +118,9 @@ Status ParkingLevelManager::InitMap()
     SaveManager* save = SaveManager::instance();
     int n = save != nullptr ? save->selectedLevel : 1;
     const std::string map = m_map->sceneName;
+    // Without its catalogue the map has no levels at all: that problem is the one to name.
+    if (!catalogueProblem.empty())
+        return Status::Fail(catalogueProblem);
     if (n < 1 || n > m_map->levelCount || n >= int(levelData.levels.size()))
         return Status::Fail("level " + std::to_string(n) + " is not in the catalogue (levels 1.." +
                             std::to_string(std::min<int>(m_map->levelCount, int(levelData.levels.size()) - 1)) + ")");
@@ -229,8 +232,11 @@ void ParkingLevelManager::Update()
 {
     if (!updateControl)
         return;
-    // Both checks run even when the first ends the level.
+    // The first outcome settles the level: a hit in the frame the car stands parked ends it,
+    // and the parking is not paid as well.
     GameOver();
+    if (!updateControl)
+        return;
     CheckFinish();
     m_liveSeconds += double(Time::deltaTime());
     levelTimeForRewarded = float(m_liveSeconds);
@@ -434,7 +440,7 @@ void ParkingLevelManager::MissionSuccess()
         earnedGoldText->text = FormatCoins(levelPrize);
     SaveManager* save = SaveManager::instance();
     if (save != nullptr)
-        save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
+        save->AddPlayerMoney(levelPrize);
     UnlockLevel();
     if (levelPrize > DOUBLE_COINS_ABOVE)
         StartSequence(DoubleGoldSplash());
@@ -489,7 +495,7 @@ void ParkingLevelManager::AdFinishedDouble()
     TextCountAnim(earnedGoldText, float(levelPrize), float(2 * levelPrize), 0.6f);
     if (SaveManager* save = SaveManager::instance())
     {
-        save->SetPlayerMoney(save->PlayerMoney() + levelPrize);
+        save->AddPlayerMoney(levelPrize);
         save->Save();
     }
 }

@@ -30,6 +30,7 @@ public:
     PlayerCars playerCars;          ///< car templates by catalogue index
     LevelCarData levelCarsData;     ///< the map's parked cars
     LevelDataNew levelData;         ///< the map's catalogue and finish marker
+    std::string catalogueProblem;   ///< why the map's catalogue could not be read; empty when it was
     Text* nextLevelText = nullptr;
     Text* earnedGoldText = nullptr;
     RectTransform* background = nullptr;

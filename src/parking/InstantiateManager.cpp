@@ -68,7 +68,7 @@ void InstantiateManager::Awake()
     }
     if (!status)
     {
-        Log::Error("level", "shared level scene: " + status.error() + "; back to the start scene");
+        Log::Error("level", "shared level scene: " + status.error() + "; back to the menu");
         SceneManager::LoadScene(0);
     }
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "parking/LevelBuild.h"
+#include "parking/LayoutFile.h"
 
 namespace kb {
 namespace {
@@ -114,7 +114,7 @@ struct Collector
                 break;
             case LayoutNode::Type::ParkedCar:
             {
-                int k = LevelBuild::ParseLevelCarIndex(n.name);
+                int k = LayoutFile::ParkedCarTemplateIndex(n.name);
                 if (k < 0 || k >= limits.parkedCarTemplates)
                 {
                     report.errors.push_back(where + ": parked car '" + n.name + "' names template " + std::to_string(k) +

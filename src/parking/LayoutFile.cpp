@@ -1,10 +1,9 @@
 #include "parking/LayoutFile.h"
 
-#include "parking/FinishMarker.h"
-#include "parking/LevelMarkers.h"
-#include "platform/core/GameObject.h"
+#include <charconv>
+#include <limits>
+
 #include "platform/core/JsonFieldReader.h"
-#include "platform/core/Scene.h"
 
 namespace kb {
 namespace {
@@ -49,6 +48,9 @@ void ReadNode(const JsonFieldReader& object, LayoutNode& node)
         }
         else if (node.name.empty())
             object.FailField("car", "missing (the parked-car template index)");
+        else if (LayoutFile::ParkedCarTemplateIndex(node.name) < 0)
+            object.FailField("name", "'" + node.name + "' is outside the template indices 0.." +
+                                         std::to_string(std::numeric_limits<int>::max()));
     }
     else if (type == "prop")
     {
@@ -104,51 +106,6 @@ void ReadLayout(const JsonFieldReader& root, std::string_view sourceName, Layout
     ReadList(root.Field("objects"), layout.objects);
 }
 
-const char* DefaultName(LayoutNode::Type type)
-{
-    switch (type)
-    {
-    case LayoutNode::Type::Start: return "CarPosition";
-    case LayoutNode::Type::Bay: return "FinishPosition";
-    case LayoutNode::Type::ParkedCar: return "0";
-    case LayoutNode::Type::Prop: return "Prop";
-    case LayoutNode::Type::Arrow: return "Arrow";
-    case LayoutNode::Type::GroundArrow: return "GroundArrow";
-    case LayoutNode::Type::Gate: return "Gate";
-    case LayoutNode::Type::Group: return "Group";
-    }
-    return "Object";
-}
-
-void BuildNode(GameObject& parent, const LayoutNode& node)
-{
-    std::string name = node.name.empty() ? DefaultName(node.type) : node.name;
-    if (node.type == LayoutNode::Type::Prop && node.name.empty())
-        name = std::string(LevelProps::KindName(node.prop));
-    GameObject& object = parent.scene().CreateObject(name, &parent.transform());
-    object.transform().SetLocalPosition(node.position);
-    object.transform().SetLocalRotation(Quat::Euler(node.rotation));
-    switch (node.type)
-    {
-    case LayoutNode::Type::Start: object.AddComponent<CarPosition>(); break;
-    case LayoutNode::Type::Bay:
-        object.AddComponent<FinishPosition>();
-        LevelProps::BuildPaintedBay(object, FinishMarker::BAY_WIDTH, FinishMarker::BAY_LENGTH);
-        break;
-    case LayoutNode::Type::ParkedCar: object.AddComponent<LevelCar>(); break;
-    case LayoutNode::Type::Prop: LevelProps::Build(object, node.prop, node.size, node.variant); break;
-    case LayoutNode::Type::Arrow: LevelProps::BuildGuidanceArrow(object); break;
-    case LayoutNode::Type::GroundArrow: LevelProps::BuildGroundArrow(object); break;
-    case LayoutNode::Type::Gate: LevelProps::BuildGate(object, node.gateWidth); break;
-    case LayoutNode::Type::Group:
-        for (const LayoutNode& child : node.children)
-            BuildNode(object, child);
-        break;
-    }
-    if (!node.active)
-        object.SetActive(false);
-}
-
 }  // namespace
 
 Result<Layout> LayoutFile::Parse(const std::string& text, const std::string& sourceName)
@@ -165,12 +122,17 @@ Result<Layout> LayoutFile::Load(const std::filesystem::path& file)
     });
 }
 
-ObjectTemplate LayoutFile::MakeTemplate(Layout layout, std::string name)
+int LayoutFile::ParkedCarTemplateIndex(const std::string& name)
 {
-    return ObjectTemplate{std::move(name), [layout = std::move(layout)](GameObject& root) {
-                              for (const LayoutNode& node : layout.objects)
-                                  BuildNode(root, node);
-                          }};
+    int value = 0;
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    // A number too large for an index selects no template (reading it as 0 would place the
+    // wrong car without a word).
+    if (error == std::errc::result_out_of_range || (error == std::errc() && value < 0))
+        return -1;
+    if (error != std::errc() || end != name.data() + name.size())
+        return 0;
+    return value;
 }
 
 }  // namespace kb

@@ -6,7 +6,6 @@
 
 #include "parking/LevelProps.h"
 #include "platform/core/Math.h"
-#include "platform/core/ObjectTemplate.h"
 #include "platform/core/Result.h"
 
 namespace kb {
@@ -57,8 +56,9 @@ public:
     /// ("level03.json: objects[4].pos: expected three numbers").
     static Result<Layout> Load(const std::filesystem::path& file);
     static Result<Layout> Parse(const std::string& text, const std::string& sourceName);
-    /// The template that builds the layout under a root named `name`.
-    static ObjectTemplate MakeTemplate(Layout layout, std::string name);
+    /// The template index a parked car's marker name selects: its decimal value, 0 if it is
+    /// not a number, -1 for a negative number or one outside the int range (no template).
+    static int ParkedCarTemplateIndex(const std::string& name);
 };
 
 }  // namespace kb

@@ -1,9 +1,9 @@
 #include "parking/LevelBuild.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "parking/CarCollision.h"
+#include "parking/LayoutFile.h"
 #include "parking/LevelMarkers.h"
 #include "parking/ParkingProbes.h"
 #include "platform/core/Objects.h"
@@ -30,14 +30,7 @@ void SortBySiblingIndex(std::vector<T*>& items, auto objectOf)
 }
 }  // namespace
 
-int LevelBuild::ParseLevelCarIndex(const std::string& name)
-{
-    int value = 0;
-    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-    if (error != std::errc() || end != name.data() + name.size())
-        return 0;
-    return value;
-}
+int LevelBuild::ParseLevelCarIndex(const std::string& name) { return LayoutFile::ParkedCarTemplateIndex(name); }
 
 Status LevelBuild::BuildLayout(const Levels& entry, const std::vector<ObjectTemplate>& levelCars, BuiltLevel& out,
                                const std::string& what)

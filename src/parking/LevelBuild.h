@@ -53,7 +53,7 @@ public:
     static Status BuildCommon(const ObjectTemplate& playerCar, const ObjectTemplate& finishObject, BuiltLevel& out);
     /// Moves the finish marker to place `index` and switches the guidance arrows to it.
     static void GoNextFinish(BuiltLevel& level, int index);
-    /// The template index a LevelCar marker's name selects: its decimal value, 0 if none.
+    /// The template index a LevelCar marker's name selects (LayoutFile::ParkedCarTemplateIndex).
     static int ParseLevelCarIndex(const std::string& name);
 };
 

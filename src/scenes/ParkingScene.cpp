@@ -7,7 +7,6 @@
 #include "parking/LevelCatalogue.h"
 #include "parking/LevelPanels.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
@@ -47,8 +46,8 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
     }
     else
     {
-        // The manager finds no levels and goes back to the start scene, naming the problem.
-        Log::Error("level", catalogue.error());
+        // The manager reports it, once, as it sends the player back to the menu.
+        manager.catalogueProblem = catalogue.error();
     }
     manager.playerCars = CarCatalogue::Shared().playerCars;
 

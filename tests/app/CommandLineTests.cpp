@@ -4,35 +4,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/GameProcess.h"
 #include "support/HeadlessGame.h"
 
 namespace kb {
 namespace {
 
-struct RunResult
-{
-    int status = -1;
-    std::string out;
-};
+using RunResult = test::GameProcessResult;
 
-RunResult RunKerbside(const std::string& arguments)
-{
-    RunResult result;
-    // Private folders: a test run never touches the player's own save or settings.
-    std::string folders = " --data-dir " + testing::TempDir() + "kerbside-cli-data --config-dir " +
-                          testing::TempDir() + "kerbside-cli-config";
-    std::string command = std::string(KB_KERBSIDE_BIN) + " " + arguments + folders + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.out.append(buffer, n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+RunResult RunKerbside(const std::string& arguments) { return test::RunGameProcess(arguments); }
 
 TEST(CommandLine, HeadlessCoreTestRunsTwoSecondsOfFrames)
 {

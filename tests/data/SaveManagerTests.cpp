@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "data/CarCatalogue.h"
@@ -175,9 +177,9 @@ const LoadCase LOAD_CASES[] = {
      25, 1, 1, true, false, 0, 0},
     {"Industrial 24 does not", {{"unlockedIndustrial", 24}, {"unlockedNightCity", 1}, {"unlockedBackStreet", 1}},
      24, 1, 1, false, false, 0, 0},
-    {"NightCity 30 opens BackStreet",
+    {"NightCity past its last level opens BackStreet",
      {{"unlockedIndustrial", 26}, {"unlockedNightCity", 30}, {"unlockedBackStreet", 1}, {"isUnlockedBackStreet", false}},
-     26, 30, 1, true, true, 0, 0},
+     26, 26, 1, true, true, 0, 0},
     {"a saved open flag stays open below the threshold",
      {{"unlockedIndustrial", 3}, {"unlockedNightCity", 1}, {"unlockedBackStreet", 1}, {"isUnlockedNightCity", true}},
      3, 1, 1, true, false, 0, 0},
@@ -211,6 +213,72 @@ TEST_F(SaveManagerTest, LoadRepairsCountersAndAppliesTheMapUnlockRule)
         EXPECT_EQ(holder.PlayerMoney(), c.money);
         EXPECT_EQ(holder.OwnedCarIndex(), c.carIndex);
         EXPECT_TRUE(std::filesystem::exists(GdPath())) << "a readable file is never moved";
+    }
+}
+
+struct ClampCase
+{
+    const char* name;
+    nlohmann::ordered_json record;
+    int money, industrial, backStreet;
+    const char* warningPart;  ///< null: no warning
+};
+
+const ClampCase CLAMP_CASES[] = {
+    {"coins near the int range", {{"playerMoney", 2'147'483'600}}, SaveManager::MAX_PLAYER_MONEY, 1, 1,
+     "playerMoney 2147483600 is outside 0..999999999"},
+    {"negative coins", {{"playerMoney", -5}}, 0, 1, 1, "playerMoney -5 is outside"},
+    {"the most coins", {{"playerMoney", SaveManager::MAX_PLAYER_MONEY}}, SaveManager::MAX_PLAYER_MONEY, 1, 1, nullptr},
+    {"a counter past the map's levels", {{"unlockedIndustrial", 2'000'000'000}}, 0, 26, 1,
+     "unlockedIndustrial 2000000000 is outside 1..26"},
+    {"every level of a map won", {{"unlockedBackStreet", 21}}, 0, 1, 21, nullptr},
+    {"a counter past BackStreet's 20 levels", {{"unlockedBackStreet", 22}}, 0, 1, 21, "unlockedBackStreet 22"},
+    {"a negative counter", {{"unlockedIndustrial", -7}}, 0, 1, 1, "unlockedIndustrial -7 is outside 1..26"},
+};
+
+TEST_F(SaveManagerTest, LoadClampsCoinsAndCountersOutsideTheirRangesWithAWarning)
+{
+    for (const ClampCase& c : CLAMP_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        WriteRecord(c.record);
+        warnings.clear();
+        SaveManager& holder = Restart();
+        EXPECT_EQ(holder.PlayerMoney(), c.money);
+        EXPECT_EQ(holder.unlockedIndustrial(), c.industrial);
+        EXPECT_EQ(holder.unlockedBackStreet(), c.backStreet);
+        if (c.warningPart == nullptr)
+        {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.warningPart), std::string::npos) << warnings[0];
+        EXPECT_TRUE(std::filesystem::exists(GdPath())) << "the rest of the progress is kept";
+    }
+}
+
+TEST_F(SaveManagerTest, AddedCoinsStayWithinZeroAndTheMaximum)
+{
+    SaveManager& holder = CreateHolder();
+    const struct
+    {
+        const char* name;
+        int before, added, after;
+    } cases[] = {
+        {"a prize", 4000, 250, 4250},
+        {"a prize past the maximum", SaveManager::MAX_PLAYER_MONEY - 10, 1'000'000, SaveManager::MAX_PLAYER_MONEY},
+        {"the largest addition onto the maximum", SaveManager::MAX_PLAYER_MONEY, std::numeric_limits<int>::max(),
+         SaveManager::MAX_PLAYER_MONEY},
+        {"spending", 4000, -1500, 2500},
+        {"spending more than there is", 100, std::numeric_limits<int>::min(), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        holder.SetPlayerMoney(c.before);
+        holder.AddPlayerMoney(c.added);
+        EXPECT_EQ(holder.PlayerMoney(), c.after);
     }
 }
 

@@ -99,6 +99,13 @@ TEST_F(LevelBuilding, DataErrorsAreReportedWithoutReadingOutsideTheArrays)
              Mark<LevelCar>(root, "7", Vector3(0));
          },
          "names template 7"},
+        {"parked car named by a number past the int range",
+         [](GameObject& root) {
+             Mark<CarPosition>(root, "s", Vector3(0));
+             Mark<FinishPosition>(root, "f", Vector3(0));
+             Mark<LevelCar>(root, "4294967306", Vector3(0));
+         },
+         "parked car '4294967306' names template -1"},
         {"no start", [](GameObject& root) { Mark<FinishPosition>(root, "f", Vector3(0)); }, "no active CarPosition"},
         {"no place", [](GameObject& root) { Mark<CarPosition>(root, "s", Vector3(0)); }, "no active FinishPosition"},
     };

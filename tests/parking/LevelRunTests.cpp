@@ -168,6 +168,37 @@ TEST_F(LevelRun, OnePlaceStandingInDShowsTheHintThenPInCompletesPaysUnlocksAndSa
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "gd"));
 }
 
+TEST_F(LevelRun, AHitInTheFrameTheCarStandsParkedEndsTheLevelWithoutPaying)
+{
+    Boot(1);
+    ASSERT_TRUE(WaitParkedInPlace());
+    manager()->updateControl = false;  // P and the hit reach the checks in the same frame
+    ShiftToP();
+    CarCollision::OnHitAction();
+    manager()->updateControl = true;
+    game->StepFrames(1);
+    EXPECT_TRUE(panel("gameOver"));
+    EXPECT_FALSE(panel("success")) << "the hit settled the level";
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 1);
+    EXPECT_FALSE(fs::exists(fs::path(dataDir) / "gd")) << "nothing saved for a lost level";
+    game->StepSeconds(2.0f);
+    EXPECT_FALSE(panel("success"));
+}
+
+TEST_F(LevelRun, APrizeOnTopOfNearlyTheIntRangeKeepsTheCoinsAtTheMaximumAndSavesThem)
+{
+    Boot(1);
+    SaveManager::instance()->SetPlayerMoney(2'147'483'600);
+    ASSERT_TRUE(WaitParkedInPlace());
+    ShiftToP();
+    ASSERT_TRUE(panel("success"));
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), SaveManager::MAX_PLAYER_MONEY);
+    SaveFileStore::ReadResult saved = SaveFileStore::Read("gd", {true, SaveManager::EncodePassword()});
+    ASSERT_EQ(saved.status, SaveFileStore::ReadStatus::Ok);
+    EXPECT_EQ(saved.record["playerMoney"], SaveManager::MAX_PLAYER_MONEY);
+}
+
 TEST_F(LevelRun, AnOlderLevelPaysAgainButUnlocksNothing)
 {
     Boot(7);

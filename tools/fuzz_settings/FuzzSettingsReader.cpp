@@ -37,7 +37,7 @@ void CheckText(std::string_view text)
 
 const std::filesystem::path& Folder()
 {
-    // Under TMPDIR, which run-short points to a folder of its own; one folder per process, as
+    // Under TMPDIR, which run-target points to a folder of its own; one folder per process, as
     // libFuzzer may run several.
     static const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("kb-fuzz-settings-" + std::to_string(::getpid()));

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonBounds.h"
+
 namespace kb {
 namespace {
 
@@ -34,6 +36,37 @@ std::string Shown(const json& value)
     return value.type_name();
 }
 
+/// The parser's message without its "[json.exception.parse_error.101] " tag, which means
+/// nothing to an author.
+std::string WithoutTag(std::string_view what)
+{
+    if (std::size_t tagEnd = what.find("] "); !what.empty() && what.front() == '[' && tagEnd != what.npos)
+        what.remove_prefix(tagEnd + 2);
+    return std::string(what);
+}
+
+/// " at line L, column C" of the first place `text` holds the part of `message` in single
+/// quotes; empty when there is none.
+std::string PlaceOfQuoted(std::string_view text, std::string_view message)
+{
+    const std::size_t open = message.find('\'');
+    const std::size_t close = open == message.npos ? message.npos : message.find('\'', open + 1);
+    if (close == message.npos || close == open + 1)
+        return {};
+    const std::size_t at = text.find(message.substr(open + 1, close - open - 1));
+    if (at == text.npos)
+        return {};
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        if (text[i] == '\n')
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+}
+
 }  // namespace
 
 Result<json> JsonFieldReader::Load(const std::filesystem::path& file)
@@ -41,6 +74,12 @@ Result<json> JsonFieldReader::Load(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return Result<json>::Fail(file.string() + ": cannot open for reading");
+    // A file past the size bound is refused before it is read into memory.
+    std::error_code sizeError;
+    if (const std::uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+        !sizeError && bytes > JsonBounds{}.maxBytes)
+        return Result<json>::Fail(file.string() + ": " + std::to_string(bytes) + " bytes, more than the " +
+                                  std::to_string(JsonBounds{}.maxBytes) + " accepted");
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad())
@@ -50,18 +89,25 @@ Result<json> JsonFieldReader::Load(const std::filesystem::path& file)
 
 Result<json> JsonFieldReader::Parse(std::string_view text, std::string_view file)
 {
+    // Past the bounds a text is not one of our assets, and deep nesting would exhaust the stack
+    // of the recursive parser and of every later walk over the value.
+    if (Status bounded = CheckJsonBounds(text); !bounded)
+        return Result<json>::Fail(std::string(file) + ": " + bounded.error());
     try
     {
         return Result<json>::Ok(json::parse(text));
     }
+    catch (const json::out_of_range& e)
+    {
+        // A number beyond a double ("1e400"): the parser names the number but not where it is.
+        return Result<json>::Fail(std::string(file) + ": not valid JSON: " + WithoutTag(e.what()) +
+                                  PlaceOfQuoted(text, e.what()));
+    }
     catch (const json::exception& e)
     {
         // Assets are read once, at start: the parser's exception is the cheapest way to its
-        // line and column. Its "[json.exception.parse_error.101] " tag means nothing to an author.
-        std::string_view what = e.what();
-        if (std::size_t tagEnd = what.find("] "); !what.empty() && what.front() == '[' && tagEnd != what.npos)
-            what.remove_prefix(tagEnd + 2);
-        return Result<json>::Fail(std::string(file) + ": not valid JSON: " + std::string(what));
+        // line and column.
+        return Result<json>::Fail(std::string(file) + ": not valid JSON: " + WithoutTag(e.what()));
     }
 }
 

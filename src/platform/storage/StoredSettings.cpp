@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,9 @@ struct Store
     /// The file is there but could not be read: it may hold the player's settings, so this run
     /// never writes over it.
     bool isFileUnreadable = false;
+    /// Keys whose value of the wrong type was reported this run: a getter called every frame
+    /// says it once.
+    std::set<std::string, std::less<>> reportedKeys;
 };
 
 Store& TheStore()
@@ -46,6 +50,7 @@ void LoadFromDisk(Store& store)
     store.values = nlohmann::json::object();
     store.isLoaded = true;
     store.isFileUnreadable = false;
+    store.reportedKeys.clear();
     std::filesystem::path path = StoredSettings::FilePath();
     for (const std::string& name : AtomicFile::RemoveStaleTemporaries(path))
         Log::Info(LOG, "removed " + name + ", left by a write that was cut off");
@@ -82,6 +87,23 @@ const nlohmann::json* Find(std::string_view key)
     const nlohmann::json& values = Loaded().values;
     auto it = values.find(key);
     return it == values.end() ? nullptr : &*it;
+}
+
+/// Says once per key that its value cannot be read as asked, naming the file and the key; the
+/// caller falls back to its default.
+void ReportUnreadable(std::string_view key, std::string_view problem)
+{
+    Store& store = Loaded();
+    if (store.reportedKeys.find(key) != store.reportedKeys.end())
+        return;
+    store.reportedKeys.emplace(key);
+    Log::Warning(LOG, StoredSettings::FilePath().string() + ": " + std::string(key) + ": " + std::string(problem) +
+                          "; using the default");
+}
+
+std::string TypeProblem(const nlohmann::json& value, const char* expected)
+{
+    return std::string("is ") + value.type_name() + ", expected " + expected;
 }
 
 void Persist(Store& store)
@@ -135,34 +157,56 @@ bool StoredSettings::HasKey(std::string_view key)
 int StoredSettings::GetInt(std::string_view key, int defaultValue)
 {
     const nlohmann::json* value = Find(key);
-    if (value == nullptr || !value->is_number_integer())
+    if (value == nullptr)
         return defaultValue;
-    if (value->is_number_unsigned())
+    if (!value->is_number_integer())
     {
-        auto u = value->get<std::uint64_t>();
-        return u <= std::uint64_t(std::numeric_limits<int>::max()) ? int(u) : defaultValue;
-    }
-    auto i = value->get<std::int64_t>();
-    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        ReportUnreadable(key, value->is_number() ? value->dump() + " is not a whole number"
+                                                 : TypeProblem(*value, "a whole number"));
         return defaultValue;
-    return int(i);
+    }
+    const bool isInRange = value->is_number_unsigned()
+                               ? value->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                               : value->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                     value->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!isInRange)
+    {
+        ReportUnreadable(key, value->dump() + " is outside the whole numbers a setting holds");
+        return defaultValue;
+    }
+    return value->is_number_unsigned() ? int(value->get<std::uint64_t>()) : int(value->get<std::int64_t>());
 }
 
 float StoredSettings::GetFloat(std::string_view key, float defaultValue)
 {
     const nlohmann::json* value = Find(key);
-    if (value == nullptr || !value->is_number())
+    if (value == nullptr)
         return defaultValue;
+    if (!value->is_number())
+    {
+        ReportUnreadable(key, TypeProblem(*value, "a number"));
+        return defaultValue;
+    }
     // 1e39 is a valid JSON number but no float.
     const float number = value->get<float>();
-    return std::isfinite(number) ? number : defaultValue;
+    if (!std::isfinite(number))
+    {
+        ReportUnreadable(key, value->dump() + " is beyond float range");
+        return defaultValue;
+    }
+    return number;
 }
 
 std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue)
 {
     const nlohmann::json* value = Find(key);
-    if (value == nullptr || !value->is_string())
+    if (value == nullptr)
         return std::string(defaultValue);
+    if (!value->is_string())
+    {
+        ReportUnreadable(key, TypeProblem(*value, "text"));
+        return std::string(defaultValue);
+    }
     return value->get<std::string>();
 }
 

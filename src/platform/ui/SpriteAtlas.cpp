@@ -1,5 +1,6 @@
 #include "platform/ui/SpriteAtlas.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,8 +24,14 @@ Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
         return Result<SpriteAtlas>::Fail(jsonPath + ": not a JSON object");
     if (!index.contains("sprites") || !index["sprites"].is_object())
         return Result<SpriteAtlas>::Fail(jsonPath + ": field 'sprites' is missing or not an object");
-    float scale = index.value("scale", 1.0f);
-    if (!(scale > 0.0f))
+    float scale = 1.0f;
+    if (auto it = index.find("scale"); it != index.end())
+    {
+        if (!it->is_number())
+            return Result<SpriteAtlas>::Fail(jsonPath + ": field 'scale' is " + it->type_name() + ", expected a number");
+        scale = it->get<float>();
+    }
+    if (!(scale > 0.0f) || !std::isfinite(scale))
         return Result<SpriteAtlas>::Fail(jsonPath + ": field 'scale' must be above 0");
 
     auto texture = Texture::LoadPng(folder + "/icons.png", Texture::Filter::Mipmapped);

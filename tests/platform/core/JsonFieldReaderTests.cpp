@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -141,7 +143,8 @@ const MalformedTextCase MALFORMED_TEXT_CASES[] = {
     {"truncated text", R"({"name": "Pip)", "line 1, column 14"},
     {"names without quotes", "{wheels: []}", "line 1, column 2"},
     {"trailing comma", R"({"wheels": [1, 2,]})", "line 1, column 18"},
-    {"number beyond a double", R"({"mass": 1e999})", "'1e999'"},
+    {"number beyond a double", R"({"mass": 1e999})", "'1e999' at line 1, column 10"},
+    {"number beyond a double on a later line", "{\n  \"wheels\": [\n    -2e500]}", "'-2e500' at line 3, column 5"},
     {"bad escape", R"({"name": "\uZZZZ"})", "line 1, column"},
 };
 
@@ -156,6 +159,53 @@ TEST(JsonFieldReader, MalformedTextComesBackAsAMessageNotAnException)
         EXPECT_EQ(parsed.error().rfind("assets/cars/car03.json: not valid JSON: ", 0), 0u) << parsed.error();
         EXPECT_NE(parsed.error().find(c.detail), std::string::npos) << parsed.error();
     }
+}
+
+TEST(JsonFieldReader, TextsPastTheNestingAndSizeBoundsAreRefusedBeforeParsing)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* detail;
+    } cases[] = {
+        {"lists nested 50,000 deep", std::string(50000, '[') + std::string(50000, ']'), "nested more than 64 deep"},
+        {"objects nested 65 deep",
+         [] {
+             std::string text;
+             for (int i = 0; i < 65; ++i)
+                 text += "{\"a\": ";
+             return text + "1" + std::string(65, '}');
+         }(),
+         "nested more than 64 deep"},
+        {"a text of 5 MB", "{\"name\": \"" + std::string(5 << 20, 'x') + "\"}", "bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Result<json> parsed = Result<json>::Ok(json());
+        EXPECT_NO_THROW(parsed = JsonFieldReader::Parse(c.text, "assets/cars/car03.json"));
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_EQ(parsed.error().rfind("assets/cars/car03.json: ", 0), 0u) << parsed.error().substr(0, 200);
+        EXPECT_NE(parsed.error().find(c.detail), std::string::npos) << parsed.error().substr(0, 200);
+    }
+    EXPECT_TRUE(JsonFieldReader::Parse(std::string(64, '[') + std::string(64, ']'), "a.json").ok()) << "64 deep is ours";
+}
+
+TEST(JsonFieldReader, AFilePastTheSizeBoundIsRefusedWithoutReadingIt)
+{
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "kb-json-reader-huge.json";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[";
+        out.seekp(std::streamoff(5) << 20);
+        out << "]";
+    }
+    Result<json> loaded = JsonFieldReader::Load(file);
+    std::filesystem::remove(file);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().find("kb-json-reader-huge.json: "), std::string::npos) << loaded.error();
+    EXPECT_NE(loaded.error().find("bytes"), std::string::npos) << loaded.error();
 }
 
 TEST(JsonFieldReader, AMissingFileIsNamed)

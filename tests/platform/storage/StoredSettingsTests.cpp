@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -201,6 +202,35 @@ TEST_F(StoredSettingsTest, AFailedWriteKeepsTheOldFileAndTheValueForThisRun)
     EXPECT_EQ(warnings.size(), 1u) << "one warning for a run of failed writes";
     StoredSettings::Reload();
     EXPECT_EQ(StoredSettings::GetInt("fx", 0), 1);
+}
+
+TEST_F(StoredSettingsTest, AValueOfTheWrongTypeIsReportedOnceNamingTheFileAndTheKey)
+{
+    test::WriteBytes(File(), R"({"fx":"loud","graphic":1.5,"savePassword":3,"music":1e39,"big":99999999999})");
+    StoredSettings::Reload();
+    const struct
+    {
+        const char* name;
+        std::function<void()> read;
+        const char* warningPart;
+    } cases[] = {
+        {"text for a number", [] { EXPECT_FLOAT_EQ(StoredSettings::GetFloat("fx", 1.0f), 1.0f); }, "fx: is string, expected a number"},
+        {"a fraction for a whole number", [] { EXPECT_EQ(StoredSettings::GetInt("graphic", 2), 2); }, "graphic: 1.5 is not a whole number"},
+        {"a number for text", [] { EXPECT_EQ(StoredSettings::GetString("savePassword", "pw"), "pw"); }, "savePassword: is number, expected text"},
+        {"beyond a float", [] { EXPECT_FLOAT_EQ(StoredSettings::GetFloat("music", 0.5f), 0.5f); }, "music: 1e+39 is beyond float range"},
+        {"beyond an int", [] { EXPECT_EQ(StoredSettings::GetInt("big", 0), 0); }, "big: 99999999999 is outside"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        c.read();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("settings.json: "), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.warningPart), std::string::npos) << warnings[0];
+        c.read();
+        EXPECT_EQ(warnings.size(), 1u) << "a getter called every frame says it once";
+    }
 }
 
 TEST_F(StoredSettingsTest, NonFiniteFloatsAreRefused)

@@ -71,6 +71,13 @@ TEST_F(AtlasFolder, MissingOrDamagedFilesNameTheFileAndField)
     ASSERT_FALSE(noSprites.ok());
     EXPECT_NE(noSprites.error().find("sprites"), std::string::npos);
 
+    Write("icons.json", R"({"scale": "2", "sprites": {}})");
+    Result<SpriteAtlas> scaleAsText = Result<SpriteAtlas>::Fail("not loaded");
+    EXPECT_NO_THROW(scaleAsText = SpriteAtlas::Load(folder.string()));
+    ASSERT_FALSE(scaleAsText.ok());
+    EXPECT_NE(scaleAsText.error().find("icons.json: field 'scale' is string, expected a number"), std::string::npos)
+        << scaleAsText.error();
+
     Write("icons.json", R"({"scale": 2, "sprites": {}})");
     auto noPicture = SpriteAtlas::Load(folder.string());
     ASSERT_FALSE(noPicture.ok());
