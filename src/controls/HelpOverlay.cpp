@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "controls/ControlBindings.h"
+#include "menus/UiPalette.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/StateReport.h"
@@ -16,13 +17,9 @@ namespace kb {
 namespace {
 
 constexpr Color BACKDROP{0.0f, 0.0f, 0.0f, 0.62f};
-constexpr Color CARD{0.09f, 0.11f, 0.15f, 0.96f};
-constexpr Color CARD_EDGE{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr Color STRIPE{1.0f, 1.0f, 1.0f, 0.06f};
-constexpr Color HEADING{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr Color KEYS{0.55f, 0.82f, 1.0f, 1.0f};
 constexpr Color SOFT{1.0f, 1.0f, 1.0f, 0.72f};
-constexpr Color CLOSE_PLATE{0.34f, 0.37f, 0.42f, 1.0f};
 
 // Card layout, interface units. 540 high fits the shortest canvas the game meets (a 20:9
 // window shows about 640 units of height at the reference scale blend).
@@ -83,16 +80,16 @@ void BuildRow(UiBuilder& card, const ControlBinding& binding, int index)
 
 void BuildCard(UiBuilder& panel, HelpOverlay& overlay)
 {
-    panel.Node("HelpCard", UiPlace::Centered(Vec::zero, CARD_SIZE)).Plate(CARD).Children([&](UiBuilder& card) {
+    panel.Node("HelpCard", UiPlace::Centered(Vec::zero, CARD_SIZE)).Plate(UiPalette::CARD).Children([&](UiBuilder& card) {
         card.Node("Edge", UiPlace::Centered({0.0f, CARD_SIZE.y * 0.5f - 4.0f}, {CARD_SIZE.x, 8.0f}))
-            .Plate(CARD_EDGE)
+            .Plate(UiPalette::CARD_EDGE)
             .RaycastTarget(false);
         LocalizedLabel(card.Node("Title", UiPlace::Centered({0.0f, TITLE_Y}, {600.0f, 56.0f})), "Controls",
                        "controls", Cell(38, Colors::white, FontStyle::Bold, TextAnchor::MiddleCenter));
         LocalizedLabel(card.Node("KeyboardHeading", UiPlace::Centered({KEYS_X, HEADER_Y}, {KEYS_WIDTH, 34.0f})),
-                       "Keyboard", "helpKeyboard", Cell(22, HEADING, FontStyle::Bold, TextAnchor::MiddleCenter));
+                       "Keyboard", "helpKeyboard", Cell(22, UiPalette::GOLD, FontStyle::Bold, TextAnchor::MiddleCenter));
         LocalizedLabel(card.Node("GamepadHeading", UiPlace::Centered({PAD_X, HEADER_Y}, {PAD_WIDTH, 34.0f})),
-                       "Gamepad", "helpGamepad", Cell(22, HEADING, FontStyle::Bold, TextAnchor::MiddleCenter));
+                       "Gamepad", "helpGamepad", Cell(22, UiPalette::GOLD, FontStyle::Bold, TextAnchor::MiddleCenter));
         int index = 0;
         for (const ControlBinding& binding : CONTROL_BINDINGS)
             BuildRow(card, binding, index++);
@@ -100,7 +97,7 @@ void BuildCard(UiBuilder& panel, HelpOverlay& overlay)
                        "F1, Esc or Back closes this help", "helpHint",
                        Cell(18, SOFT, FontStyle::Regular, TextAnchor::MiddleCenter));
         card.Node("helpClose", UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -22.0f}, {52.0f, 52.0f}))
-            .Plate("button_round", CLOSE_PLATE)
+            .Plate("button_round", UiPalette::GREY)
             .Button()
             .OnClick<&HelpOverlay::Close>(overlay)
             .Children([](UiBuilder& button) {

@@ -2,6 +2,7 @@
 
 #include "controls/ControlPanelTemplate.h"
 #include "controls/HelpOverlay.h"
+#include "menus/UiPalette.h"
 #include "parking/GameEndAnim.h"
 #include "parking/GameManagers.h"
 #include "parking/WaitRewarded.h"
@@ -18,12 +19,6 @@
 namespace kb {
 namespace {
 
-constexpr Color CARD{0.09f, 0.11f, 0.15f, 0.94f};
-constexpr Color CARD_EDGE{1.0f, 0.78f, 0.2f, 1.0f};
-constexpr Color GREEN{0.22f, 0.72f, 0.33f, 1.0f};
-constexpr Color BLUE{0.18f, 0.52f, 0.86f, 1.0f};
-constexpr Color GREY{0.34f, 0.37f, 0.42f, 1.0f};
-constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1.0f};
 /// Where end-panel parts wait before they slide in.
 constexpr float OFFSTAGE_X = -1500.0f;
 /// units: height of the rewarded-video offers above the middle of the screen (below when negative).
@@ -53,9 +48,9 @@ void PanelButton(UiBuilder& parent, const char* name, const char* icon, const ch
 /// A dark card with a gold edge along its top; it takes the taps that land on it.
 UiBuilder Card(UiBuilder& parent, const char* name, Vector2 position, Vector2 size)
 {
-    return parent.Node(name, UiPlace::Centered(position, size)).Plate(CARD).Children([&](UiBuilder& card) {
+    return parent.Node(name, UiPlace::Centered(position, size)).Plate(UiPalette::CARD).Children([&](UiBuilder& card) {
         card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - 4.0f}, {size.x, 8.0f}))
-            .Plate(CARD_EDGE)
+            .Plate(UiPalette::CARD_EDGE)
             .RaycastTarget(false);
     });
 }
@@ -75,15 +70,15 @@ void BuildPause(UiBuilder& canvas, ParkingLevelManager& m)
                     .Label("Paused", UiTextStyle::Caption(44))
                     .With<UILocalization>(LabelKey("paused"));
                 PanelButton<&ParkingLevelManager::Continue>(card, "continueButton", "play", "continue", "Continue",
-                                                            {0.0f, 55.0f}, GREEN, m, {300.0f, 76.0f});
+                                                            {0.0f, 55.0f}, UiPalette::GREEN, m, {300.0f, 76.0f});
                 PanelButton<&ParkingLevelManager::Restart>(card, "pauseRestart", "reset", "restart", "Restart",
-                                                           {-115.0f, -50.0f}, BLUE, m);
+                                                           {-115.0f, -50.0f}, UiPalette::BLUE, m);
                 PanelButton<&ParkingLevelManager::SettingsMenu>(card, "pauseSettings", "settings", "settings",
-                                                                "Settings", {115.0f, -50.0f}, GREY, m);
+                                                                "Settings", {115.0f, -50.0f}, UiPalette::GREY, m);
                 PanelButton<&HelpOverlay::Show>(card, "pauseHelp", "help", "help", "Help",
-                                                {-115.0f, -145.0f}, GREY, HelpOverlay::Ensure());
+                                                {-115.0f, -145.0f}, UiPalette::GREY, HelpOverlay::Ensure());
                 PanelButton<&ParkingLevelManager::Menu>(card, "pauseMenu", "close", "menu", "Menu", {115.0f, -145.0f},
-                                                        GREY, m);
+                                                        UiPalette::GREY, m);
             });
         })
         .Inactive()
@@ -109,11 +104,11 @@ void BuildGameOver(UiBuilder& canvas, ParkingLevelManager& m)
                 .Keep(buttons)
                 .Children([&](UiBuilder& row) {
                     PanelButton<&ParkingLevelManager::Restart>(row, "gameOverRestart", "reset", "restart", "Restart",
-                                                               {-225.0f, 0.0f}, GREEN, m);
+                                                               {-225.0f, 0.0f}, UiPalette::GREEN, m);
                     PanelButton<&ParkingLevelManager::Menu>(row, "gameOverMenu", "close", "menu", "Menu", {0.0f, 0.0f},
-                                                            GREY, m);
+                                                            UiPalette::GREY, m);
                     PanelButton<&ParkingLevelManager::Garage>(row, "gameOverGarage", "garage", "garage", "Garage",
-                                                              {225.0f, 0.0f}, BLUE, m);
+                                                              {225.0f, 0.0f}, UiPalette::BLUE, m);
                 });
         })
         .Configure<GameEndAnim>([&](GameEndAnim& anim) {
@@ -135,16 +130,16 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
             panel.Node("Stars", UiPlace::Centered({0.0f, 250.0f}, {360.0f, 110.0f}))
                 .Scale({0.2f, 0.2f, 1.0f})
                 .Children([](UiBuilder& row) {
-                    row.Node("star", UiPlace::Centered({-120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", GOLD);
-                    row.Node("star", UiPlace::Centered({0.0f, 10.0f}, {110.0f, 110.0f})).IconOrColor("star", GOLD);
-                    row.Node("star", UiPlace::Centered({120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", GOLD);
+                    row.Node("star", UiPlace::Centered({-120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", UiPalette::GOLD);
+                    row.Node("star", UiPlace::Centered({0.0f, 10.0f}, {110.0f, 110.0f})).IconOrColor("star", UiPalette::GOLD);
+                    row.Node("star", UiPlace::Centered({120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", UiPalette::GOLD);
                 })
                 .Inactive()
                 .Keep(stars);
 
             Part(panel, "SuccessInfo", {0.0f, 70.0f}, {560.0f, 220.0f}).Keep(info).Children([&](UiBuilder& card) {
                 card.Node("Title", UiPlace::Centered({0.0f, 70.0f}, {500.0f, 60.0f}))
-                    .Label("Level Complete!", UiTextStyle::Caption(44, GOLD))
+                    .Label("Level Complete!", UiTextStyle::Caption(44, UiPalette::GOLD))
                     .With<UILocalization>(LabelKey("levelComplete"));
                 card.Node("NextCaption", UiPlace::Centered({-110.0f, 5.0f}, {240.0f, 40.0f}))
                     .Label("Next level", UiTextStyle::Caption(26))
@@ -155,9 +150,9 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
                 card.Node("EarnedCaption", UiPlace::Centered({-110.0f, -60.0f}, {240.0f, 40.0f}))
                     .Label("Earned", UiTextStyle::Caption(26))
                     .With<UILocalization>(LabelKey("earned"));
-                card.Node("coin", UiPlace::Centered({40.0f, -60.0f}, {44.0f, 44.0f})).IconOrColor("coin", GOLD);
+                card.Node("coin", UiPlace::Centered({40.0f, -60.0f}, {44.0f, 44.0f})).IconOrColor("coin", UiPalette::GOLD);
                 card.Node("earnedGoldText", UiPlace::Centered({140.0f, -60.0f}, {180.0f, 44.0f}))
-                    .Label("0", UiTextStyle::Caption(34, GOLD))
+                    .Label("0", UiTextStyle::Caption(34, UiPalette::GOLD))
                     .Keep(m.earnedGoldText);
             });
 
@@ -165,13 +160,13 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
                 .Keep(buttons)
                 .Children([&](UiBuilder& row) {
                     PanelButton<&ParkingLevelManager::NextLevel>(row, "nextLevelButton", "play", "next", "Next",
-                                                                 {-330.0f, 0.0f}, GREEN, m);
+                                                                 {-330.0f, 0.0f}, UiPalette::GREEN, m);
                     PanelButton<&ParkingLevelManager::Restart>(row, "successRestart", "reset", "restart", "Restart",
-                                                               {-110.0f, 0.0f}, BLUE, m);
+                                                               {-110.0f, 0.0f}, UiPalette::BLUE, m);
                     PanelButton<&ParkingLevelManager::Menu>(row, "successMenu", "close", "menu", "Menu", {110.0f, 0.0f},
-                                                            GREY, m);
+                                                            UiPalette::GREY, m);
                     PanelButton<&ParkingLevelManager::Garage>(row, "successGarage", "garage", "garage", "Garage",
-                                                              {330.0f, 0.0f}, GREY, m);
+                                                              {330.0f, 0.0f}, UiPalette::GREY, m);
                 });
         })
         .Configure<GameEndAnim>([&](GameEndAnim& anim) {
@@ -186,10 +181,10 @@ UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char
 {
     return Card(canvas, name, {0.0f, OFFER_Y}, {460.0f, 300.0f}).Children([&](UiBuilder& card) {
         card.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
-            .Label(fallback, UiTextStyle::Caption(34, GOLD))
+            .Label(fallback, UiTextStyle::Caption(34, UiPalette::GOLD))
             .With<UILocalization>(LabelKey(key));
         card.Node("Countdown", UiPlace::Centered({0.0f, -10.0f}, {130.0f, 130.0f}))
-            .Plate(GREEN)
+            .Plate(UiPalette::GREEN)
             .RaycastTarget(false)
             .Filled(Image::FillMethod::Radial360, Image::FillOrigin::Top, 1.0f)
             .Keep(countdown);
@@ -204,7 +199,7 @@ void BuildOffers(UiBuilder& canvas, ParkingLevelManager& m)
         .With<WaitWatchContinue>([&](WaitWatchContinue& timer) { timer.img = continueFill; })
         .Children([&](UiBuilder& card) {
             PanelButton<&ParkingLevelManager::WatchToContinue>(card, "watchContinueButton", "play", "watchVideo",
-                                                               "Watch", {0.0f, -110.0f}, GREEN, m, {260.0f, 64.0f});
+                                                               "Watch", {0.0f, -110.0f}, UiPalette::GREEN, m, {260.0f, 64.0f});
         })
         .Keep(m.watchContinueRect);
 
@@ -215,7 +210,7 @@ void BuildOffers(UiBuilder& canvas, ParkingLevelManager& m)
         .With<WaitRewarded>([&](WaitRewarded& timer) { timer.img = doubleFill; })
         .Children([&](UiBuilder& card) {
             PanelButton<&ParkingLevelManager::DoubleEarnings>(card, "doubleCoinsButton", "play", "watchVideo", "Watch",
-                                                              {0.0f, -110.0f}, GREEN, m, {260.0f, 64.0f});
+                                                              {0.0f, -110.0f}, UiPalette::GREEN, m, {260.0f, 64.0f});
         })
         .Keep(m.doubleGoldRect);
 }
@@ -228,7 +223,7 @@ void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
                 .Label("Settings", UiTextStyle::Caption(40))
                 .With<UILocalization>(LabelKey("settings"));
             PanelButton<&ParkingLevelManager::SettingsBack>(panel, "settingsBack", "close", "back", "Back",
-                                                            {0.0f, -150.0f}, GREY, m);
+                                                            {0.0f, -150.0f}, UiPalette::GREY, m);
         })
         .Inactive()
         .Keep(m.settingsMenu);
@@ -257,7 +252,7 @@ GameObject& LevelPanels::Build(ParkingLevelManager& m, GameObject& controlPanel)
     canvas.Node("Tick", UiPlace::Centered({0.0f, 120.0f}, {180.0f, 180.0f}))
         .Scale({0.0f, 0.0f, 1.0f})
         .Children([](UiBuilder& tick) {
-            tick.Node("tick", UiPlace::Centered(Vec::zero, {180.0f, 180.0f})).IconOrColor("tick", GREEN);
+            tick.Node("tick", UiPlace::Centered(Vec::zero, {180.0f, 180.0f})).IconOrColor("tick", UiPalette::GREEN);
         })
         .Inactive()
         .Keep(m.tick);

@@ -11,6 +11,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
 #include "menus/UIManager.h"
+#include "menus/UiPalette.h"
 #include "parking/LevelCatalogue.h"
 #include "parking/ScrollManager.h"
 #include "platform/core/GameObject.h"
@@ -37,14 +38,7 @@
 namespace kb {
 namespace {
 
-constexpr Color CARD{0.08f, 0.10f, 0.14f, 0.94f};
 constexpr Color BAR{0.06f, 0.07f, 0.10f, 0.82f};
-constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1.0f};
-constexpr Color GREEN{0.22f, 0.72f, 0.33f, 1.0f};
-constexpr Color BLUE{0.18f, 0.52f, 0.86f, 1.0f};
-constexpr Color GREY{0.30f, 0.33f, 0.38f, 1.0f};
-constexpr Color RED{0.80f, 0.26f, 0.22f, 1.0f};
-constexpr Color PURPLE{0.50f, 0.32f, 0.78f, 1.0f};
 /// The mode choice, and the level lists that cover it: clear of the top bar.
 constexpr Vector2 MODE_CHOICE_SIZE{1060.0f, 540.0f};
 constexpr float MODE_CHOICE_DROP = 24.0f;
@@ -264,12 +258,12 @@ void BuildTopBar(UiBuilder& canvas, UIManager& ui)
         .RaycastTarget(false)
         .Children([&](UiBuilder& bar) {
             bar.Node("Logo", UiPlace::At(UiAnchor::MIDDLE_LEFT, {24.0f, 0.0f}, {320.0f, 64.0f}))
-                .Label("KERBSIDE", {.fontSize = 48, .color = GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false});
+                .Label("KERBSIDE", {.fontSize = 48, .color = UiPalette::GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false});
             bar.Node("Coins", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {-20.0f, 0.0f}, {260.0f, 56.0f}))
                 .Plate("button_pill", Color(0.0f, 0.0f, 0.0f, 0.45f))
                 .RaycastTarget(false)
                 .Children([&](UiBuilder& coins) {
-                    coins.Node("CoinIcon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {10.0f, 0.0f}, {40.0f, 40.0f})).IconOrColor("coin", GOLD);
+                    coins.Node("CoinIcon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {10.0f, 0.0f}, {40.0f, 40.0f})).IconOrColor("coin", UiPalette::GOLD);
                     coins.Node("moneyText", UiPlace::Stretch(58.0f, 4.0f, 16.0f, 4.0f))
                         .Label("0", {.fontSize = 32, .alignment = TextAnchor::MiddleRight, .wrap = false})
                         .Keep(ui.moneyText);
@@ -284,11 +278,11 @@ void BuildBottomBar(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
     canvas.Node("menuDown", UiPlace::Span({0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 120.0f}))
         .Plate(BAR)
         .Children([&](UiBuilder& bar) {
-            MenuButton<&MainMenu::OpenGarage>(bar, "OpenGarage", UiPlace::Centered({-330.0f, 0.0f}, {240.0f, 80.0f}), BLUE,
+            MenuButton<&MainMenu::OpenGarage>(bar, "OpenGarage", UiPlace::Centered({-330.0f, 0.0f}, {240.0f, 80.0f}), UiPalette::BLUE,
                                               "garage", "garage", "Garage", menu);
-            MenuButton<&MainMenu::Next>(bar, "Next", UiPlace::Centered({0.0f, 0.0f}, {320.0f, 96.0f}), GREEN, "play",
+            MenuButton<&MainMenu::Next>(bar, "Next", UiPlace::Centered({0.0f, 0.0f}, {320.0f, 96.0f}), UiPalette::GREEN, "play",
                                         "play", "Play", menu, 36);
-            MenuButton<&MainMenu::Settings>(bar, "Settings", UiPlace::Centered({330.0f, 0.0f}, {240.0f, 80.0f}), GREY,
+            MenuButton<&MainMenu::Settings>(bar, "Settings", UiPlace::Centered({330.0f, 0.0f}, {240.0f, 80.0f}), UiPalette::GREY,
                                             "settings", "settings", "Settings", menu);
         })
         .Offstage({0.0f, MainMenu::BAR_HIDDEN_Y})
@@ -300,17 +294,17 @@ void BuildSideColumns(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
     canvas.Node("LeftColumn", UiPlace::At(UiAnchor::MIDDLE_LEFT, {MainMenu::LEFT_COLUMN_SHOWN_X, 20.0f}, {96.0f, 220.0f}))
         .Children([&](UiBuilder& column) {
             RoundButton<&MainMenu::DailyBonus>(column, "DailyBonus", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
-                                               PURPLE, "gift", menu);
+                                               UiPalette::PURPLE, "gift", menu);
             RoundButton<&MainMenu::Gift>(column, "Gift", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
-                                         GREEN, "coin", menu);
+                                         UiPalette::GREEN, "coin", menu);
         })
         .Keep(ui.mainButtons[UIManager::LEFT_COLUMN]);
     canvas.Node("RightColumn", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {MainMenu::RIGHT_COLUMN_SHOWN_X, 20.0f}, {96.0f, 220.0f}))
         .Children([&](UiBuilder& column) {
             RoundButton<&MainMenu::RateStar>(column, "RateStar", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
-                                             GOLD, "star", menu);
+                                             UiPalette::GOLD, "star", menu);
             RoundButton<&MainMenu::OtherGames>(column, "OtherGames", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 0.0f}, {92.0f, 92.0f}),
-                                               BLUE, "letter", menu);
+                                               UiPalette::BLUE, "letter", menu);
         })
         .Keep(ui.mainButtons[UIManager::RIGHT_COLUMN]);
 }
@@ -365,13 +359,13 @@ RectTransform* FramePanel(UiBuilder& canvas, UIManager& ui, MainMenu& menu, int 
                           const char* text, Vector2 size = {900.0f, 520.0f}, float drop = 0.0f)
 {
     RectTransform* content = nullptr;
-    UiBuilder panel = canvas.Node(name, DroppedCentre(size, drop)).Plate("panel", CARD);
+    UiBuilder panel = canvas.Node(name, DroppedCentre(size, drop)).Plate("panel", UiPalette::CARD);
     panel.Children([&](UiBuilder& card) {
         card.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -TITLE_BAND_DROP}, {size.x - TITLE_BAND_INSET, 6.0f}))
-            .Plate(GOLD)
+            .Plate(UiPalette::GOLD)
             .RaycastTarget(false);
         card.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {size.x - 160.0f, 56.0f}))
-            .Label(title, UiTextStyle::Caption(40, GOLD))
+            .Label(title, UiTextStyle::Caption(40, UiPalette::GOLD))
             .With<UILocalization>(LabelKey(titleKey));
         card.Node("Content", UiPlace::Stretch(30.0f, 30.0f, 30.0f, 96.0f)).Keep(content).Children([&](UiBuilder& area) {
             if (textKey != nullptr)
@@ -379,7 +373,7 @@ RectTransform* FramePanel(UiBuilder& canvas, UIManager& ui, MainMenu& menu, int 
                     .Label(text, UiTextStyle::Caption(28))
                     .With<UILocalization>(LabelKey(textKey));
         });
-        RoundButton<Close>(card, closeName, UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}), RED, "close", menu);
+        RoundButton<Close>(card, closeName, UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}), UiPalette::RED, "close", menu);
     });
     panel.Offstage({0.0f, MainMenu::PANEL_HIDDEN_Y});
     RectTransform* rect = panel.object().GetComponent<RectTransform>();
@@ -406,7 +400,7 @@ void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode&
     ui.backStreetModeButton = MapCard<&GameMode::ModeBackStreet>(area, "ModeBackStreet", {330.0f, 60.0f},
                                                                  Color::FromBytes(60, 120, 100), "backStreet", "Back Street",
                                                                  true, mode);
-    MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), BLUE, "play",
+    MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), UiPalette::BLUE, "play",
                                     "freeDrive", "Free Drive", mode, 30);
 }
 
@@ -418,7 +412,7 @@ void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
     {
         UiBuilder area(content->gameObject());
         MenuButton<&MainMenu::GarageNext>(area, "GarageNext", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {0.0f, 0.0f}, {260.0f, 80.0f}),
-                                          GREEN, "play", "play", "Play", menu, 30);
+                                          UiPalette::GREEN, "play", "play", "Play", menu, 30);
     }
     FramePanel<&MainMenu::SettingsBack>(canvas, ui, menu, UIManager::SETTINGS, "SettingsPanel", "SettingsBack", "settings",
                                         "Settings", nullptr, nullptr);
@@ -433,9 +427,9 @@ void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
         {
             UiBuilder content(*area);
             MenuButton<&MainMenu::RateAndGiveGold>(content, "RateAndGiveGold",
-                                                   UiPlace::Centered({-150.0f, -60.0f}, {260.0f, 80.0f}), GOLD, "star",
+                                                   UiPlace::Centered({-150.0f, -60.0f}, {260.0f, 80.0f}), UiPalette::GOLD, "star",
                                                    "rate", "Rate", menu, 30);
-            MenuButton<&MainMenu::Rate>(content, "Rate", UiPlace::Centered({150.0f, -60.0f}, {260.0f, 80.0f}), GREY, nullptr,
+            MenuButton<&MainMenu::Rate>(content, "Rate", UiPlace::Centered({150.0f, -60.0f}, {260.0f, 80.0f}), UiPalette::GREY, nullptr,
                                         "later", "Later", menu, 30);
         }
 }
@@ -449,14 +443,14 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
     const std::string backName = std::string("Mode") + map.sceneName + "Back";
     // Opaque, over the whole mode choice: the map cards must not show through the list.
     canvas.Node(name, DroppedCentre(MODE_CHOICE_SIZE, MODE_CHOICE_DROP))
-        .Plate("panel", Color(CARD.r, CARD.g, CARD.b, 1.0f))
+        .Plate("panel", Color(UiPalette::CARD.r, UiPalette::CARD.g, UiPalette::CARD.b, 1.0f))
         .With<Manager>()
         .Children([&](UiBuilder& panel) {
             panel.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -TITLE_BAND_DROP}, {MODE_CHOICE_SIZE.x - TITLE_BAND_INSET, 6.0f}))
-                .Plate(GOLD)
+                .Plate(UiPalette::GOLD)
                 .RaycastTarget(false);
             panel.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {MODE_CHOICE_SIZE.x - 160.0f, 56.0f}))
-                .Label(title, UiTextStyle::Caption(40, GOLD))
+                .Label(title, UiTextStyle::Caption(40, UiPalette::GOLD))
                 .With<UILocalization>(LabelKey(key));
             panel.Node("ListFrame", UiPlace::Centered({0.0f, 40.0f}, {980.0f, 190.0f}))
                 .Plate(Color(0.0f, 0.0f, 0.0f, 0.35f))
@@ -468,7 +462,7 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
                         .With<LevelListView>()
                         .Keep(view);
                 });
-            RoundButton<Back>(panel, backName.c_str(), UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}), RED,
+            RoundButton<Back>(panel, backName.c_str(), UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}), UiPalette::RED,
                               "close", menu);
         })
         .Inactive()
@@ -509,17 +503,17 @@ void BuildPlayMenu(UiBuilder& canvas, UIManager& ui, GameMode& mode)
         .Plate("panel", Color::FromBytes(34, 40, 52))
         .Children([&](UiBuilder& panel) {
             panel.Node("stageText", UiPlace::At(UiAnchor::MIDDLE_LEFT, {30.0f, 22.0f}, {240.0f, 50.0f}))
-                .Label("1 .Level", {.fontSize = 36, .color = GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false})
+                .Label("1 .Level", {.fontSize = 36, .color = UiPalette::GOLD, .alignment = TextAnchor::MiddleLeft, .wrap = false})
                 .Keep(ui.stageText);
             panel.Node("RewardCaption", UiPlace::At(UiAnchor::MIDDLE_LEFT, {30.0f, -26.0f}, {130.0f, 40.0f}))
                 .Label("Reward", {.fontSize = 24, .alignment = TextAnchor::MiddleLeft, .bestFit = true, .maxSize = 24})
                 .With<UILocalization>(LabelKey("reward"));
-            panel.Node("CoinIcon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {166.0f, -26.0f}, {34.0f, 34.0f})).IconOrColor("coin", GOLD);
+            panel.Node("CoinIcon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {166.0f, -26.0f}, {34.0f, 34.0f})).IconOrColor("coin", UiPalette::GOLD);
             panel.Node("earnGoldText", UiPlace::At(UiAnchor::MIDDLE_LEFT, {206.0f, -26.0f}, {200.0f, 40.0f}))
                 .Label("0", {.fontSize = 30, .alignment = TextAnchor::MiddleLeft, .wrap = false})
                 .Keep(ui.earnGoldText);
             MenuButton<&GameMode::PlayLevel>(panel, "PlayLevel", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {-24.0f, 0.0f}, {280.0f, 92.0f}),
-                                             GREEN, "play", "play", "Play", mode, 36);
+                                             UiPalette::GREEN, "play", "play", "Play", mode, 36);
         })
         .Inactive()
         .Keep(ui.playMenu);
@@ -537,7 +531,7 @@ void BuildLoading(UiBuilder& canvas, UIManager& ui)
             const UiPlace bar = UiPlace::Centered({0.0f, -30.0f}, {560.0f, 20.0f});
             screen.Node("LoadingTrack", bar).Plate(Color(1.0f, 1.0f, 1.0f, 0.15f));
             screen.Node("loadingImg", bar)
-                .Plate(GOLD)
+                .Plate(UiPalette::GOLD)
                 .Filled(Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.0f)
                 .Keep(ui.loadingImg);
         })
@@ -548,7 +542,7 @@ void BuildLoading(UiBuilder& canvas, UIManager& ui)
 void BuildAttractScreen(UiBuilder& canvas, UIManager& ui)
 {
     canvas.Node("gameLogo", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -70.0f}, {900.0f, 150.0f}))
-        .Label("KERBSIDE", {.fontSize = 120, .color = GOLD, .wrap = false})
+        .Label("KERBSIDE", {.fontSize = 120, .color = UiPalette::GOLD, .wrap = false})
         .Keep(ui.gameLogo);
     Text* prompt = nullptr;
     canvas.Node("touchToStart", UiPlace::Stretch())
