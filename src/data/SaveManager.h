@@ -94,6 +94,9 @@ public:
     /// as open on the way back.
     void UpdateMapUnlocks();
 
+    /// The first car the player owns; car 0 when the catalogue marks none owned.
+    int FirstOwnedCar() const;
+
     /// The password of the save-file encoding: the stored setting "savePassword", else
     /// Constants::ENCODE_PASSWORD.
     static std::string EncodePassword();
@@ -115,8 +118,6 @@ private:
     /// Brings coins and level counters read from the file into their ranges, with a warning
     /// naming each field that was outside.
     void ClampLoadedProgress();
-    /// The first car the player owns; car 0 when the catalogue marks none owned.
-    int FirstOwnedCar() const;
     std::string BuildCarStrings() const;
 
     int m_playerMoney = 0;

@@ -2,6 +2,7 @@
 
 #include "data/SaveManager.h"
 #include "data/SettingsKeys.h"
+#include "menus/Garage.h"
 #include "menus/SoundManager.h"
 #include "menus/UIManager.h"
 #include "menus/Utils.h"
@@ -130,6 +131,8 @@ void MainMenu::GarageBack()
     if (UIManager* ui = UIManager::instance())
         SlideYOut(ui->mainButtons[UIManager::GARAGE], PANEL_HIDDEN_Y);
     MenuBarsBack();
+    if (Garage* garage = Garage::instance())
+        garage->UpdateCurrentCarAtMenu();
     if (SaveManager* save = SaveManager::instance())
         save->Save();
     ChanceInterstitial();

@@ -7,11 +7,14 @@
 #include "cameras/CameraRotate.h"
 #include "data/CarCatalogue.h"
 #include "data/SaveManager.h"
+#include "menus/CarVideoButton.h"
 #include "menus/GameMode.h"
+#include "menus/Garage.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
 #include "menus/UIManager.h"
 #include "menus/UiPalette.h"
+#include "menus/VosvosColor.h"
 #include "parking/LevelCatalogue.h"
 #include "parking/ScrollManager.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +31,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/UiBuilder.h"
 #include "services/UILocalization.h"
@@ -577,6 +582,165 @@ void LoadLevelPrizes(GameMode& mode)
     }
 }
 
+// ---- The garage ---------------------------------------------------------------------------
+
+/// The garage's panel is wide and see-through: the car on the turntable between its arrows is
+/// what the player looks at.
+constexpr Vector2 GARAGE_SIZE{1240.0f, 600.0f};
+constexpr float GARAGE_DROP = 20.0f;
+
+/// A showroom model of catalogue car `index`, hidden, on the turntable; the classic
+/// round-roofed car gets its tint.
+GameObject* ShowroomModel(Transform& turntable, int index, GameObject* built = nullptr)
+{
+    const CarBodyParams looks = ShowroomLooks(index);
+    GameObject& car = built != nullptr ? *built : CarBody::CreateModel(looks, &turntable, "ShowroomCar");
+    car.transform().SetLocalPosition(Vector3(0.0f, 0.1f, 0.0f));
+    car.transform().SetLocalRotation(Quat::Euler(0.0f, 150.0f, 0.0f));
+    if (looks.roundRoof)
+        car.AddComponent<VosvosColor>();
+    if (built == nullptr)
+        car.SetActive(false);
+    return &car;
+}
+
+/// One rating row: caption, bar and number.
+void RatingRow(UiBuilder& area, Garage& garage, std::size_t row, const char* key, const char* caption)
+{
+    const float y = 60.0f - float(row) * 44.0f;
+    area.Node(key, UiPlace::At(UiAnchor::BOTTOM_LEFT, {0.0f, y}, {380.0f, 36.0f}))
+        .Plate(Color(0.0f, 0.0f, 0.0f, 0.45f))
+        .RaycastTarget(false)
+        .Children([&](UiBuilder& line) {
+            line.Node("Caption", UiPlace::At(UiAnchor::MIDDLE_LEFT, {12.0f, 0.0f}, {120.0f, 30.0f}))
+                .Label(caption, {.fontSize = 22, .alignment = TextAnchor::MiddleLeft, .bestFit = true, .maxSize = 22})
+                .With<UILocalization>(LabelKey(key));
+            line.Node("Track", UiPlace::At(UiAnchor::MIDDLE_LEFT, {138.0f, 0.0f}, {180.0f, 14.0f})).Plate(Color(1.0f, 1.0f, 1.0f, 0.15f));
+            line.Node("Bar", UiPlace::At(UiAnchor::MIDDLE_LEFT, {138.0f, 0.0f}, {180.0f, 14.0f}))
+                .Plate(UiPalette::GOLD)
+                .Filled(Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.0f)
+                .Keep(garage.carValues[row]);
+            line.Node("Number", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {-10.0f, 0.0f}, {52.0f, 30.0f}))
+                .Label("0", {.fontSize = 24, .alignment = TextAnchor::MiddleRight, .wrap = false})
+                .Keep(garage.garageTexts[row + 2]);
+        });
+}
+
+/// The garage: the cars on the turntable, one at a time, with arrows, name, ratings, the
+/// buy controls, the lock and the hint, in the garage panel's frame.
+void BuildGarage(Scene& scene, GameObject& managers, UIManager& ui)
+{
+    RectTransform* content = ui.panelContent[UIManager::GARAGE];
+    RectTransform* frame = ui.mainButtons[UIManager::GARAGE];
+    GameObject* turntable = scene.Find("Turntable");
+    if (content == nullptr || frame == nullptr || turntable == nullptr)
+    {
+        Log::Warning("menu", "the garage panel or the turntable is missing; the garage is not built");
+        return;
+    }
+    frame->sizeDelta = GARAGE_SIZE;
+    frame->pivot = Vector2(0.5f, 0.5f + GARAGE_DROP / GARAGE_SIZE.y);
+    if (Image* plate = frame->gameObject().GetComponent<Image>())
+        plate->color = Color(UiPalette::CARD.r, UiPalette::CARD.g, UiPalette::CARD.b, 0.0f);
+
+    Garage& garage = managers.AddComponent<Garage>();
+    Transform& stand = turntable->transform();
+    garage.buildCar = [&stand](int index) { return ShowroomModel(stand, index); };
+    // The chosen car the showroom already holds is the garage's model of that car.
+    if (GameObject* shown = scene.Find("ShowroomCar"))
+    {
+        const SaveManager* save = SaveManager::instance();
+        const int chosen = save != nullptr ? save->ownedCarIndex : 0;
+        const int count = int(CarCatalogue::Shared().playerCars.cars.size());
+        if (chosen >= 0 && chosen < count)
+        {
+            garage.cars.resize(std::size_t(count), nullptr);
+            garage.cars[std::size_t(chosen)] = ShowroomModel(stand, chosen, shown);
+        }
+        else
+            shown->SetActive(false);
+    }
+
+    UiBuilder area(content->gameObject());
+    RoundButton<&Garage::PreviousCar>(area, "PreviousCar", UiPlace::At(UiAnchor::MIDDLE_LEFT, {10.0f, 40.0f}, {96.0f, 96.0f}),
+                                      UiPalette::BLUE, "arrow_left", garage);
+    RoundButton<&Garage::NextCar>(area, "NextCar", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {-10.0f, 40.0f}, {96.0f, 96.0f}),
+                                  UiPalette::BLUE, "arrow_right", garage);
+    area.Node("CarName", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, 0.0f}, {600.0f, 56.0f}))
+        .Plate("button_pill", Color(0.0f, 0.0f, 0.0f, 0.5f))
+        .RaycastTarget(false)
+        .Children([&](UiBuilder& plate) {
+            plate.Node("carName", UiPlace::Stretch(20.0f, 2.0f, 20.0f, 2.0f))
+                .Label("", UiTextStyle::Caption(38, UiPalette::GOLD))
+                .Keep(garage.garageTexts[0]);
+        });
+    RatingRow(area, garage, 0, "power", "Power");
+    RatingRow(area, garage, 1, "handling", "Handling");
+    RatingRow(area, garage, 2, "braking", "Braking");
+
+    area.Node("carLock", UiPlace::Centered({0.0f, 60.0f}, {110.0f, 110.0f}))
+        .Plate("button_round", Color(0.0f, 0.0f, 0.0f, 0.55f))
+        .RaycastTarget(false)
+        .Children([](UiBuilder& lock) { lock.Node("LockIcon", UiPlace::Stretch(24.0f)).IconOrColor("lock", Colors::white).RaycastTarget(false); })
+        .Keep(garage.carLock);
+
+    area.Node("garageBuy", UiPlace::At(UiAnchor::BOTTOM_CENTER, {60.0f, 0.0f}, {470.0f, 80.0f}))
+        .Children([&](UiBuilder& buy) {
+            buy.Node("BuyCar", UiPlace::At(UiAnchor::MIDDLE_LEFT, {0.0f, 0.0f}, {230.0f, 80.0f}))
+                .Plate("button_pill", UiPalette::GOLD)
+                .Button()
+                .ListenClick<&Garage::BuyCar>(garage)
+                .Children([&](UiBuilder& b) {
+                    b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {20.0f, 0.0f}, {48.0f, 48.0f}))
+                        .IconOrColor("coin", Colors::white)
+                        .RaycastTarget(false);
+                    b.Node("priceText", UiPlace::Stretch(76.0f, 4.0f, 16.0f, 4.0f))
+                        .Label("0", UiTextStyle::Caption(32))
+                        .RaycastTarget(false)
+                        .Keep(garage.garageTexts[1]);
+                });
+            CarVideoButton* video = nullptr;
+            buy.Node("CarVideoButton", UiPlace::At(UiAnchor::MIDDLE_RIGHT, {0.0f, 0.0f}, {230.0f, 80.0f}))
+                .Plate("button_pill", UiPalette::BLUE)
+                .Button()
+                .With<CarVideoButton>()
+                .Keep(video)
+                .Children([&](UiBuilder& b) {
+                    b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {20.0f, 0.0f}, {44.0f, 44.0f}))
+                        .IconOrColor("play", Colors::white)
+                        .RaycastTarget(false);
+                    b.Node("carVideoText", UiPlace::Stretch(76.0f, 4.0f, 16.0f, 4.0f))
+                        .Label("0 / 0", UiTextStyle::Caption(32))
+                        .RaycastTarget(false)
+                        .Keep(garage.carVideoText);
+                });
+            video->btn = video->gameObject().GetComponent<Button>();
+            video->btn->onClick.Add<&CarVideoButton::CarVideoButtonPressed>(video);
+            buy.Node("carVideoTutorial", UiPlace::At(UiAnchor::TOP_RIGHT, {0.0f, 70.0f}, {340.0f, 70.0f}))
+                .Plate("button_pill", Color(1.0f, 1.0f, 1.0f, 0.95f))
+                .RaycastTarget(false)
+                .Children([](UiBuilder& hint) {
+                    hint.Node("Text", UiPlace::Stretch(18.0f, 4.0f, 18.0f, 4.0f))
+                        .Label("Watch videos to get this car for free!", UiTextStyle::Caption(22, Color::FromBytes(30, 34, 44)))
+                        .With<UILocalization>(LabelKey("carVideoHint"));
+                })
+                .Inactive()
+                .Keep(garage.carVideoTutorial);
+        })
+        .Keep(garage.garageBuy);
+
+    // How far each map is open, at the top left of the frame.
+    for (const ParkingMap& map : ParkingMaps::ALL)
+    {
+        const std::string name = std::string("processText") + map.sceneName;
+        area.Node(name, UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, -float(map.index()) * 34.0f}, {220.0f, 30.0f}))
+            .Label("", {.fontSize = 22, .color = Color(1.0f, 1.0f, 1.0f, 0.85f), .alignment = TextAnchor::MiddleLeft, .wrap = false})
+            .Keep(ui.processTexts[map.index()]);
+    }
+    if (GameObject* next = content->gameObject().FindInChildren("GarageNext"))
+        garage.nextButton = next->GetComponent<Button>();
+}
+
 }  // namespace
 
 /// A message that waited for the menu (a level that could not be built), over everything,
@@ -618,6 +782,7 @@ void BuildMenuScene(Scene& scene)
     BuildBottomBar(canvas, ui, menu);
     BuildModeChoice(canvas, ui, menu, mode);
     BuildPanels(canvas, ui, menu);
+    BuildGarage(scene, managers, ui);
     LevelList<ScrollManagerIndustrial, ScrollViewCellIndustrial, &MainMenu::ModeIndustrialBack>(
         canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::Industrial), "industrial", "Industrial");
     LevelList<ScrollManagerNight, ScrollViewCellNight, &MainMenu::ModeNightCityBack>(
