@@ -62,7 +62,8 @@ void CarVideoButton::HideHint()
 
 Sequence CarVideoButton::PressLockout()
 {
-    co_await Wait(PRESS_LOCKOUT);
+    // Real seconds: a video on screen stops game time, and the button must come back after it.
+    co_await WaitUnscaled(PRESS_LOCKOUT);
     if (btn != nullptr)
         btn->SetInteractable(true);
 }
