@@ -10,6 +10,7 @@
 #include "menus/GameMode.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
+#include "menus/Settings.h"
 #include "menus/UIManager.h"
 #include "menus/UiPalette.h"
 #include "parking/LevelCatalogue.h"
@@ -434,6 +435,18 @@ void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
         }
 }
 
+/// The settings panel's rows, run by a Settings on the managers: its start belongs to the
+/// menu's start (the menu music, the first-start language), not to the panel's first opening.
+void BuildSettings(GameObject& managers, UIManager& ui)
+{
+    Settings& settings = managers.AddComponent<Settings>();
+    if (RectTransform* content = ui.panelContent[UIManager::SETTINGS])
+    {
+        UiBuilder area(content->gameObject());
+        SettingsPanel::BuildRows(area, settings);
+    }
+}
+
 /// A map's level list: the map's name, the scrolling list of its levels and a back button.
 template <class Manager, class Cell, auto Back>
 void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMap& map, const char* key, const char* title)
@@ -618,6 +631,7 @@ void BuildMenuScene(Scene& scene)
     BuildBottomBar(canvas, ui, menu);
     BuildModeChoice(canvas, ui, menu, mode);
     BuildPanels(canvas, ui, menu);
+    BuildSettings(managers, ui);
     LevelList<ScrollManagerIndustrial, ScrollViewCellIndustrial, &MainMenu::ModeIndustrialBack>(
         canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::Industrial), "industrial", "Industrial");
     LevelList<ScrollManagerNight, ScrollViewCellNight, &MainMenu::ModeNightCityBack>(
