@@ -4,6 +4,7 @@
 #include "app/WindowSettings.h"
 #include "platform/backend/openal/InstallAudio.h"
 #include "platform/backend/sdl/DesktopPlatform.h"
+#include "platform/backend/sdl/SdlLinkOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/input/InputFrameSystem.h"
@@ -12,7 +13,9 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/LinkServices.h"
 #include "platform/services/LocalAdProvider.h"
+#include "platform/services/RecordingLinkOpener.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
@@ -71,6 +74,13 @@ Status BootEngine(Engine& engine, const AppOptions& options)
     if (!options.headless)
         presenter = std::make_unique<AdOverlay>();
     engine.AddSystem<AdServicesSystem>(std::make_unique<LocalAdProvider>(ads.provider, std::move(presenter)));
+    // Nothing leaves the machine without a screen: headless runs only record their links.
+    std::unique_ptr<LinkOpener> links;
+    if (options.headless)
+        links = std::make_unique<RecordingLinkOpener>();
+    else
+        links = std::make_unique<SdlLinkOpener>();
+    engine.AddSystem<LinkServices>(std::move(links));
 
     RegisterScenes(engine);
     CreateLongLivedServices();
