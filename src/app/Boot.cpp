@@ -2,6 +2,7 @@
 
 #include "app/SceneList.h"
 #include "app/WindowSettings.h"
+#include "data/SettingsKeys.h"
 #include "platform/backend/openal/InstallAudio.h"
 #include "platform/backend/sdl/DesktopPlatform.h"
 #include "platform/backend/sdl/SdlLinkOpener.h"
@@ -15,7 +16,9 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/LinkServices.h"
 #include "platform/services/LocalAdProvider.h"
+#include "platform/services/LocalRemoteConfig.h"
 #include "platform/services/RecordingLinkOpener.h"
+#include "platform/services/RemoteConfigSystem.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
@@ -81,6 +84,12 @@ Status BootEngine(Engine& engine, const AppOptions& options)
     else
         links = std::make_unique<SdlLinkOpener>();
     engine.AddSystem<LinkServices>(std::move(links));
+    // The remote configuration's "server" is a file named in the stored settings (none by
+    // default); the values last served are remembered beside the save file.
+    LocalRemoteConfig::Settings remote;
+    remote.valuesFile = StoredSettings::GetString(SettingsKeys::REMOTE_CONFIG_FILE);
+    remote.cacheFile = SaveFileStore::DataDirectory() / "remote_config_cache.json";
+    engine.AddSystem<RemoteConfigSystem>(std::make_unique<LocalRemoteConfig>(remote));
 
     RegisterScenes(engine);
     CreateLongLivedServices();
