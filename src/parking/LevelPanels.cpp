@@ -220,6 +220,8 @@ void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
 {
     GameSettings* settings = nullptr;
     Card(canvas, "SettingsPanel", Vec::zero, {900.0f, 560.0f})
+        // Opaque: it opens over the pause panel, which must not show through its rows.
+        .Configure<Image>([](Image& plate) { plate.color.a = 1.0f; })
         .With<GameSettings>()
         .Keep(settings)
         .Children([&](UiBuilder& panel) {

@@ -487,8 +487,9 @@ void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
         .Keep(cross.letterButton)
         .Children([](UiBuilder& b) { b.Node("Icon", UiPlace::Stretch(14.0f)).IconOrColor("letter", Colors::white).RaycastTarget(false); })
         .Inactive();
-    const Vector2 size{720.0f, 540.0f};
-    UiBuilder panel = canvas.Node("CrossPromoPanel", DroppedCentre(size, 0.0f)).Plate("panel", UiPalette::CARD);
+    // Clear of the bottom bar: a little smaller than the other panels and raised.
+    const Vector2 size{700.0f, 470.0f};
+    UiBuilder panel = canvas.Node("CrossPromoPanel", DroppedCentre(size, -40.0f)).Plate("panel", UiPalette::CARD);
     panel.Children([&](UiBuilder& card) {
         card.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -TITLE_BAND_DROP}, {size.x - TITLE_BAND_INSET, 6.0f}))
             .Plate(UiPalette::GOLD)
@@ -496,8 +497,8 @@ void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
         card.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {size.x - 160.0f, 56.0f}))
             .Label("A new game from us!", UiTextStyle::Caption(36, UiPalette::GOLD))
             .With<UILocalization>(LabelKey("newGame"));
-        card.Node("image", UiPlace::Centered({0.0f, 10.0f}, {560.0f, 315.0f})).Icon("promo_0").Keep(cross.image);
-        card.Node("downloadButton", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 24.0f}, {320.0f, 84.0f}))
+        card.Node("image", UiPlace::Centered({0.0f, 12.0f}, {480.0f, 270.0f})).Icon("promo_0").Keep(cross.image);
+        card.Node("downloadButton", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 20.0f}, {320.0f, 76.0f}))
             .Plate("button_pill", UiPalette::GREEN)
             .Button()
             .Keep(cross.downloadButton)

@@ -93,6 +93,12 @@ TEST_F(SettingsIntoALevel, GermanAndTheWheelChosenInTheMenuAreTheLevelsAndItsEff
     EXPECT_LT(fx, before - 0.05f) << "the drag lowered the effects volume";
     EXPECT_FLOAT_EQ(AudioListener::volume(), fx) << "the master volume follows the effects slider";
     EXPECT_FLOAT_EQ(game->Find("FxSound")->GetComponent<Slider>()->value(), fx);
+
+    // A scheme chosen over the paused level drives once the level continues.
+    TapAndWait("Control", 0.1f);
+    TapAndWait("settingsBack", 0.1f);
+    TapAndWait("continueButton", 0.5f);
+    EXPECT_EQ(game->State()["controls"]["scheme"], "tilt");
     EXPECT_EQ(game->inputFailures(), 0) << "every control pressed was on screen";
 }
 

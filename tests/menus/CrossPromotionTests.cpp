@@ -14,12 +14,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/storage/StoredSettings.h"
 #include "services/CrossConfigManager.h"
-#include "MenuRewardsTestGame.h"
+#include "RebootableGame.h"
 
 namespace kb {
 namespace {
 
-class CrossPromotion : public test::MenuRewardsGame
+class CrossPromotion : public test::RebootableGame
 {
 protected:
     nlohmann::json promo() { return game->State()["crossPromo"]; }

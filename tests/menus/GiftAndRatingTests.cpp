@@ -16,12 +16,12 @@
 #include "platform/storage/StoredSettings.h"
 #include "services/CrossConfigManager.h"
 #include "support/MenuPanels.h"
-#include "MenuRewardsTestGame.h"
+#include "RebootableGame.h"
 
 namespace kb {
 namespace {
 
-class GiftAndRating : public test::MenuRewardsGame
+class GiftAndRating : public test::RebootableGame
 {
 protected:
     int money() { return SaveManager::instance()->PlayerMoney(); }

@@ -2,9 +2,6 @@
 // stored choices), the cycling buttons, out-of-range stored indices, and the effects slider,
 // which sets the master volume only in a level.
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,46 +16,15 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Slider.h"
 #include "services/LocalizationService.h"
-#include "support/HeadlessGame.h"
+#include "RebootableGame.h"
 
 namespace kb {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SettingsPanels : public ::testing::Test
+class SettingsPanels : public test::RebootableGame
 {
 protected:
-    void SetUp() override
-    {
-        base = testing::TempDir() + "kerbside-settings-" + std::to_string(::getpid());
-        fs::remove_all(base);
-        fs::create_directories(base + "/config");
-    }
-    void TearDown() override
-    {
-        game.reset();
-        fs::remove_all(base);
-    }
-    /// Stored settings as a fresh install would find them after `json` was written.
-    void StoreBeforeBoot(const std::string& json) { std::ofstream(base + "/config/settings.json") << json; }
-    void Boot(const char* scene = "Menu", int level = -1)
-    {
-        game.reset();
-        test::HeadlessGame::Options options;
-        options.scene = scene;
-        options.level = level;
-        options.configDir = base + "/config";
-        options.dataDir = base + "/data";
-        game = std::make_unique<test::HeadlessGame>(options);
-        ASSERT_TRUE(game->ok()) << game->bootError();
-        game->StepSeconds(0.6f);
-    }
-    void OpenMenuSettings()
-    {
-        game->Tap("Settings");
-        game->StepSeconds(0.6f);
-    }
+    void OpenMenuSettings() { Open("Settings"); }
     nlohmann::json settings() { return game->State()["settings"]; }
     Slider& SliderNamed(const char* name)
     {
@@ -66,9 +32,6 @@ protected:
         EXPECT_NE(object, nullptr) << name;
         return *object->GetComponent<Slider>();
     }
-
-    std::string base;
-    std::unique_ptr<test::HeadlessGame> game;
 };
 
 TEST_F(SettingsPanels, AFirstStartOnAGermanDeviceStoresGermanAndALaterDeviceChangeIsIgnored)

@@ -13,14 +13,15 @@
 namespace kb::test {
 
 /// A headless game in folders that outlive one boot, so a case can close the game and start
-/// it again on the same save and stored settings, and can serve remote configuration from a
-/// file (the local provider answers 1 s of game time after start-up).
-class MenuRewardsGame : public ::testing::Test
+/// it again on the same save and stored settings, write the stored settings before a boot, and
+/// serve remote configuration from a file (the local provider answers 1 s of game time after
+/// start-up).
+class RebootableGame : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        base = testing::TempDir() + "kerbside-rewards-" + std::to_string(::getpid());
+        base = testing::TempDir() + "kerbside-reboot-" + std::to_string(::getpid());
         std::filesystem::remove_all(base);
         std::filesystem::create_directories(base + "/config");
     }
