@@ -2,8 +2,10 @@
 
 #include "app/SceneList.h"
 #include "app/WindowSettings.h"
+#include "data/SettingsKeys.h"
 #include "platform/backend/openal/InstallAudio.h"
 #include "platform/backend/sdl/DesktopPlatform.h"
+#include "platform/backend/sdl/SdlLinkOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/input/InputFrameSystem.h"
@@ -12,7 +14,11 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/LinkServices.h"
 #include "platform/services/LocalAdProvider.h"
+#include "platform/services/LocalRemoteConfig.h"
+#include "platform/services/RecordingLinkOpener.h"
+#include "platform/services/RemoteConfigSystem.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
@@ -71,6 +77,19 @@ Status BootEngine(Engine& engine, const AppOptions& options)
     if (!options.headless)
         presenter = std::make_unique<AdOverlay>();
     engine.AddSystem<AdServicesSystem>(std::make_unique<LocalAdProvider>(ads.provider, std::move(presenter)));
+    // Nothing leaves the machine without a screen: headless runs only record their links.
+    std::unique_ptr<LinkOpener> links;
+    if (options.headless)
+        links = std::make_unique<RecordingLinkOpener>();
+    else
+        links = std::make_unique<SdlLinkOpener>();
+    engine.AddSystem<LinkServices>(std::move(links));
+    // The remote configuration's "server" is a file named in the stored settings (none by
+    // default); the values last served are remembered beside the save file.
+    LocalRemoteConfig::Settings remote;
+    remote.valuesFile = StoredSettings::GetString(SettingsKeys::REMOTE_CONFIG_FILE);
+    remote.cacheFile = SaveFileStore::DataDirectory() / "remote_config_cache.json";
+    engine.AddSystem<RemoteConfigSystem>(std::make_unique<LocalRemoteConfig>(remote));
 
     RegisterScenes(engine);
     CreateLongLivedServices();

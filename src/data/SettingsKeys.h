@@ -62,10 +62,20 @@ struct SettingsKeys
     /// makes an existing save unreadable (it is then moved aside), so it is set by hand only.
     static constexpr const char* SAVE_PASSWORD = "savePassword";
 
-    /// The fixed names above (the per-car video keys must not collide with them).
-    static constexpr std::array<std::string_view, 15> FIXED_KEYS = {
-        CONTROL,       GRAPHIC,           LANGUAGE, DEFAULT_LANGUAGE, MUSIC, FX,   LOCALIZATION, TUTORIAL_MENU,
-        TUTORIAL_GAME, CAR_FREE_TUTORIAL, FACEBOOK, INSTAGRAM,        YOUTUBE, RATE, SAVE_PASSWORD,
+    /// text: the hosts (comma-separated) that links from remote configuration may lead to; a
+    /// link to any other host is replaced by the built-in one.
+    static constexpr const char* LINK_HOSTS = "linkHosts";
+    static constexpr const char* LINK_HOSTS_DEFAULT = "kerbside.example";
+
+    /// text: the JSON file the local remote-configuration provider serves; absent = no server.
+    static constexpr const char* REMOTE_CONFIG_FILE = "remoteConfigFile";
+
+    /// The fixed names above (the per-car video keys and the promoted game's id must not
+    /// collide with them).
+    static constexpr std::array<std::string_view, 17> FIXED_KEYS = {
+        CONTROL,       GRAPHIC,           LANGUAGE, DEFAULT_LANGUAGE, MUSIC,      FX,
+        LOCALIZATION,  TUTORIAL_MENU,     TUTORIAL_GAME, CAR_FREE_TUTORIAL, FACEBOOK, INSTAGRAM,
+        YOUTUBE,       RATE,              SAVE_PASSWORD, LINK_HOSTS,    REMOTE_CONFIG_FILE,
     };
 
     static constexpr bool IsFixedKey(std::string_view key)

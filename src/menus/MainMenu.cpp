@@ -7,7 +7,7 @@
 #include "menus/UIManager.h"
 #include "menus/Utils.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/services/LinkServices.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -207,8 +207,26 @@ void MainMenu::RateStarBack()
 
 void MainMenu::RateAndGiveGold()
 {
-    // The reward and its store visit belong to the rating panel, which plugs in here.
-    Log::Info("menu", "the rating reward is not offered yet");
+    // Paid and saved at the tap: the delay is for the panel only, so leaving the menu or
+    // closing the game inside it loses nothing.
+    if (StoredSettings::GetInt(SettingsKeys::RATE, SettingsKeys::REWARD_PAID_DEFAULT) == 0)
+    {
+        StoredSettings::SetInt(SettingsKeys::RATE, 1);
+        if (SaveManager* save = SaveManager::instance())
+        {
+            save->AddPlayerMoney(RATE_REWARD);
+            save->Save();
+        }
+        StartSequence(RatePanelOutLater());
+    }
+    OpenLink(rate);
+}
+
+Sequence MainMenu::RatePanelOutLater()
+{
+    co_await Wait(RATE_PANEL_DELAY_SECONDS);
+    if (UIManager* ui = UIManager::instance())
+        SlideYOut(ui->rateUsPanel, PANEL_HIDDEN_Y);
 }
 
 void MainMenu::Rate()
@@ -223,11 +241,7 @@ void MainMenu::OtherGames()
     OpenLink(otherGames);
 }
 
-void MainMenu::OpenLink(const std::string& link)
-{
-    // No browser is opened on the desktop build; the line says where the button leads.
-    Log::Info("menu", "store link: " + link);
-}
+void MainMenu::OpenLink(const std::string& link) { LinkServices::Open(link); }
 
 void MainMenu::ShowLevelList(int mapIndex)
 {

@@ -36,7 +36,8 @@ public:
     void GiftBack();
     void RateStar();
     void RateStarBack();
-    /// The rating reward (the rating panel's own Part); plays no button sound.
+    /// The rating reward: 10000 coins once per installation ("rate"), paid and saved at the
+    /// tap, the panel out 2 s later; every tap opens the store page. Plays no button sound.
     void RateAndGiveGold();
     void Rate();
     void OtherGames();
@@ -55,6 +56,8 @@ public:
     static constexpr float LEFT_COLUMN_HIDDEN_X = -200.0f;
     static constexpr float RIGHT_COLUMN_SHOWN_X = -10.0f;
     static constexpr float RIGHT_COLUMN_HIDDEN_X = 200.0f;
+    static constexpr int RATE_REWARD = 10000;               ///< coins
+    static constexpr float RATE_PANEL_DELAY_SECONDS = 2.0f; ///< scaled game clock
 
 protected:
     void Start() override;
@@ -69,6 +72,7 @@ private:
     void ShowLevelList(int mapIndex);
     void HideLevelList(int mapIndex);
     void OpenLink(const std::string& link);
+    Sequence RatePanelOutLater();
 };
 
 }  // namespace kb

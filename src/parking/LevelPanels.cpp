@@ -2,6 +2,7 @@
 
 #include "controls/ControlPanelTemplate.h"
 #include "controls/HelpOverlay.h"
+#include "menus/GameSettings.h"
 #include "menus/UiPalette.h"
 #include "parking/GameEndAnim.h"
 #include "parking/GameManagers.h"
@@ -217,13 +218,21 @@ void BuildOffers(UiBuilder& canvas, ParkingLevelManager& m)
 
 void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
 {
-    Card(canvas, "SettingsPanel", Vec::zero, {600.0f, 420.0f})
+    GameSettings* settings = nullptr;
+    Card(canvas, "SettingsPanel", Vec::zero, {900.0f, 560.0f})
+        // Opaque: it opens over the pause panel, which must not show through its rows.
+        .Configure<Image>([](Image& plate) { plate.color.a = 1.0f; })
+        .With<GameSettings>()
+        .Keep(settings)
         .Children([&](UiBuilder& panel) {
-            panel.Node("Title", UiPlace::Centered({0.0f, 160.0f}, {520.0f, 60.0f}))
+            panel.Node("Title", UiPlace::Centered({0.0f, 225.0f}, {520.0f, 60.0f}))
                 .Label("Settings", UiTextStyle::Caption(40))
                 .With<UILocalization>(LabelKey("settings"));
+            panel.Node("Content", UiPlace::Centered({0.0f, 0.0f}, {840.0f, 340.0f})).Children([&](UiBuilder& area) {
+                SettingsPanel::BuildRows(area, *settings);
+            });
             PanelButton<&ParkingLevelManager::SettingsBack>(panel, "settingsBack", "close", "back", "Back",
-                                                            {0.0f, -150.0f}, UiPalette::GREY, m);
+                                                            {0.0f, -225.0f}, UiPalette::GREY, m);
         })
         .Inactive()
         .Keep(m.settingsMenu);

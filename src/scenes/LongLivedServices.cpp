@@ -9,6 +9,7 @@
 #include "services/AdsConfig.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsInit.h"
+#include "services/CrossConfigManager.h"
 #include "services/MediationManager.h"
 #include "vehicle/RaveltAudio.h"
 
@@ -39,6 +40,8 @@ void CreateLongLivedServices()
     mediation.sdkKey = config.sdkKey;
     mediation.interstitialAdUnitId = config.interstitialUnit;
     mediation.rewardedAdUnitId = config.rewardedUnit;
+
+    GameObject::Create("CrossConfigManager").AddComponent<CrossConfigManager>();
 }
 
 }  // namespace kb

@@ -8,10 +8,13 @@
 #include "data/CarCatalogue.h"
 #include "data/SaveManager.h"
 #include "menus/CarVideoButton.h"
+#include "menus/CrossUIManager.h"
 #include "menus/GameMode.h"
 #include "menus/Garage.h"
+#include "menus/Gift.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
+#include "menus/Settings.h"
 #include "menus/UIManager.h"
 #include "menus/UiPalette.h"
 #include "menus/VosvosColor.h"
@@ -435,8 +438,90 @@ void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
                                                    UiPlace::Centered({-150.0f, -60.0f}, {260.0f, 80.0f}), UiPalette::GOLD, "star",
                                                    "rate", "Rate", menu, 30);
             MenuButton<&MainMenu::Rate>(content, "Rate", UiPlace::Centered({150.0f, -60.0f}, {260.0f, 80.0f}), UiPalette::GREY, nullptr,
-                                        "later", "Later", menu, 30);
+                                        "storePage", "Store page", menu, 30);
         }
+}
+
+/// The settings panel's rows, run by a Settings on the managers: its start belongs to the
+/// menu's start (the menu music, the first-start language), not to the panel's first opening.
+void BuildSettings(GameObject& managers, UIManager& ui)
+{
+    Settings& settings = managers.AddComponent<Settings>();
+    if (RectTransform* content = ui.panelContent[UIManager::SETTINGS])
+    {
+        UiBuilder area(content->gameObject());
+        SettingsPanel::BuildRows(area, settings);
+    }
+}
+
+/// The gift panel's three social rows, run by a Gift on the panel.
+void BuildGifts(UIManager& ui)
+{
+    RectTransform* frame = ui.mainButtons[UIManager::GIFTS];
+    RectTransform* content = ui.panelContent[UIManager::GIFTS];
+    if (frame == nullptr || content == nullptr)
+        return;
+    Gift& gift = frame->gameObject().AddComponent<Gift>();
+    UiBuilder area(content->gameObject());
+    Gift::BuildRows(area, gift);
+}
+
+/// The rating panel's picture: five stars over its buttons.
+void BuildRatingStars(UIManager& ui)
+{
+    GameObject* area = ui.rateUsPanel != nullptr ? ui.rateUsPanel->gameObject().FindInChildren("Content") : nullptr;
+    if (area == nullptr)
+        return;
+    UiBuilder(*area)
+        .Node("RateStars", UiPlace::Centered({0.0f, 60.0f}, {460.0f, 90.0f}))
+        .Children([](UiBuilder& row) {
+            for (int i = 0; i < 5; ++i)
+                row.Node("star", UiPlace::Centered({float(i - 2) * 92.0f, i == 2 ? 8.0f : 0.0f}, {84.0f, 84.0f}))
+                    .IconOrColor("star", UiPalette::GOLD);
+        });
+}
+
+/// The promotion of another game: the letter under the coins and its panel. The buttons are
+/// bound by the CrossUIManager on the managers.
+void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
+{
+    CrossUIManager& cross = managers.AddComponent<CrossUIManager>();
+    canvas.Node("letterButton", UiPlace::At(UiAnchor::TOP_RIGHT, {-24.0f, -100.0f}, {92.0f, 92.0f}))
+        .Plate("button_round", UiPalette::PURPLE)
+        .Button()
+        .Keep(cross.letterButton)
+        .Children([](UiBuilder& b) { b.Node("Icon", UiPlace::Stretch(14.0f)).IconOrColor("letter", Colors::white).RaycastTarget(false); })
+        .Inactive();
+    // Clear of the bottom bar: a little smaller than the other panels and raised.
+    const Vector2 size{700.0f, 470.0f};
+    UiBuilder panel = canvas.Node("CrossPromoPanel", DroppedCentre(size, -40.0f)).Plate("panel", UiPalette::CARD);
+    panel.Children([&](UiBuilder& card) {
+        card.Node("TitleBand", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -TITLE_BAND_DROP}, {size.x - TITLE_BAND_INSET, 6.0f}))
+            .Plate(UiPalette::GOLD)
+            .RaycastTarget(false);
+        card.Node("Title", UiPlace::At(UiAnchor::TOP_CENTER, {0.0f, -22.0f}, {size.x - 160.0f, 56.0f}))
+            .Label("A new game from us!", UiTextStyle::Caption(36, UiPalette::GOLD))
+            .With<UILocalization>(LabelKey("newGame"));
+        card.Node("image", UiPlace::Centered({0.0f, 12.0f}, {480.0f, 270.0f})).Icon("promo_0").Keep(cross.image);
+        card.Node("downloadButton", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 20.0f}, {320.0f, 76.0f}))
+            .Plate("button_pill", UiPalette::GREEN)
+            .Button()
+            .Keep(cross.downloadButton)
+            .Children([](UiBuilder& b) {
+                b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {46.0f, 0.0f}, {50.0f, 50.0f})).IconOrColor("play", Colors::white).RaycastTarget(false);
+                b.Node("Label", UiPlace::Stretch(80.0f, 4.0f, 14.0f, 4.0f))
+                    .Label("Download", UiTextStyle::Caption(32))
+                    .With<UILocalization>(LabelKey("download"));
+            });
+        card.Node("closeButton", UiPlace::At(UiAnchor::TOP_RIGHT, {-16.0f, -16.0f}, {64.0f, 64.0f}))
+            .Plate("button_round", UiPalette::RED)
+            .Button()
+            .Keep(cross.closeButton)
+            .Children([](UiBuilder& b) { b.Node("Icon", UiPlace::Stretch(14.0f)).IconOrColor("close", Colors::white).RaycastTarget(false); })
+            .Inactive();
+    });
+    panel.Offstage({0.0f, CrossUIManager::PANEL_HIDDEN_Y});
+    cross.panel = panel.object().GetComponent<RectTransform>();
 }
 
 /// A map's level list: the map's name, the scrolling list of its levels and a back button.
@@ -783,6 +868,9 @@ void BuildMenuScene(Scene& scene)
     BuildModeChoice(canvas, ui, menu, mode);
     BuildPanels(canvas, ui, menu);
     BuildGarage(scene, managers, ui);
+    BuildSettings(managers, ui);
+    BuildGifts(ui);
+    BuildRatingStars(ui);
     LevelList<ScrollManagerIndustrial, ScrollViewCellIndustrial, &MainMenu::ModeIndustrialBack>(
         canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::Industrial), "industrial", "Industrial");
     LevelList<ScrollManagerNight, ScrollViewCellNight, &MainMenu::ModeNightCityBack>(
@@ -790,6 +878,7 @@ void BuildMenuScene(Scene& scene)
     LevelList<ScrollManagerBackStreet, ScrollViewCellBackStreet, &MainMenu::ModeBackStreetBack>(
         canvas, ui, menu, ParkingMaps::Of(Enums::GameModes::BackStreet), "backStreet", "Back Street");
     BuildPlayMenu(canvas, ui, mode);
+    BuildCrossPromotion(canvas, managers);
     BuildLoading(canvas, ui);
     BuildAttractScreen(canvas, ui);
     BuildNoticeBanner(canvas);
