@@ -283,6 +283,7 @@ nlohmann::json Garage::StateJson() const
             {"nextPressable", nextButton != nullptr && nextButton->interactable()},
             {"priceText", garageTexts[1] != nullptr ? garageTexts[1]->text : ""},
             {"videoText", carVideoText != nullptr ? carVideoText->text : ""},
+            {"videoHintShown", carVideoTutorial != nullptr && carVideoTutorial->gameObject().activeInHierarchy()},
             {"coinText", ui != nullptr && ui->moneyText != nullptr ? ui->moneyText->text : ""},
             {"carsBuilt", [this] {
                  int built = 0;

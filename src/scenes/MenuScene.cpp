@@ -670,9 +670,11 @@ void LoadLevelPrizes(GameMode& mode)
 // ---- The garage ---------------------------------------------------------------------------
 
 /// The garage's panel is wide and see-through: the car on the turntable between its arrows is
-/// what the player looks at.
-constexpr Vector2 GARAGE_SIZE{1240.0f, 600.0f};
-constexpr float GARAGE_DROP = 20.0f;
+/// what the player looks at. It spans the screen's height less a margin above (its title band
+/// clear of the top bar) and below, so it fits wide screens, whose canvas is less tall.
+constexpr float GARAGE_WIDTH = 1240.0f;
+constexpr float GARAGE_TOP_MARGIN = 80.0f;
+constexpr float GARAGE_BOTTOM_MARGIN = 40.0f;
 
 /// A showroom model of catalogue car `index`, hidden, on the turntable; the classic
 /// round-roofed car gets its tint.
@@ -723,8 +725,11 @@ void BuildGarage(Scene& scene, GameObject& managers, UIManager& ui)
         Log::Warning("menu", "the garage panel or the turntable is missing; the garage is not built");
         return;
     }
-    frame->sizeDelta = GARAGE_SIZE;
-    frame->pivot = Vector2(0.5f, 0.5f + GARAGE_DROP / GARAGE_SIZE.y);
+    // With the pivot at this height the frame sits between the margins at offset 0, where the
+    // slide helpers show it, whatever the canvas height.
+    frame->SetAnchors(Vector2(0.5f, 0.0f), Vector2(0.5f, 1.0f));
+    frame->sizeDelta = Vector2(GARAGE_WIDTH, -(GARAGE_TOP_MARGIN + GARAGE_BOTTOM_MARGIN));
+    frame->pivot = Vector2(0.5f, GARAGE_BOTTOM_MARGIN / (GARAGE_TOP_MARGIN + GARAGE_BOTTOM_MARGIN));
     if (Image* plate = frame->gameObject().GetComponent<Image>())
         plate->color = Color(UiPalette::CARD.r, UiPalette::CARD.g, UiPalette::CARD.b, 0.0f);
 

@@ -265,6 +265,54 @@ TEST_F(GarageFlow, AFailedVideoChangesNothingAndADoublePressStartsOneVideo)
     game->StepSeconds(0.6f);
 }
 
+TEST_F(GarageFlow, TheVideoHintPopsOnceASecondAfterTheButtonShowsAndGoesAfterSixSeconds)
+{
+    StoredSettings::SetInt(SettingsKeys::TUTORIAL_MENU, 1);
+    StoredSettings::SetInt(SettingsKeys::CAR_FREE_TUTORIAL, 0);
+    OpenGarage();
+    StepToLockedCar();  // the buy controls, the video button among them, come on
+    game->StepSeconds(CarVideoButton::HINT_DELAY - 0.2f);
+    EXPECT_FALSE(state()["videoHintShown"]) << "not before its second";
+    EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::CAR_FREE_TUTORIAL), 0);
+    game->StepSeconds(0.4f);
+    EXPECT_TRUE(state()["videoHintShown"]);
+    EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::CAR_FREE_TUTORIAL), 1) << "stored when it pops: once per install";
+    game->StepSeconds(CarVideoButton::HINT_SHOWN - 0.5f);
+    EXPECT_TRUE(state()["videoHintShown"]) << "still up within its six seconds";
+    game->StepSeconds(0.7f);
+    EXPECT_FALSE(state()["videoHintShown"]) << "gone after six seconds";
+
+    // Once stored, the hint stays away however often the button comes back.
+    game->Tap("PreviousCar");
+    game->StepFrames(2);
+    StepToLockedCar();
+    game->StepSeconds(CarVideoButton::HINT_DELAY + 0.5f);
+    EXPECT_FALSE(state()["videoHintShown"]);
+}
+
+TEST_F(GarageFlow, TheVideoHintStaysAwayOnceSeenAndBeforeTheMenuTour)
+{
+    struct HintCase { const char* name; bool tourDone; int hintSeen; };
+    const HintCase cases[] = {{"hint already seen", true, 1}, {"menu tour not done", false, 0}};
+    for (const HintCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.tourDone)
+            StoredSettings::SetInt(SettingsKeys::TUTORIAL_MENU, 1);
+        else
+            StoredSettings::DeleteKey(SettingsKeys::TUTORIAL_MENU);
+        StoredSettings::SetInt(SettingsKeys::CAR_FREE_TUTORIAL, c.hintSeen);
+        OpenGarage();
+        StepToLockedCar();
+        game->StepSeconds(CarVideoButton::HINT_DELAY + 0.5f);
+        EXPECT_FALSE(state()["videoHintShown"]);
+        EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::CAR_FREE_TUTORIAL), c.hintSeen);
+        EXPECT_EQ(videoButton()->btn->interactable(), c.tourDone) << "videos for cars come after the menu tour";
+        game->Tap("GarageBack");
+        game->StepSeconds(0.6f);
+    }
+}
+
 TEST_F(GarageFlow, TheVideoButtonStopsListeningWhenTheMenuGoes)
 {
     StoredSettings::SetInt(SettingsKeys::TUTORIAL_MENU, 1);
