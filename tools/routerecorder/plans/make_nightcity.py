@@ -121,8 +121,8 @@ def level(number, lane, places, gate=False, pillars=False, neighbours=2, cones=F
         plan.add(line(pos, entry))
         plan.leg("R", 0.9, 1.5)
         centre = (lane + side * SWING, bz + SWING)
-        plan.add(arc(centre, SWING, side * 90, side * 180))
-        rear = (bay[0] - side * REAR, bz)
+        plan.add(arc(centre, SWING, -side * 90, -side * 180))
+        rear = (bay[0] + side * REAR, bz)
         plan.add(line((lane + side * SWING, bz), rear))
         plan.park()
         if index + 1 < len(places):
