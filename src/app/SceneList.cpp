@@ -7,6 +7,7 @@
 #include "scenes/DriveScene.h"
 #include "scenes/IndustrialScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/NightCityScene.h"
 #include "scenes/PendingMapScene.h"
 #include "scenes/RenderTestScene.h"
 #include "scenes/StartScene.h"
@@ -25,7 +26,7 @@ void RegisterScenes(Engine& engine)
     engine.AddScene("Start", BuildStartScene);
     engine.AddScene("Menu", BuildMenuScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::Industrial).sceneName, BuildIndustrialScene);
-    engine.AddScene(ParkingMaps::Of(Enums::GameModes::NightCity).sceneName, BuildPendingMapScene);
+    engine.AddScene(ParkingMaps::Of(Enums::GameModes::NightCity).sceneName, BuildNightCityScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildPendingMapScene);
     engine.AddScene(GameMode::FREE_SCENE, BuildPendingMapScene);
     // Test and demo scenes.

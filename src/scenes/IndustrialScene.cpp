@@ -21,6 +21,7 @@
 #include "platform/render/ProceduralTextures.h"
 #include "scenes/GroundTiles.h"
 #include "scenes/ParkingScene.h"
+#include "scenes/SceneryParts.h"
 #include "tutorial/TutorialTemplate.h"
 #include "vehicle/GroundMaterialManager.h"
 #include "vehicle/StandardGroundMaterials.h"
@@ -41,54 +42,6 @@ struct YardSurfaces : SceneExtension
     std::shared_ptr<PhysicMaterial> gravel = std::make_shared<PhysicMaterial>("gravel");
     std::shared_ptr<PhysicMaterial> verge = std::make_shared<PhysicMaterial>("grass verge");
 };
-
-MaterialPtr Ground(Color color, const char* name)
-{
-    MaterialPtr m = Material::Make(color, name);
-    m->smoothness = 0.08f;
-    m->specular = 0.04f;
-    return m;
-}
-
-void Prop(Scene& scene, LevelProps::Kind kind, Vector3 position, float yaw, Vector3 size = Vector3(0.0f), int variant = 0)
-{
-    GameObject& prop = scene.CreateObject(std::string(LevelProps::KindName(kind)));
-    prop.transform().SetPositionAndRotation(position, Quat::Euler(0.0f, yaw, 0.0f));
-    LevelProps::Build(prop, kind, size == Vector3(0.0f) ? LevelProps::DefaultSize(kind) : size, variant);
-}
-
-MaterialPtr Paint(Color color, float smoothness = 0.25f)
-{
-    MaterialPtr m = Material::Make(color);
-    m->smoothness = smoothness;
-    return m;
-}
-
-/// A box seen from outside; `solid` gives it a collider and the obstacle tag.
-GameObject& Block(Scene& scene, Transform& parent, const char* name, const Vector3& center, const Vector3& size,
-                  const MaterialPtr& look, bool solid = false, bool castShadows = true)
-{
-    GameObject& part = scene.CreateObject(name, &parent);
-    part.transform().SetLocalPosition(center);
-    part.AddComponent<MeshFilter>(Primitives::Box(size));
-    MeshRenderer& r = part.AddComponent<MeshRenderer>(look);
-    r.castShadows = castShadows;
-    if (solid)
-    {
-        part.tag = Constants::OBSTACLE_TAG;
-        part.AddComponent<BoxCollider>().size = size;
-    }
-    return part;
-}
-
-/// A painted line on the ground, `length` along its yaw.
-void Line(Scene& scene, const Vector3& center, float yaw, float length, float width, const MaterialPtr& paint)
-{
-    GameObject& line = scene.CreateObject("Paint");
-    line.transform().SetPositionAndRotation(center + Vector3(0.0f, 0.004f, 0.0f), Quat::Euler(0.0f, yaw, 0.0f));
-    line.AddComponent<MeshFilter>(Primitives::PaintedLine(length, width));
-    line.AddComponent<MeshRenderer>(paint).castShadows = false;
-}
 
 /// A warehouse whose front (+z before `yaw`) faces the yard: the shed, a loading dock of
 /// concrete with three roller doors, rubber bumpers and a canopy, a band of windows and an
@@ -164,35 +117,6 @@ void Trailer(Scene& scene, const Vector3& position, float yaw, int variant)
         Block(scene, t, "Leg", Vector3(side * 0.8f, 0.5f, -3.0f), Vector3(0.15f, 1.0f, 0.15f), tyre);
 }
 
-/// Paints a bay frame under every parked car of the level once the level is built, so the
-/// cars stand in marked rows; a frame narrows to the spacing of a closer neighbour in its row.
-class ParkedBayPainter : public Component
-{
-protected:
-    void Start() override
-    {
-        std::vector<LevelCar*> cars = FindObjectsOfType<LevelCar>();
-        MaterialPtr paint = Paint(Color::FromBytes(232, 232, 224));
-        for (LevelCar* car : cars)
-        {
-            Transform& t = car->transform();
-            float width = FinishMarker::BAY_WIDTH;
-            for (LevelCar* other : cars)
-            {
-                if (other == car)
-                    continue;
-                const Vector3 local = t.InverseTransformPoint(other->transform().position());
-                if (std::fabs(local.z) < 1.0f && std::fabs(local.x) > 0.5f)
-                    width = std::min(width, std::fabs(local.x));
-            }
-            GameObject& frame = gameObject().scene().CreateObject("ParkedBay", &transform());
-            frame.transform().SetPositionAndRotation(Vector3(t.position().x, 0.002f, t.position().z), t.rotation());
-            frame.AddComponent<MeshFilter>(Primitives::BayMarking(width, FinishMarker::BAY_LENGTH, 0.12f));
-            frame.AddComponent<MeshRenderer>(paint).castShadows = false;
-        }
-    }
-};
-
 void BuildYard(Scene& scene)
 {
     YardSurfaces& s = scene.extension<YardSurfaces>();
@@ -208,12 +132,12 @@ void BuildYard(Scene& scene)
     // of the warehouses, a gravel strip along the east fence.
     // Asphalt has grain, so patches read as patches and not as stray shadows; the base colour
     // is lifted by the texture's mean (0.78) to keep the yard's brightness.
-    const MaterialPtr asphalt = Ground(Color::FromBytes(92, 95, 100), "Asphalt");
+    const MaterialPtr asphalt = GroundLook(Color::FromBytes(92, 95, 100), "Asphalt");
     asphalt->texture = ProceduralTextures::Asphalt();
-    const MaterialPtr concrete = Ground(Color::FromBytes(158, 154, 146), "Concrete");
-    const MaterialPtr gravel = Ground(Color::FromBytes(132, 112, 88), "Gravel");
-    const MaterialPtr grass = Ground(Color::FromBytes(92, 118, 68), "Grass");
-    const MaterialPtr far = Ground(Color::FromBytes(110, 112, 108), "Far");
+    const MaterialPtr concrete = GroundLook(Color::FromBytes(158, 154, 146), "Concrete");
+    const MaterialPtr gravel = GroundLook(Color::FromBytes(132, 112, 88), "Gravel");
+    const MaterialPtr grass = GroundLook(Color::FromBytes(92, 118, 68), "Grass");
+    const MaterialPtr far = GroundLook(Color::FromBytes(110, 112, 108), "Far");
     TiledGround(scene, "Asphalt", -40.0f, 40.0f, -48.0f, 48.0f, 0.0f, s.asphalt, asphalt);
     TiledGround(scene, "Apron", -40.0f, 40.0f, 48.0f, 68.0f, 0.0f, s.concrete, concrete);
     TiledGround(scene, "Apron", -40.0f, 40.0f, -68.0f, -48.0f, 0.0f, s.concrete, concrete);
@@ -309,9 +233,9 @@ void BuildYard(Scene& scene)
         }
     // Patched and worn asphalt, and drain covers, so the yard does not read as one flat colour.
     // Their own grain, coarser and finer than the yard's, with edges the eye can follow.
-    MaterialPtr patch = Ground(Color::FromBytes(74, 76, 82), "Patch");
+    MaterialPtr patch = GroundLook(Color::FromBytes(74, 76, 82), "Patch");
     patch->texture = ProceduralTextures::Asphalt(128, 23);
-    MaterialPtr worn = Ground(Color::FromBytes(106, 108, 110), "Worn");
+    MaterialPtr worn = GroundLook(Color::FromBytes(106, 108, 110), "Worn");
     worn->texture = ProceduralTextures::Asphalt(512, 41);
     const Vector4 patches[] = {{-20, 12, 7, 5}, {14, 28, 5, 9}, {24, -8, 8, 4}, {-8, -30, 6, 6}, {-30, -26, 4, 10},
                                {30, 36, 9, 5}, {2, -14, 3, 4}, {-26, 36, 6, 4}};

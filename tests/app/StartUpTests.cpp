@@ -73,9 +73,12 @@ public:
             if (entry.path().filename() != top)
                 fs::create_directory_symlink(entry.path(), m_root / entry.path().filename());
         if (top != copied)
+        {
+            fs::create_directories(m_root / top);
             for (const fs::directory_entry& entry : fs::directory_iterator(real / top))
                 if (entry.path().filename() != copied.filename())
                     fs::create_directory_symlink(entry.path(), m_root / top / entry.path().filename());
+        }
         fs::create_directories(m_root / copied);
         fs::copy(real / copied, m_root / copied, fs::copy_options::recursive);
         edit(m_root / copied);

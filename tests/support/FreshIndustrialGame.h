@@ -1,10 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "support/HeadlessGame.h"
 
 namespace kb::test {
+
+/// Options that boot the level scene `scene` (a parking map's) at `level` from a fresh save
+/// kept in `folder`, as FreshIndustrialOptions does for Industrial.
+HeadlessGame::Options FreshMapOptions(const std::filesystem::path& folder, std::string_view scene, int level,
+                                      bool tutorialSeen);
+
+/// The recorded route of a level of the map whose catalogue folder is `mapFolder`:
+/// tests/e2e/routes/<mapFolder>_levelNN.txt under `sourceDir`.
+std::filesystem::path MapRouteFile(const std::filesystem::path& sourceDir, std::string_view mapFolder, int level);
 
 /// Options that boot the Industrial map at `level` from a fresh save kept in `folder` (emptied
 /// first; its "config" and "data" folders are made there). With `tutorialSeen` the stored

@@ -64,9 +64,9 @@ bool IsObstacle(const GameObject& object)
 
 }  // namespace
 
-RouteRecorder::RouteRecorder(test::HeadlessGame& game) : m_game(game)
+RouteRecorder::RouteRecorder(test::HeadlessGame& game, ParkingLevelManager& manager) : m_game(game)
 {
-    m_manager = GameManagerIndustrial::instance();
+    m_manager = &manager;
     m_car = m_manager->level.currentCar;
     m_panel = FindObjectOfType<ControlButtons>();
     auto car = RaveltPhysics::LoadCarTemplate(m_car->gameObject().name);

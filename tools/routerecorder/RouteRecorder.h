@@ -26,14 +26,14 @@ struct Footprint
     Vector2 corner[4];
 };
 
-/// Drives the car of a booted Industrial level along a plan by pressing the on-screen controls,
+/// Drives the car of a booted parking level (the level `manager` runs) along a plan by pressing the on-screen controls,
 /// and writes every press as an input script line. The car is steered by pure pursuit on its
 /// rear axle (forward and in reverse) and its speed held with the ramped pedals; it watches the
 /// smallest gap the car keeps to any obstacle.
 class RouteRecorder
 {
 public:
-    explicit RouteRecorder(test::HeadlessGame& game);
+    RouteRecorder(test::HeadlessGame& game, ParkingLevelManager& manager);
 
     /// Drives all legs; false (with the reason printed) when a leg cannot be finished.
     bool Drive(const std::vector<Leg>& legs);

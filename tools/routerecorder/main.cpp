@@ -1,10 +1,13 @@
-// routerecorder [LEVEL...] — records the Industrial routes the e2e tests play
-// (tests/e2e/routes/industrial_levelNN.txt): boots each level headless from a fresh save, drives
-// the car a new player gets along the level's plan (plans/industrial_levelNN.plan, written by
-// plans/make_plans.py) through the on-screen controls, and writes every press as a script line.
-// Without levels it records all 25. Record again when the car's handling or a layout changes:
+// routerecorder [--map MAP] [LEVEL...] — records the routes the e2e tests play of one parking
+// map (Industrial unless --map names another; tests/e2e/routes/<folder>_levelNN.txt, the folder
+// being the map's catalogue folder): boots each level headless from a fresh save, drives the
+// car a new player gets along the level's plan (plans/<folder>_levelNN.plan, written by
+// plans/make_plans.py for Industrial and plans/make_nightcity.py for NightCity) through the
+// on-screen controls, and writes every press as a script line. Without levels it records all
+// of the map's. Record again when the car's handling or a layout changes:
 //
 //   build/tools/routerecorder/routerecorder 7 9
+//   build/tools/routerecorder/routerecorder --map NightCity 1 5
 //
 // `--plan industrial_level01_over_side_line` records one more plan of the same kind into the
 // route of that name (the level is read from the name): the e2e tests' extra drives.
@@ -26,6 +29,7 @@
 
 #include "RoutePlan.h"
 #include "RouteRecorder.h"
+#include "data/ParkingMaps.h"
 #include "parking/GameManagers.h"
 #include "platform/core/Log.h"
 #include "support/FreshIndustrialGame.h"
@@ -36,10 +40,8 @@ using namespace kb;
 
 namespace {
 
-constexpr int LEVEL_COUNT = 25;
-
 /// The comment lines at the top of an existing route (its description), or the standard ones.
-std::string RouteHeader(const fs::path& route, int level)
+std::string RouteHeader(const fs::path& route, const ParkingMap& map, int level)
 {
     std::ifstream in(route);
     std::string header, line;
@@ -47,7 +49,7 @@ std::string RouteHeader(const fs::path& route, int level)
         header += line + "\n";
     if (!header.empty())
         return header;
-    return "# Industrial level " + std::to_string(level) + " with the car a new player drives.\n"
+    return "# " + std::string(map.sceneName) + " level " + std::to_string(level) + " with the car a new player drives.\n"
            "# Recorded by following a planned path; times are seconds from the start of the run, pedals\n"
            "# and arrows are held between press and release, and the gear selector is dragged from its\n"
            "# middle (R) up to P or down to D.\n";
@@ -55,8 +57,8 @@ std::string RouteHeader(const fs::path& route, int level)
 
 /// Records one plan of `level` (plans/<name>.plan into tests/e2e/routes/<name>.txt); false (the
 /// reason printed) when the plan is bad or the run did not end as the plan says.
-bool Record(const std::string& name, int level, const fs::path& plans, const fs::path& sourceDir,
-            const fs::path& scratch)
+bool Record(const ParkingMap& map, const std::string& name, int level, const fs::path& plans,
+            const fs::path& sourceDir, const fs::path& scratch)
 {
     auto legs = routes::LoadPlan((plans / (name + ".plan")).string());
     if (!legs)
@@ -64,18 +66,18 @@ bool Record(const std::string& name, int level, const fs::path& plans, const fs:
         std::printf("routerecorder: %s\n", legs.error().c_str());
         return false;
     }
-    std::printf("Industrial level %d\n", level);
+    std::printf("%s level %d\n", map.sceneName, level);
     std::string script;
     bool parked = false;
     {
-        test::HeadlessGame game(test::FreshIndustrialOptions(scratch, level, true));
-        if (!game.ok() || GameManagerIndustrial::instance() == nullptr)
+        test::HeadlessGame game(test::FreshMapOptions(scratch, map.sceneName, level, true));
+        if (!game.ok() || ParkingLevelManager::InstanceOf(map.code) == nullptr)
         {
             std::printf("routerecorder: level %d did not boot: %s\n", level,
-                        game.ok() ? "no Industrial level manager" : game.bootError().c_str());
+                        game.ok() ? "no level manager of the map" : game.bootError().c_str());
             return false;
         }
-        routes::RouteRecorder recorder(game);
+        routes::RouteRecorder recorder(game, *ParkingLevelManager::InstanceOf(map.code));
         const bool driven = recorder.Drive(legs.value());
         game.StepSeconds(1.0f);
         const bool isRefusal = legs.value().back().refusedInP;
@@ -93,7 +95,7 @@ bool Record(const std::string& name, int level, const fs::path& plans, const fs:
                     failed.string().c_str());
         return false;
     }
-    const std::string header = RouteHeader(route, level);
+    const std::string header = RouteHeader(route, map, level);
     std::ofstream out(route);
     out << header << script;
     if (!out)
@@ -113,35 +115,51 @@ int main(int argc, char** argv)
     std::vector<int> levels;
     std::vector<std::string> extraPlans;
     std::string sourceDir = KB_DEFAULT_SOURCE_DIR;
-    CLI::App cli{"Records the Industrial routes of tests/e2e/routes from their plans", "routerecorder"};
-    cli.add_option("levels", levels, "Levels to record (1 to 25); all when none is given")
-        ->check(CLI::Range(1, LEVEL_COUNT));
-    cli.add_option("--plan", extraPlans, "More plans to record by name (industrial_levelNN_<what>)");
+    std::string mapName = ParkingMaps::Of(Enums::GameModes::Industrial).sceneName;
+    CLI::App cli{"Records the routes of tests/e2e/routes of one parking map from their plans", "routerecorder"};
+    cli.add_option("levels", levels, "Levels to record; all of the map's when none is given");
+    cli.add_option("--map", mapName, "The parking map by its scene name (Industrial, NightCity)");
+    cli.add_option("--plan", extraPlans, "More plans to record by name (<folder>_levelNN_<what>)");
     cli.add_option("--source", sourceDir, "The repository: plans are read from and routes written into it")
         ->check(CLI::ExistingDirectory);
     CLI11_PARSE(cli, argc, argv);
+    const ParkingMap* found = ParkingMaps::ForScene(mapName);
+    if (found == nullptr)
+    {
+        std::printf("routerecorder: --map %s: not a parking map's scene name\n", mapName.c_str());
+        return 2;
+    }
+    const ParkingMap& map = *found;
+    for (int level : levels)
+        if (level < 1 || level > map.levelCount)
+        {
+            std::printf("routerecorder: level %d: %s has levels 1 to %d\n", level, map.sceneName, map.levelCount);
+            return 2;
+        }
     if (levels.empty() && extraPlans.empty())
-        for (int level = 1; level <= LEVEL_COUNT; ++level)
+        for (int level = 1; level <= map.levelCount; ++level)
             levels.push_back(level);
 
     const fs::path plans = fs::path(sourceDir) / "tools" / "routerecorder" / "plans";
     const fs::path scratch = fs::temp_directory_path() / ("kerbside-route-recorder-" + std::to_string(::getpid()));
     int failures = 0;
     for (int level : levels)
-        failures += Record(test::IndustrialRouteFile(sourceDir, level).stem().string(), level, plans, sourceDir,
-                           scratch / "save")
+        failures += Record(map, test::MapRouteFile(sourceDir, map.catalogueFolder, level).stem().string(), level, plans,
+                           sourceDir, scratch / "save")
                         ? 0
                         : 1;
     for (const std::string& name : extraPlans)
     {
         int level = 0;
-        if (std::sscanf(name.c_str(), "industrial_level%d", &level) != 1 || level < 1 || level > LEVEL_COUNT)
+        const std::string prefix = std::string(map.catalogueFolder) + "_level";
+        if (name.rfind(prefix, 0) != 0 || std::sscanf(name.c_str() + prefix.size(), "%d", &level) != 1 || level < 1 ||
+            level > map.levelCount)
         {
-            std::printf("routerecorder: --plan %s: the name starts with industrial_levelNN\n", name.c_str());
+            std::printf("routerecorder: --plan %s: the name starts with %sNN\n", name.c_str(), prefix.c_str());
             ++failures;
             continue;
         }
-        failures += Record(name, level, plans, sourceDir, scratch / "save") ? 0 : 1;
+        failures += Record(map, name, level, plans, sourceDir, scratch / "save") ? 0 : 1;
     }
     // The scripts of failed runs stay in the scratch folder for a look.
     std::error_code ignored;

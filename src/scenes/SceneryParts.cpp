@@ -1,0 +1,97 @@
+#include "scenes/SceneryParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "data/Constants.h"
+#include "parking/FinishMarker.h"
+#include "parking/LevelMarkers.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+
+namespace kb {
+
+MaterialPtr GroundLook(Color color, const char* name)
+{
+    MaterialPtr m = Material::Make(color, name);
+    m->smoothness = 0.08f;
+    m->specular = 0.04f;
+    return m;
+}
+
+MaterialPtr Paint(Color color, float smoothness)
+{
+    MaterialPtr m = Material::Make(color);
+    m->smoothness = smoothness;
+    return m;
+}
+
+MaterialPtr Glow(Color color, Color glow)
+{
+    MaterialPtr m = Material::Make(color);
+    m->emission = glow;
+    return m;
+}
+
+void Prop(Scene& scene, LevelProps::Kind kind, Vector3 position, float yaw, Vector3 size, int variant)
+{
+    GameObject& prop = scene.CreateObject(std::string(LevelProps::KindName(kind)));
+    prop.transform().SetPositionAndRotation(position, Quat::Euler(0.0f, yaw, 0.0f));
+    LevelProps::Build(prop, kind, size == Vector3(0.0f) ? LevelProps::DefaultSize(kind) : size, variant);
+}
+
+GameObject& Block(Scene& scene, Transform& parent, const char* name, const Vector3& center, const Vector3& size,
+                  const MaterialPtr& look, bool solid, bool castShadows)
+{
+    GameObject& part = scene.CreateObject(name, &parent);
+    part.transform().SetLocalPosition(center);
+    part.AddComponent<MeshFilter>(Primitives::Box(size));
+    MeshRenderer& r = part.AddComponent<MeshRenderer>(look);
+    r.castShadows = castShadows;
+    if (solid)
+    {
+        part.tag = Constants::OBSTACLE_TAG;
+        part.AddComponent<BoxCollider>().size = size;
+    }
+    return part;
+}
+
+void Line(Scene& scene, const Vector3& center, float yaw, float length, float width, const MaterialPtr& paint)
+{
+    GameObject& line = scene.CreateObject("Paint");
+    line.transform().SetPositionAndRotation(center + Vector3(0.0f, 0.004f, 0.0f), Quat::Euler(0.0f, yaw, 0.0f));
+    line.AddComponent<MeshFilter>(Primitives::PaintedLine(length, width));
+    line.AddComponent<MeshRenderer>(paint).castShadows = false;
+}
+
+void ParkedBayPainter::Start()
+{
+    std::vector<LevelCar*> cars = FindObjectsOfType<LevelCar>();
+    MaterialPtr look = Paint(paint);
+    look->emission = glow;
+    for (LevelCar* car : cars)
+    {
+        Transform& t = car->transform();
+        float width = FinishMarker::BAY_WIDTH;
+        for (LevelCar* other : cars)
+        {
+            if (other == car)
+                continue;
+            const Vector3 local = t.InverseTransformPoint(other->transform().position());
+            if (std::fabs(local.z) < 1.0f && std::fabs(local.x) > 0.5f)
+                width = std::min(width, std::fabs(local.x));
+        }
+        GameObject& frame = gameObject().scene().CreateObject("ParkedBay", &transform());
+        frame.transform().SetPositionAndRotation(Vector3(t.position().x, 0.002f, t.position().z), t.rotation());
+        frame.AddComponent<MeshFilter>(Primitives::BayMarking(width, FinishMarker::BAY_LENGTH, 0.12f));
+        frame.AddComponent<MeshRenderer>(look).castShadows = false;
+    }
+}
+
+}  // namespace kb
