@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "parking/GameManagers.h"
@@ -49,8 +50,38 @@ constexpr float LAMP_INTENSITY = 2.6f;
 constexpr float LAMP_RANGE = 16.0f;
 /// Where the lamp head sits on a lamp post: up its 5.5 m pole, out along its arm.
 const Vector3 LAMP_HEAD = Vector3(0.0f, 5.35f, 1.2f);
+/// Across the painted pool under a street lamp, metres.
+constexpr float LAMP_POOL = 9.0f;
 
 Color Dimmed(const Color& c, float share) { return Color(c.r * share, c.g * share, c.b * share, c.a); }
+
+/// A surface drawn as it is, without the scene's lights: the shop fronts stand beyond the
+/// lamps' reach, so they are drawn in their night colours and cost no lighting per pixel.
+MaterialPtr Unlit(Color color)
+{
+    MaterialPtr m = Material::Make(color);
+    m->lit = false;
+    return m;
+}
+
+/// A soft disc of lamp light painted on the ground under a lamp head.
+void LightPool(Scene& scene, Transform& post, const MaterialPtr& pool)
+{
+    GameObject& disc = scene.CreateObject("LightPool", &post);
+    disc.transform().SetLocalPosition(Vector3(LAMP_HEAD.x, 0.006f, LAMP_HEAD.z));
+    disc.AddComponent<MeshFilter>(Primitives::Plane(LAMP_POOL, LAMP_POOL));
+    disc.AddComponent<MeshRenderer>(pool).castShadows = false;
+}
+
+/// The warm, soft-edged look of a painted lamp pool.
+MaterialPtr PoolLook()
+{
+    MaterialPtr pool = Material::Make(Color(1.0f, 0.74f, 0.42f, 0.22f), "LampPool");
+    pool->texture = ProceduralTextures::ShadowBlob();
+    pool->renderMode = Material::RenderMode::Transparent;
+    pool->lit = false;
+    return pool;
+}
 
 /// A glowing head and a point light under it, on a lamp post.
 void LightLamp(Scene& scene, Transform& post, const MaterialPtr& glass)
@@ -83,10 +114,7 @@ protected:
 private:
     static void CollectLayoutLamps(Transform& t, std::vector<Transform*>& out)
     {
-        // The street's own lamps carry their light already.
-        if (t.gameObject().name == "StreetLamp")
-            return;
-        if (t.gameObject().name == LevelProps::KindName(LevelProps::Kind::LampPost) && t.Find("LampLight") == nullptr)
+        if (t.gameObject().name == LevelProps::KindName(LevelProps::Kind::LampPost))
             out.push_back(&t);
         for (int i = 0; i < t.childCount(); ++i)
             CollectLayoutLamps(t.GetChild(i), out);
@@ -103,37 +131,46 @@ void ShopRow(Scene& scene, const Vector3& position, float yaw, float length, int
     const float height = 12.0f + float(seed % 3) * 3.0f;
     const float depth = 10.0f;
     const float front = depth * 0.5f;
-    const Color walls[] = {Color::FromBytes(70, 62, 58), Color::FromBytes(58, 60, 70), Color::FromBytes(76, 70, 60)};
-    Block(scene, t, "Building", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(length, height, depth), Paint(walls[seed % 3], 0.1f),
+    const Color walls[] = {Color::FromBytes(30, 27, 28), Color::FromBytes(24, 26, 32), Color::FromBytes(32, 30, 27)};
+    Block(scene, t, "Building", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(length, height, depth), Unlit(walls[seed % 3]),
           true);
-    const MaterialPtr shopGlass = Glow(Color(0.9f, 0.85f, 0.7f), Color(0.85f, 0.72f, 0.48f));
-    const MaterialPtr darkGlass = Paint(Color::FromBytes(20, 24, 32), 0.8f);
-    const MaterialPtr litWindow = Glow(Color(1.0f, 0.9f, 0.65f), Color(0.9f, 0.7f, 0.38f));
-    const MaterialPtr coolWindow = Glow(Color(0.7f, 0.8f, 1.0f), Color(0.35f, 0.45f, 0.7f));
+    const MaterialPtr shopGlass = Unlit(Color(0.92f, 0.80f, 0.58f));
+    const MaterialPtr darkGlass = Unlit(Color::FromBytes(14, 16, 22));
+    const MaterialPtr litWindow = Unlit(Color(0.95f, 0.78f, 0.46f));
+    const MaterialPtr coolWindow = Unlit(Color(0.50f, 0.60f, 0.85f));
+    const MaterialPtr awning = Unlit(Color::FromBytes(18, 18, 22));
     const Color signs[] = {Color(1.0f, 0.25f, 0.3f), Color(0.2f, 0.8f, 1.0f), Color(1.0f, 0.75f, 0.2f), Color(0.5f, 1.0f, 0.45f)};
+    // One mesh per look: shop windows lit or dark, flats' windows warm, cool or dark, the
+    // four sign colours, the awnings.
+    BoxBatch shopLit, shopDark, warm, cool, dark, awnings;
+    BoxBatch signBatches[4];
     const float shopWidth = 7.0f;
     const int shops = int(length / shopWidth);
     for (int i = 0; i < shops; ++i)
     {
         const float x = -length * 0.5f + shopWidth * (float(i) + 0.5f);
         const int k = seed * 7 + i * 3;
-        Block(scene, t, "ShopWindow", Vector3(x, 1.6f, front + 0.03f), Vector3(shopWidth - 1.6f, 2.4f, 0.05f),
-              k % 4 == 3 ? darkGlass : shopGlass, false, false);
-        const Color sign = signs[k % 4];
-        Block(scene, t, "ShopSign", Vector3(x, 3.4f, front + 0.1f), Vector3(shopWidth - 2.0f, 0.6f, 0.15f),
-              Glow(sign, Dimmed(sign, 0.8f)), false, false);
-        Block(scene, t, "Awning", Vector3(x, 2.95f, front + 0.7f), Vector3(shopWidth - 1.2f, 0.08f, 1.4f),
-              Paint(Color::FromBytes(40, 40, 46)), false, true);
+        (k % 4 == 3 ? shopDark : shopLit).Add(Vector3(x, 1.6f, front + 0.03f), Vector3(shopWidth - 1.6f, 2.4f, 0.05f));
+        signBatches[k % 4].Add(Vector3(x, 3.4f, front + 0.1f), Vector3(shopWidth - 2.0f, 0.6f, 0.15f));
+        awnings.Add(Vector3(x, 2.95f, front + 0.7f), Vector3(shopWidth - 1.2f, 0.08f, 1.4f));
         for (float y = 5.5f; y < height - 1.0f; y += 3.0f)
             for (float dx : {-1.8f, 1.8f})
             {
                 const int lit = (k + int(y) * 5 + int(dx * 10.0f)) % 5;
-                Block(scene, t, "Window", Vector3(x + dx, y, front + 0.03f), Vector3(1.3f, 1.5f, 0.05f),
-                      lit == 0 ? coolWindow : lit < 3 ? litWindow : darkGlass, false, false);
+                (lit == 0 ? cool : lit < 3 ? warm : dark).Add(Vector3(x + dx, y, front + 0.03f), Vector3(1.3f, 1.5f, 0.05f));
             }
     }
+    const std::pair<const BoxBatch*, MaterialPtr> looks[] = {
+        {&shopLit, shopGlass}, {&shopDark, darkGlass}, {&warm, litWindow}, {&cool, coolWindow}, {&dark, darkGlass}};
+    for (const auto& [batch, material] : looks)
+        if (!batch->empty())
+            batch->Build(scene, t, "Windows", material, false);
+    for (int i = 0; i < 4; ++i)
+        if (!signBatches[i].empty())
+            signBatches[i].Build(scene, t, "ShopSigns", Unlit(signs[i]), false);
+    awnings.Build(scene, t, "Awnings", awning, true);
     Block(scene, t, "Parapet", Vector3(0.0f, height + 0.3f, front - 0.2f), Vector3(length, 0.6f, 0.4f),
-          Paint(Color::FromBytes(50, 50, 54)), false, false);
+          Unlit(Color::FromBytes(20, 20, 24)), false, false);
 }
 
 /// A traffic light on a pole at a corner, facing `yaw`: red, amber and green, one of them lit.
@@ -202,7 +239,7 @@ void BuildBlock(Scene& scene)
     asphalt->smoothness = 0.3f;  // a damp sheen catches the lamps
     const MaterialPtr paving = GroundLook(Color::FromBytes(128, 124, 118), "Paving");
     const MaterialPtr deck = GroundLook(Color::FromBytes(62, 84, 74), "PaintedDeck");
-    const MaterialPtr far = GroundLook(Color::FromBytes(40, 42, 46), "Far");
+    const MaterialPtr far = Unlit(Color::FromBytes(12, 13, 16));
     const float x0 = STREET_HALF_X;
     const float z0 = STREET_HALF_Z;
     const float x1 = x0 + PAVEMENT;
@@ -244,11 +281,15 @@ void BuildBlock(Scene& scene)
     Prop(scene, K::Kerb, Vector3(x0 + 0.15f, 0.0f, 0.0f), 0.0f, Vector3(0.3f, 0.15f, 2.0f * z0));
     Prop(scene, K::Kerb, Vector3(-x0 - 0.15f, 0.0f, 0.0f), 0.0f, Vector3(0.3f, 0.15f, 2.0f * z0));
     const MaterialPtr glass = Glow(Color(1.0f, 0.9f, 0.7f), Color(1.0f, 0.82f, 0.5f));
+    const MaterialPtr pool = PoolLook();
     auto streetLamp = [&](const Vector3& at, float yaw) {
         GameObject& post = scene.CreateObject("StreetLamp");
         post.transform().SetPositionAndRotation(at, Quat::Euler(0.0f, yaw, 0.0f));
         LevelProps::Build(post, K::LampPost, LevelProps::DefaultSize(K::LampPost), 0);
-        LightLamp(scene, post.transform(), glass);
+        // The street's lamps glow and pool their light on the pavement; the real lights are the
+        // level's own lamps over its places, where the player looks, so the frame stays cheap.
+        Block(scene, post.transform(), "LampGlass", LAMP_HEAD, Vector3(0.5f, 0.12f, 0.3f), glass, false, false);
+        LightPool(scene, post.transform(), pool);
     };
     for (float z = -36.0f; z <= 36.0f; z += 18.0f)
     {
@@ -331,6 +372,8 @@ void BuildNightCityScene(Scene& scene)
     look.sunIntensity = RenderSettings::SunIntensity(RenderSettings::Look::NightCity);
     look.sunPitch = 35.0f;
     look.sunYaw = -35.0f;
+    // A moon this weak casts no shadow worth seeing; the frame time goes to the lamps instead.
+    look.sunShadows = false;
 
     GameManagerNightCity& manager = scene.CreateObject("GameManager").AddComponent<GameManagerNightCity>();
     BuildParkingScene(scene, look, manager, BuildBlock);

@@ -70,6 +70,31 @@ void Line(Scene& scene, const Vector3& center, float yaw, float length, float wi
     line.AddComponent<MeshRenderer>(paint).castShadows = false;
 }
 
+void BoxBatch::Add(const Vector3& center, const Vector3& size)
+{
+    const MeshPtr box = Primitives::Box(size);
+    const auto first = std::uint32_t(m_vertices.size());
+    for (const Vector3& v : box->vertices())
+        m_vertices.push_back(v + center);
+    m_normals.insert(m_normals.end(), box->normals().begin(), box->normals().end());
+    m_uv.insert(m_uv.end(), box->uv().begin(), box->uv().end());
+    for (std::uint32_t index : box->triangles())
+        m_triangles.push_back(first + index);
+}
+
+void BoxBatch::Build(Scene& scene, Transform& parent, const char* name, const MaterialPtr& look, bool castShadows) const
+{
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->SetVertices(m_vertices);
+    mesh->SetNormals(m_normals);
+    mesh->SetUV(m_uv);
+    mesh->SetTriangles(m_triangles);
+    mesh->RecalculateBounds();
+    GameObject& part = scene.CreateObject(name, &parent);
+    part.AddComponent<MeshFilter>(mesh);
+    part.AddComponent<MeshRenderer>(look).castShadows = castShadows;
+}
+
 void ParkedBayPainter::Start()
 {
     std::vector<LevelCar*> cars = FindObjectsOfType<LevelCar>();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "parking/LevelProps.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 namespace kb {
 
@@ -32,6 +34,23 @@ GameObject& Block(Scene& scene, Transform& parent, const char* name, const Vecto
 
 /// A painted line on the ground, `length` along its yaw.
 void Line(Scene& scene, const Vector3& center, float yaw, float length, float width, const MaterialPtr& paint);
+
+/// Many small boxes of one look (windows, signs, awnings) gathered into one mesh, so a facade
+/// of a hundred windows is one draw and not a hundred.
+class BoxBatch
+{
+public:
+    void Add(const Vector3& center, const Vector3& size);
+    bool empty() const { return m_vertices.empty(); }
+    /// The gathered boxes as one mesh, drawn by a child `name` of `parent` with `look`.
+    void Build(Scene& scene, Transform& parent, const char* name, const MaterialPtr& look, bool castShadows) const;
+
+private:
+    std::vector<Vector3> m_vertices;
+    std::vector<Vector3> m_normals;
+    std::vector<Vector2> m_uv;
+    std::vector<std::uint32_t> m_triangles;
+};
 
 /// Paints a bay frame under every parked car of the level once the level is built, so the
 /// cars stand in marked rows; a frame narrows to the spacing of a closer neighbour in its row.

@@ -89,6 +89,7 @@ def level(number, lane, places, gate=False, pillars=False, neighbours=2, cones=F
         objects.append(prop("fence", (lane - 9.5, gz), size=[14.5, 1.8, 0.1]))
         objects.append(prop("fence", (lane + 9.5, gz), size=[14.5, 1.8, 0.1]))
     arrows = []
+    lamps = []  # one lamp over the back of each place: the level's lights
     for index, (kind, bz) in enumerate(places):
         if kind == "F":
             bay = (lane, bz)
@@ -99,6 +100,7 @@ def level(number, lane, places, gate=False, pillars=False, neighbours=2, cones=F
                     car += 3
             objects.append(prop("wall", (lane, bz + 4.2), size=[6 + 2 * SPACING * neighbours, 2.2, 0.3]))
             arrows.append(obj("arrow", (lane, bz - 6.0), 0))
+            lamps.append(prop("lampPost", (lane, bz + 3.6), 180))
             plan.add(line(pos, (lane, bz - REAR)))
             plan.park()
             pos = None
@@ -117,6 +119,7 @@ def level(number, lane, places, gate=False, pillars=False, neighbours=2, cones=F
             for dz in (-SPACING * 0.5, SPACING * 0.5):
                 objects.append(prop("wall", (bay[0] + side * 3.4, bz + dz), 0, size=[0.5, 2.6, 0.5], variant=1))
         arrows.append(obj("arrow", (lane + side * 3.5, bz), -yaw))
+        lamps.append(prop("lampPost", (bay[0] + side * 3.8, bz), -side * 90))
         entry = (lane, bz + SWING)
         plan.add(line(pos, entry))
         plan.leg("R", 0.9, 1.5)
@@ -133,6 +136,7 @@ def level(number, lane, places, gate=False, pillars=False, neighbours=2, cones=F
             lane = bay[0] - side * 10.0
             pos = (lane, bz + SWING)
     objects.extend(arrows)
+    objects.extend(lamps)
     return objects, plan
 
 
@@ -166,15 +170,9 @@ LEVELS = {
     25: (-10, [("L", -14), ("R", 2), ("L", 20)], {"gate": True, "pillars": True, "neighbours": 3}),
 }
 
-LAMPS = [(-22, -26), (22, -26), (-22, 0), (22, 0), (-22, 26), (22, 26)]
-
-
 def main():
     for number, (lane, places, options) in LEVELS.items():
         objects, plan = level(number, lane, places, **options)
-        for i, (x, z) in enumerate(LAMPS):
-            if all(math.dist((x, z), (o["pos"][0], o["pos"][2])) > 4.0 for o in objects):
-                objects.append(prop("lampPost", (x, z), 90 if x < 0 else -90))
         with open(os.path.join(LAYOUTS, f"level{number:02d}.json"), "w") as out:
             out.write('{\n "objects": [\n')
             out.write(",\n".join("  " + json.dumps(o) for o in objects))

@@ -128,7 +128,7 @@ struct GlDevice::Impl
     const char* shaderHeader = gl::DESKTOP_HEADER;
     Program depth, sky, particle, ui;
     // Lit variants by [point lights 0..1][shadows 0..2][fog 0..1], compiled on first use.
-    LitVariant litVariants[2][3][2];
+    LitVariant litVariants[4][3][2];  // point lights: none, up to 2, 4 or 8
     std::string litError;
 
     LitVariant* Lit(int points, int shadows, int fog)
@@ -136,7 +136,8 @@ struct GlDevice::Impl
         LitVariant& v = litVariants[points][shadows][fog];
         if (v.program.id != 0)
             return &v;
-        std::string fs = std::string("#define POINT_LIGHTS ") + std::to_string(points) +
+        static constexpr int LOOP_LENGTHS[4] = {0, 2, 4, 8};
+        std::string fs = std::string("#define POINT_LIGHTS ") + std::to_string(LOOP_LENGTHS[points]) +
                          "\n#define SHADOWS " + std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) +
                          "\n" + gl::LIT_FS_BODY;
         v.program.id = Link(shaderHeader, gl::LIT_VS, fs.c_str(), "lit", litError);
@@ -710,7 +711,10 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
     bool shadows = lighting.hasShadows && d.shadowsReady;
     int pointCount = std::min(int(lighting.pointLights.size()), 8);
     int shadowMode = shadows ? (QualitySettings::current().softShadows ? 2 : 1) : 0;
-    LitVariant* variant = d.Lit(pointCount > 0 ? 1 : 0, shadowMode, rs.fog ? 1 : 0);
+    // The loop over point lights is as long as its variant says, so a scene of two lamps
+    // does not pay for eight on the software rasteriser.
+    const int pointVariant = pointCount == 0 ? 0 : pointCount <= 2 ? 1 : pointCount <= 4 ? 2 : 3;
+    LitVariant* variant = d.Lit(pointVariant, shadowMode, rs.fog ? 1 : 0);
     if (variant == nullptr)
         variant = d.Lit(0, 0, 0);
     if (variant == nullptr)

@@ -38,7 +38,8 @@ void main() {
 }
 )";
 
-/// Fragment shader body of the lit program; compiled with "#define POINT_LIGHTS 0|1",
+/// Fragment shader body of the lit program; compiled with "#define POINT_LIGHTS 0|2|4|8" (the
+/// length of the point-light loop),
 /// "#define SHADOWS 0|1|2" (off, hard, soft) and "#define FOG 0|1" in front, because the
 /// software rasteriser pays for every loop and branch even when a uniform switches it off.
 inline constexpr const char* LIT_FS_BODY = R"(
@@ -119,7 +120,7 @@ void main() {
         vec3 direct = u_sunColor * ndl * shadow;
         vec3 points = vec3(0.0);
 #if POINT_LIGHTS
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < POINT_LIGHTS; ++i) {
             if (i >= u_pointCount) break;
             vec3 d = u_pointPos[i] - v_world;
             float dist = length(d);
