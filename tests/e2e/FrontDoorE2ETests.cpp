@@ -2,59 +2,24 @@
 // the logo, the attract screen, the mode choice, a level picked by scrolling the Industrial
 // list, the level it plays, and the way back to the menu through the logo. Only on-screen
 // controls are pressed, by name, as a finger would.
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-
 #include <gtest/gtest.h>
 
 #include "data/SaveManager.h"
 #include "parking/GameManagers.h"
-#include "support/HeadlessGame.h"
-#include "support/MenuPanels.h"
+#include "support/ToursDoneInstall.h"
 
 namespace kb {
 namespace {
-
-namespace fs = std::filesystem;
 
 /// The level the save's counter opens the list on, and the lower open level the player
 /// scrolls back to (so the scroll, not the opening position, picks the level played).
 constexpr int UNLOCKED_INDUSTRIAL = 6;
 constexpr int SCROLLED_TO_LEVEL = 4;
 
-class FrontDoor : public ::testing::Test
+class FrontDoor : public test::ToursDoneInstall
 {
 public:
-    void SetUp() override
-    {
-        base = fs::path(testing::TempDir()) / ("kerbside-frontdoor-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base / "config");
-        std::ofstream(base / "config" / "settings.json") << R"({"tutorial_game": 1, "tutorial_menu": 1})";
-    }
-    void TearDown() override
-    {
-        game.reset();
-        fs::remove_all(base);
-    }
-    /// Starts the game as `./play` does with no scene flag: at the logo.
-    void BootAtTheLogo()
-    {
-        game.reset();
-        test::HeadlessGame::Options options;
-        options.configDir = (base / "config").string();
-        options.dataDir = (base / "data").string();
-        game = std::make_unique<test::HeadlessGame>(options);
-        ASSERT_TRUE(game->ok()) << game->bootError();
-    }
-    std::string activeScene() { return game->engine().activeScene().name(); }
-    nlohmann::json menu() { return game->State()["menu"]; }
-    bool shows(const char* panel) { return test::IsMenuPanelShown(menu(), panel); }
-
-    fs::path base;
-    std::unique_ptr<test::HeadlessGame> game;
+    FrontDoor() : ToursDoneInstall("frontdoor-e2e") {}
 };
 
 TEST_F(FrontDoor, FromTheLogoToAScrolledLevelAndBackThroughTheLogo)

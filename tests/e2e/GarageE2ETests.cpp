@@ -3,9 +3,6 @@
 // leaves; the next start of the game reads the car back from the save as owned and chosen with
 // the coins spent, and the level played after it is driven in that car. Only on-screen
 // controls are pressed, by name, as a finger would.
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,53 +13,29 @@
 #include "menus/Garage.h"
 #include "parking/GameManagers.h"
 #include "platform/core/GameObject.h"
-#include "support/HeadlessGame.h"
-#include "support/MenuPanels.h"
+#include "support/ToursDoneInstall.h"
 #include "vehicle/RaveltController.h"
 
 namespace kb {
 namespace {
 
-namespace fs = std::filesystem;
-
-class GarageJourney : public ::testing::Test
+class GarageJourney : public test::ToursDoneInstall
 {
 public:
-    void SetUp() override
-    {
-        base = fs::path(testing::TempDir()) / ("kerbside-garage-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base / "config");
-        std::ofstream(base / "config" / "settings.json") << R"({"tutorial_game": 1, "tutorial_menu": 1})";
-    }
-    void TearDown() override
-    {
-        game.reset();
-        fs::remove_all(base);
-    }
-    /// Starts the game as `./play` does with no scene flag, and taps through to the menu bar.
+    GarageJourney() : ToursDoneInstall("garage-e2e") {}
+
+    /// Boots at the logo and taps through the attract screen to the menu bar.
     void BootToTheMenuBar()
     {
-        game.reset();
-        test::HeadlessGame::Options options;
-        options.configDir = (base / "config").string();
-        options.dataDir = (base / "data").string();
-        game = std::make_unique<test::HeadlessGame>(options);
-        ASSERT_TRUE(game->ok()) << game->bootError();
+        BootAtTheLogo();
         ASSERT_TRUE(game->StepUntil([&] { return activeScene() == "Menu"; }, 10.0f)) << "the logo leads to the menu";
         game->StepFrames(2);
         game->Tap("touchToStart");
         game->StepSeconds(1.8f);
         ASSERT_TRUE(shows("menuDown"));
     }
-    std::string activeScene() { return game->engine().activeScene().name(); }
-    nlohmann::json menu() { return game->State()["menu"]; }
     nlohmann::json garage() { return game->State()["garage"]; }
-    bool shows(const char* panel) { return test::IsMenuPanelShown(menu(), panel); }
     const CarDataSlots& slot(int car) const { return SaveManager::instance()->carData.carDataSlots[std::size_t(car)]; }
-
-    fs::path base;
-    std::unique_ptr<test::HeadlessGame> game;
 };
 
 TEST_F(GarageJourney, ACarBoughtWithTheStartingCoinsIsSavedAndDrivenInTheNextLevel)
