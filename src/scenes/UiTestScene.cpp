@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "menus/FreeIconAnim.h"
-#include "menus/LogoSpecularityGame.h"
+#include "menus/LogoShineGame.h"
 #include "menus/RateStarAnim.h"
 #include "menus/StartAnim.h"
 #include "menus/Utils.h"
@@ -376,7 +376,7 @@ void BuildUiTestScene(Scene& scene)
                 .Plate(Color(1.0f, 1.0f, 1.0f, 0.35f))
                 .RaycastTarget(false)
                 .Rotation(-20.0f)
-                .With<LogoSpecularityGame>([](LogoSpecularityGame& sweep) {
+                .With<LogoShineGame>([](LogoShineGame& sweep) {
                     sweep.y = 0.0f;
                     sweep.start = -260.0f;  // outside the logo: hidden between sweeps
                     sweep.end = 260.0f;

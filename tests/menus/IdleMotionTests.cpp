@@ -4,8 +4,8 @@
 
 #include "menus/FreeIconAnim.h"
 #include "menus/IconRotate.h"
-#include "menus/LogoSpecularityAnimator.h"
-#include "menus/LogoSpecularityGame.h"
+#include "menus/LogoShineAnimator.h"
+#include "menus/LogoShineGame.h"
 #include "menus/RateStarAnim.h"
 #include "menus/StartAnim.h"
 #include "platform/core/GameObject.h"
@@ -100,7 +100,7 @@ TEST_F(IdleMotion, RateStarAnimTurnsOnceEveryFiveSecondsAndStopsWhenHidden)
 TEST_F(IdleMotion, LogoShineWaitsOneSecondThenSweepsThereAndBackEveryFive)
 {
     RectTransform& shine = Widget("Shine");
-    auto& logo = shine.gameObject().AddComponent<LogoSpecularityGame>();
+    auto& logo = shine.gameObject().AddComponent<LogoShineGame>();
     logo.y = 12.0f;
     logo.start = -300.0f;
     logo.end = 300.0f;
@@ -137,7 +137,7 @@ TEST_F(IdleMotion, LogoAnimatorSlidesWaitsAndStartsOver)
 {
     RectTransform& shine = Widget("Sweep");
     shine.SetAnchors(Vector2(0.0f), Vector2(0.0f));
-    auto& sweep = shine.gameObject().AddComponent<LogoSpecularityAnimator>();
+    auto& sweep = shine.gameObject().AddComponent<LogoShineAnimator>();
     sweep.startX = 100.0f;
     sweep.endX = 400.0f;
     sweep.speed = 600.0f;   // 0.5 s per sweep

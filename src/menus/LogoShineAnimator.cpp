@@ -1,4 +1,4 @@
-#include "menus/LogoSpecularityAnimator.h"
+#include "menus/LogoShineAnimator.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -6,14 +6,14 @@
 
 namespace kb {
 
-float LogoSpecularityAnimator::X() const
+float LogoShineAnimator::X() const
 {
     if (auto* rect = GetComponent<RectTransform>())
         return rect->position().x;
     return transform().position().x;
 }
 
-void LogoSpecularityAnimator::SetX(float x)
+void LogoShineAnimator::SetX(float x)
 {
     if (auto* rect = GetComponent<RectTransform>())
     {
@@ -24,13 +24,13 @@ void LogoSpecularityAnimator::SetX(float x)
     transform().SetPosition(Vector3(x, p.y, p.z));
 }
 
-void LogoSpecularityAnimator::Start()
+void LogoShineAnimator::Start()
 {
     SetX(startX);
     m_isWaiting = false;
 }
 
-void LogoSpecularityAnimator::Update()
+void LogoShineAnimator::Update()
 {
     if (m_isWaiting)
     {

@@ -1,4 +1,4 @@
-#include "menus/LogoSpecularityUI.h"
+#include "menus/LogoShineUI.h"
 
 #include "menus/SplashScreen.h"
 #include "platform/core/SceneManager.h"
@@ -7,7 +7,7 @@
 
 namespace kb {
 
-void LogoSpecularityUI::Start()
+void LogoShineUI::Start()
 {
     TweenSystem* tweens = TweenSystem::Current();
     if (tweens == nullptr || rect == nullptr)

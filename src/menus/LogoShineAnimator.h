@@ -8,7 +8,7 @@ namespace kb {
 /// pixels for a UI rectangle, metres otherwise) is set to `startX`; every frame while x is
 /// below `endX` it moves by `speed` x frame time; once x reaches `endX` it waits `delay`
 /// seconds and starts again from `startX`. y and z are kept.
-class LogoSpecularityAnimator : public Component
+class LogoShineAnimator : public Component
 {
 public:
     float startX = -200.0f;   ///< where each sweep starts

@@ -1,11 +1,11 @@
-#include "menus/LogoSpecularityGame.h"
+#include "menus/LogoShineGame.h"
 
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace kb {
 
-void LogoSpecularityGame::OnEnable()
+void LogoShineGame::OnEnable()
 {
     if (rect == nullptr)
         rect = GetComponent<RectTransform>();
@@ -15,7 +15,7 @@ void LogoSpecularityGame::OnEnable()
     m_sequence = StartSequence(Sweep());
 }
 
-void LogoSpecularityGame::OnDisable()
+void LogoShineGame::OnDisable()
 {
     StopSequence(m_sequence);
     if (TweenSystem* tweens = TweenSystem::Current())
@@ -26,7 +26,7 @@ void LogoSpecularityGame::OnDisable()
     }
 }
 
-Sequence LogoSpecularityGame::Sweep()
+Sequence LogoShineGame::Sweep()
 {
     co_await Wait(FIRST_DELAY);
     for (;;)

@@ -9,7 +9,7 @@ class RectTransform;
 /// The shine that sweeps across the game logo: each time it becomes active the shine `rect`
 /// is placed at (`start`, `y`); 1 s later and then every 5 s it moves its x to `end` over 1 s
 /// and back once. When it becomes inactive the repetition stops and its tweens end.
-class LogoSpecularityGame : public Component
+class LogoShineGame : public Component
 {
 public:
     float y = 0.0f;                 ///< anchored y of the shine, units

@@ -8,7 +8,7 @@ class RectTransform;
 
 /// A simpler logo sequence that can run the start scene instead of SplashScreen: the shine
 /// sweeps to `end` over 1 s and back, then the menu scene replaces the start scene at once.
-class LogoSpecularityUI : public Component
+class LogoShineUI : public Component
 {
 public:
     float end = 0.0f;              ///< units: anchored x where the shine turns back
