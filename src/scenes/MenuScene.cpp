@@ -9,6 +9,7 @@
 #include "data/SaveManager.h"
 #include "menus/CarVideoButton.h"
 #include "menus/CrossUIManager.h"
+#include "menus/FitBetweenBars.h"
 #include "menus/GameMode.h"
 #include "menus/Garage.h"
 #include "menus/Gift.h"
@@ -395,6 +396,22 @@ RectTransform* FramePanel(UiBuilder& canvas, UIManager& ui, MainMenu& menu, int 
     return content;
 }
 
+/// Panels shown over the menu's bars stay between them; the mode choice, which sends the
+/// bottom bar away, needs only the top one cleared.
+constexpr float TOP_BAR_HEIGHT = 84.0f;
+constexpr float BOTTOM_BAR_HEIGHT = 120.0f;
+constexpr float BAR_GAP = 8.0f;
+constexpr float SCREEN_EDGE_GAP = 20.0f;
+
+void FitPanel(RectTransform* frame, float bottomMargin)
+{
+    if (frame == nullptr)
+        return;
+    auto& fit = frame->gameObject().AddComponent<FitBetweenBars>();
+    fit.topMargin = TOP_BAR_HEIGHT + BAR_GAP;
+    fit.bottomMargin = bottomMargin;
+}
+
 void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode& mode)
 {
     RectTransform* content = FramePanel<&MainMenu::NextBack>(canvas, ui, menu, UIManager::MODE_CHOICE, "ModeChoice",
@@ -410,6 +427,7 @@ void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode&
                                                                  true, mode);
     MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), UiPalette::BLUE, "play",
                                     "freeDrive", "Free Drive", mode, 30);
+    FitPanel(ui.mainButtons[UIManager::MODE_CHOICE], SCREEN_EDGE_GAP);
 }
 
 void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
@@ -440,6 +458,9 @@ void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
             MenuButton<&MainMenu::Rate>(content, "Rate", UiPlace::Centered({150.0f, -60.0f}, {260.0f, 80.0f}), UiPalette::GREY, nullptr,
                                         "storePage", "Store page", menu, 30);
         }
+    for (const int index : {UIManager::SETTINGS, UIManager::DAILY_BONUS, UIManager::GIFTS})
+        FitPanel(ui.mainButtons[std::size_t(index)], BOTTOM_BAR_HEIGHT + BAR_GAP);
+    FitPanel(ui.rateUsPanel, BOTTOM_BAR_HEIGHT + BAR_GAP);
 }
 
 /// The settings panel's rows, run by a Settings on the managers: its start belongs to the
@@ -522,6 +543,7 @@ void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
     });
     panel.Offstage({0.0f, CrossUIManager::PANEL_HIDDEN_Y});
     cross.panel = panel.object().GetComponent<RectTransform>();
+    FitPanel(cross.panel, BOTTOM_BAR_HEIGHT + BAR_GAP);
 }
 
 /// A map's level list: the map's name, the scrolling list of its levels and a back button.
