@@ -16,6 +16,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
 #include "menus/Settings.h"
+#include "menus/TutorialMenuTemplate.h"
 #include "menus/UIManager.h"
 #include "menus/UiPalette.h"
 #include "menus/VosvosColor.h"
@@ -874,6 +875,30 @@ void BuildNoticeBanner(UiBuilder& canvas)
     });
 }
 
+namespace {
+
+/// The guided tour of a first visit, which the main menu creates at its start; the spotlight
+/// leads through these buttons.
+void BuildTutorialMenu(MainMenu& menu, UIManager& ui)
+{
+    auto rectIn = [](RectTransform* panel, const char* name) -> RectTransform* {
+        GameObject* found = panel != nullptr ? panel->gameObject().FindInChildren(name) : nullptr;
+        return found != nullptr ? found->GetComponent<RectTransform>() : nullptr;
+    };
+    TutorialMenuTemplate::Targets targets;
+    targets.garageButton = rectIn(ui.menuDown, "OpenGarage");
+    targets.nextCar = rectIn(ui.mainButtons[UIManager::GARAGE], "NextCar");
+    targets.garageNext = rectIn(ui.mainButtons[UIManager::GARAGE], "GarageNext");
+    targets.industrial = rectIn(ui.mainButtons[UIManager::MODE_CHOICE], "ModeIndustrial");
+    targets.playLevel = ui.playMenu != nullptr ? rectIn(ui.playMenu->GetComponent<RectTransform>(), "PlayLevel") : nullptr;
+    if (targets.garageButton == nullptr || targets.nextCar == nullptr || targets.garageNext == nullptr ||
+        targets.industrial == nullptr || targets.playLevel == nullptr)
+        Log::Warning("menu", "a button the menu tour points at is missing; its spotlight stays where it was");
+    menu.tutorialMenu = TutorialMenuTemplate::Make(targets);
+}
+
+}  // namespace
+
 void BuildMenuScene(Scene& scene)
 {
     BuildShowroom(scene);
@@ -909,6 +934,7 @@ void BuildMenuScene(Scene& scene)
     BuildLoading(canvas, ui);
     BuildAttractScreen(canvas, ui);
     BuildNoticeBanner(canvas);
+    BuildTutorialMenu(menu, ui);
 }
 
 }  // namespace kb
