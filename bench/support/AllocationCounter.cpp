@@ -5,16 +5,14 @@
 #include <cstdlib>
 #include <new>
 
-// The C allocator is replaced as well as operator new: Bullet allocates through its aligned
-// allocator, which calls malloc, and the C libraries below the engine do the same. Each
-// replacement counts and hands the call to the C library's own allocator.
-extern "C" {
-void* __libc_malloc(std::size_t size) noexcept;
-void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
-void* __libc_realloc(void* p, std::size_t size) noexcept;
-void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
-void __libc_free(void* p) noexcept;
-}
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KB_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KB_UNDER_ADDRESS_SANITIZER 1
+#endif
 
 namespace {
 std::atomic<std::size_t> g_allocations{0};
@@ -24,9 +22,36 @@ void Count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
 namespace kb::bench {
 std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+bool CountsCAllocations()
+{
+#if defined(KB_UNDER_ADDRESS_SANITIZER)
+    return false;
+#else
+    return true;
+#endif
+}
 }  // namespace kb::bench
 
+#if defined(KB_UNDER_ADDRESS_SANITIZER)
+// The address sanitizer brings its own C allocator: only operator new is counted there.
+void* operator new(std::size_t size)
+{
+    Count();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+#else
+// The C allocator is replaced as well as operator new: Bullet allocates through its aligned
+// allocator, which calls malloc, and the C libraries below the engine do the same. Each
+// replacement counts and hands the call to the C library's own allocator.
 extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* p, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+void __libc_free(void* p) noexcept;
 
 void* malloc(std::size_t size) noexcept
 {
@@ -79,6 +104,7 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+#endif
 
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* p) noexcept { std::free(p); }

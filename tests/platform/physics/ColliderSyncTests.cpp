@@ -2,10 +2,10 @@
 // a while must still follow every later change, and a body's compound keeps the right children.
 #include <gtest/gtest.h>
 
-#include "PhysicsAllocationCounter.h"
 #include "PhysicsFixture.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/WheelCollider.h"
+#include "support/AllocationCounter.h"
 
 namespace kb::test {
 namespace {
@@ -145,8 +145,8 @@ private:
 
 TEST_F(ColliderSync, TwentyCarsOnWheelsFarFromTheOriginAllocateNothingInALongRun)
 {
-    if (!IsCountingAllocations())
-        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    if (!bench::CountsCAllocations())
+        GTEST_SKIP() << "Bullet's allocations are not counted under the address sanitizer";
     // Thirty kilometres out, the rounding of a car's pose is larger than the tolerance for a
     // collider's place on its body: the compound must not be rebuilt for it.
     const Vector3 site(30000.0f, 0.0f, -30000.0f);
@@ -176,10 +176,9 @@ TEST_F(ColliderSync, TwentyCarsOnWheelsFarFromTheOriginAllocateNothingInALongRun
         car.AddComponent<ShuttleDriver>();
     }
     Steps(300);  // settled, and every buffer has grown
-    SetAllocationCounting(true);
+    const std::size_t before = bench::AllocationCount();
     Steps(3000);
-    SetAllocationCounting(false);
-    EXPECT_EQ(CountedAllocations(), 0);
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
 }
 
 }  // namespace
