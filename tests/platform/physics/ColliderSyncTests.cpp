@@ -181,5 +181,38 @@ TEST_F(ColliderSync, TwentyCarsOnWheelsFarFromTheOriginAllocateNothingInALongRun
     EXPECT_EQ(bench::AllocationCount() - before, 0u);
 }
 
+TEST_F(ColliderSync, ABodyThatKeepsMeetingAndLeavingObjectsAllocatesNothingAfterTheFirstTime)
+{
+    if (!bench::CountsCAllocations())
+        GTEST_SKIP() << "Bullet's allocations are not counted under the address sanitizer";
+    // The cart glides 3 cm over the posts, inside their bounds but clear of them: each post it
+    // reaches makes a new pair of overlapping objects, and with it the collision test of a
+    // two-box body against a box; each post it leaves drops them again.
+    for (int k = 0; k < 4; ++k)
+        StaticBox("Post", {float(k) * 3.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+    Physics::SetGravity({0.0f, 0.0f, 0.0f});
+    GameObject& cart = scene().CreateObject("Cart");
+    cart.transform().SetPosition({-3.0f, 2.53f, 0.0f});
+    cart.AddComponent<BoxCollider>().size = {1.0f, 1.0f, 1.0f};
+    auto& front = cart.AddComponent<BoxCollider>();
+    front.center = {0.0f, 0.0f, 1.0f};
+    front.size = {0.8f, 0.8f, 0.8f};
+    auto& rb = cart.AddComponent<Rigidbody>();
+    auto pass = [&](float speed) {
+        rb.SetVelocity({speed, 0.0f, 0.0f});
+        Steps(100);
+    };
+    pass(6.0f);
+    pass(-6.0f);
+    const std::size_t before = bench::AllocationCount();
+    for (int k = 0; k < 5; ++k)
+    {
+        pass(6.0f);
+        pass(-6.0f);
+    }
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
+    EXPECT_NEAR(cart.transform().position().y, 2.53f, 1e-3f) << "the cart glided clear of the posts";
+}
+
 }  // namespace
 }  // namespace kb::test
