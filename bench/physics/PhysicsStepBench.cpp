@@ -1,8 +1,12 @@
 // Cost of one 0.02 s physics step with cars on wheel colliders over a 10,000-triangle ground
 // with 50 box obstacles, each car making 4 ray and 1 sphere query per step (as the car and
-// its camera do), and the heap allocations of a steady-state step (must be 0).
+// its camera do), for 1, 5, 20 and 50 cars and the cost of each further car, and the heap
+// allocations of a steady-state step, a long 20-car run included (must be 0).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -130,14 +134,54 @@ void BM_PhysicsStep(benchmark::State& state)
     state.SetLabel(std::to_string(cars) + (cars == 1 ? " car" : " cars") +
                    ", 10,000 triangles, 50 boxes, 4 rays + 1 sphere per car; aim <= 20 us for one car");
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-void ReportSteadyStateAllocations(int cars)
+/// Median cost of one step, in µs, over rounds of 100 steps.
+double MedianStepMicros(Engine& engine, int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> samples;
+    for (int r = 0; r < rounds; ++r)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 100; ++i)
+            engine.RunFrame(STEP);
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 100.0);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+/// The step's cost against the number of cars, and what each car beyond the first adds.
+void PrintScalingCurve()
+{
+    const int counts[] = {1, 5, 20, 50};
+    double micros[4] = {};
+    for (int k = 0; k < 4; ++k)
+    {
+        Engine engine;
+        engine.AddSystem<PhysicsSystem>();
+        BuildLevel(engine, counts[k]);
+        micros[k] = MedianStepMicros(engine, 31);
+    }
+    std::printf("\nstep cost against cars (median of 31 rounds of 100 steps):\n");
+    std::printf("  cars   us/step   us per car beyond the first\n");
+    for (int k = 0; k < 4; ++k)
+    {
+        if (k == 0)
+            std::printf("  %4d  %8.2f\n", counts[k], micros[k]);
+        else
+            std::printf("  %4d  %8.2f   %6.2f\n", counts[k], micros[k],
+                        (micros[k] - micros[0]) / double(counts[k] - 1));
+    }
+    std::printf("  aim: <= 3.3 us per further car, 20 cars <= 70 us\n");
+}
+
+void ReportSteadyStateAllocations(int cars, int steps)
 {
     Engine engine;
     engine.AddSystem<PhysicsSystem>();
     BuildLevel(engine, cars);
-    const int steps = 1000;
     const std::size_t before = bench::AllocationCount();
     for (int i = 0; i < steps; ++i)
         engine.RunFrame(STEP);
@@ -151,8 +195,10 @@ void ReportSteadyStateAllocations(int cars)
 
 int main(int argc, char** argv)
 {
-    kb::ReportSteadyStateAllocations(1);
-    kb::ReportSteadyStateAllocations(20);
+    kb::ReportSteadyStateAllocations(1, 1000);
+    // A long run: many back-and-forth drives, so pools that grow only now and then show too.
+    kb::ReportSteadyStateAllocations(20, 15000);
+    kb::PrintScalingCurve();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -249,10 +249,13 @@ void RaveltController::Update()
     switch (wheelUpdateRate)
     {
     case UpdateRate::Disabled:
+    {
         ComputeSteerAngle();
+        const CarBasis car = ComputeCarBasis();
         for (WheelData& wd : m_wheelData)
-            UpdateSteering(wd);
+            UpdateSteering(wd, car);
         break;
+    }
     case UpdateRate::OnFixedUpdate:
         if (wheelPositionMode == PositionMode::Fast)
             break;
@@ -267,9 +270,10 @@ void RaveltController::Update()
             DisableCollidersRaycast();
         ComputeSteerAngle();
         const float dt = m_paused ? Time::fixedDeltaTime() : Time::deltaTime();
+        const CarBasis car = ComputeCarBasis();
         for (WheelData& wd : m_wheelData)
         {
-            UpdateSteering(wd);
+            UpdateSteering(wd, car);
             UpdateWheelPose(wd, dt);
         }
         if (maskOwn)
@@ -335,13 +339,14 @@ void RaveltController::FixedUpdate()
     if (poseHere)
         ComputeSteerAngle();
 
+    const CarBasis car{up, forward, m_transform->right()};
     int grounded = 0;
     for (WheelData& wd : m_wheelData)
     {
         if (!disallowRuntimeChanges)
             AdjustSpring(*wd.collider);
         if (poseHere)
-            UpdateSteering(wd);
+            UpdateSteering(wd, car);
         UpdateSuspension(wd);
         UpdateLocalFrame(wd);
         UpdateGroundMaterial(wd);

@@ -198,10 +198,19 @@ public:
     // --- Steering ------------------------------------------------------------------------------
     /// Sets m_steerAngle from steerInput, speed and speed angle.
     void ComputeSteerAngle();
+    /// The car's axes in world space, taken once for a pass over the wheels (the car does not
+    /// move while its wheels are gone through).
+    struct CarBasis
+    {
+        Vector3 up;
+        Vector3 forward;
+        Vector3 right;
+    };
+    CarBasis ComputeCarBasis() const;
     /// Sets wd.steerAngle and the collider's steer angle.
-    void UpdateSteering(WheelData& wd);
+    void UpdateSteering(WheelData& wd, const CarBasis& car);
     /// Angle about the car's vertical equivalent to `inputSteerAngle` about the tilted wheel axis.
-    float FixSteerAngle(const WheelData& wd, float inputSteerAngle) const;
+    float FixSteerAngle(const WheelData& wd, float inputSteerAngle, const CarBasis& car) const;
 
     // --- Helpers ----------------------------------------------------------------------------
     struct BrakeValues

@@ -392,29 +392,34 @@ void RaveltController::ComputeSteerAngle()
     m_steerAngle = ClampTo(angle, -maxSteerAngle, maxSteerAngle);
 }
 
-void RaveltController::UpdateSteering(WheelData& wd)
+RaveltController::CarBasis RaveltController::ComputeCarBasis() const
+{
+    return {m_transform->up(), m_transform->forward(), m_transform->right()};
+}
+
+void RaveltController::UpdateSteering(WheelData& wd, const CarBasis& car)
 {
     if (wd.wheel.steer)
         wd.steerAngle = wd.positionRatio < 0.5f ? -m_steerAngle : m_steerAngle;
     else
         wd.steerAngle = 0.0f;
-    wd.collider->steerAngle = disableSteerAngleCorrection ? wd.steerAngle : FixSteerAngle(wd, wd.steerAngle);
+    wd.collider->steerAngle = disableSteerAngleCorrection ? wd.steerAngle : FixSteerAngle(wd, wd.steerAngle, car);
 }
 
-float RaveltController::FixSteerAngle(const WheelData& wd, float inputSteerAngle) const
+float RaveltController::FixSteerAngle(const WheelData& wd, float inputSteerAngle, const CarBasis& car) const
 {
     const Vector3 axisUp = wd.transform->up();
     const Vector3 d = Quat::AngleAxis(inputSteerAngle, axisUp) * wd.transform->forward();
-    const Vector3 carUp = m_transform->up();
+    const Vector3 carUp = car.up;
     const float upSqr = glm::dot(carUp, carUp);
     const Vector3 flat = upSqr >= std::numeric_limits<float>::min() ? d - carUp * (glm::dot(d, carUp) / upSqr) : d;
-    const Vector3 forward = m_transform->forward();
+    const Vector3 forward = car.forward;
     const float lengths = glm::length(flat) * glm::length(forward);
     if (lengths < 1e-15f)
         return 0.0f;
     const float cosine = ClampTo(glm::dot(flat, forward) / lengths, -1.0f, 1.0f);
     const float angle = std::acos(cosine) * RAD_TO_DEG;
-    return glm::dot(flat, m_transform->right()) < 0.0f ? -angle : angle;
+    return glm::dot(flat, car.right) < 0.0f ? -angle : angle;
 }
 
 }  // namespace kb::RaveltPhysics

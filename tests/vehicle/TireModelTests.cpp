@@ -294,9 +294,10 @@ TEST(Steering, RearSteeringWheelsTurnOpposite)
     front.positionRatio = 1.0f;
     rear.positionRatio = 0.0f;
     fixed.positionRatio = 1.0f;
-    controller.UpdateSteering(front);
-    controller.UpdateSteering(rear);
-    controller.UpdateSteering(fixed);
+    // The car's axes only matter to the steer angle correction, which is off here.
+    controller.UpdateSteering(front, {});
+    controller.UpdateSteering(rear, {});
+    controller.UpdateSteering(fixed, {});
     EXPECT_FLOAT_EQ(front.steerAngle, 17.5f);
     EXPECT_FLOAT_EQ(rear.steerAngle, -17.5f);
     EXPECT_FLOAT_EQ(fixed.steerAngle, 0.0f);

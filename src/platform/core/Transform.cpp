@@ -31,7 +31,9 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Q
 void Transform::MarkDirty()
 {
     m_worldDirty = true;
+    m_hasWorldToLocal = false;
     hasChanged = true;
+    ++m_poseVersion;
     for (Transform* child : m_children)
         child->MarkDirty();
 }
@@ -123,7 +125,7 @@ Vector3 Transform::TransformVector(const Vector3& localVector) const
 
 Vector3 Transform::InverseTransformPoint(const Vector3& worldPoint) const
 {
-    return Vector3(worldToLocalMatrix() * Vector4(worldPoint, 1.0f));
+    return Vector3(CachedWorldToLocal() * Vector4(worldPoint, 1.0f));
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& worldDirection) const
@@ -133,7 +135,7 @@ Vector3 Transform::InverseTransformDirection(const Vector3& worldDirection) cons
 
 Vector3 Transform::InverseTransformVector(const Vector3& worldVector) const
 {
-    return Vector3(worldToLocalMatrix() * Vector4(worldVector, 0.0f));
+    return Vector3(CachedWorldToLocal() * Vector4(worldVector, 0.0f));
 }
 
 const Matrix4& Transform::localToWorldMatrix() const
@@ -142,7 +144,20 @@ const Matrix4& Transform::localToWorldMatrix() const
     return m_localToWorld;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const { return CachedWorldToLocal(); }
+
+const Matrix4& Transform::CachedWorldToLocal() const
+{
+    // The full inverse, as before, so callers get the same numbers; it is only made once per
+    // change of the pose instead of on every call.
+    UpdateWorld();
+    if (!m_hasWorldToLocal)
+    {
+        m_worldToLocal = glm::inverse(m_localToWorld);
+        m_hasWorldToLocal = true;
+    }
+    return m_worldToLocal;
+}
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp)
 {

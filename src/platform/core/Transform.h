@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -86,12 +87,16 @@ public:
 
     /// Set on every change of the world pose (own or an ancestor's); cleared by its readers.
     bool hasChanged = true;
+    /// Counts the changes of the world pose (own or an ancestor's, re-parenting included):
+    /// a reader that kept the number knows the pose is as it was while the number is the same.
+    std::uint32_t poseVersion() const { return m_poseVersion; }
 
 private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
     void UpdateWorld() const;
+    const Matrix4& CachedWorldToLocal() const;
     void DetachFromParent();
 
     GameObject* m_owner;
@@ -103,6 +108,10 @@ private:
 
     mutable bool m_worldDirty = true;
     mutable Matrix4 m_localToWorld{1.0f};
+    // The inverse of m_localToWorld, made when first asked for after a change.
+    mutable bool m_hasWorldToLocal = false;
+    mutable Matrix4 m_worldToLocal{1.0f};
+    std::uint32_t m_poseVersion = 0;
     mutable Quaternion m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vector3 m_lossyScale{1.0f};
 };

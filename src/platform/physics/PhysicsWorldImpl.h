@@ -44,6 +44,10 @@ struct ColliderSlot
     // Pose as last given to the simulation: world pose for objects, body-frame pose for children.
     Vector3 builtPosition{0.0f};
     Quaternion builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Static and trigger objects: the transform's pose version their pose and parent chain were
+    // last checked at; while it stays the same neither can have changed.
+    std::uint32_t checkedPoseVersion = 0;
+    bool hasCheckedPose = false;
     bool isLeaving = false;        // being unregistered (its exits are being delivered)
     bool hasWarned = false;        // its shape could not be built and that was logged
 };
@@ -53,6 +57,7 @@ struct BodySlot
     Rigidbody* rigidbody = nullptr;  // null: free slot
     bullet::Body* body = nullptr;
     std::vector<int> wheels;         // wheel collider slots
+    std::vector<int> children;       // compound child collider slots, ascending (the compound's order)
     bool isLeaving = false;          // being unregistered (its exits are being delivered)
     bool shapeDirty = true;
     bool builtKinematic = false;

@@ -351,6 +351,7 @@ void PhysicsWorld::Impl::DestroyColliderSimulation(int index)
         slot.isChild = false;
         if (body >= 0)
         {
+            std::erase(bodies[std::size_t(body)].children, index);
             bodies[std::size_t(body)].shapeDirty = true;
             RebuildBodyShape(body);
         }
@@ -368,6 +369,7 @@ void PhysicsWorld::Impl::BuildCollider(int index)
     ColliderSlot& slot = colliders[std::size_t(index)];
     Collider& c = *slot.collider;
     slot.needsBuild = false;
+    slot.hasCheckedPose = false;
     slot.key = MakeKey(c, slot.body >= 0);
     if (c.kind() == Collider::Kind::Wheel)
         return;
@@ -394,7 +396,9 @@ void PhysicsWorld::Impl::BuildCollider(int index)
         slot.builtPosition = inv * (position - bt.position());
         slot.builtRotation = inv * rotation;
         slot.isChild = true;
-        bodies[std::size_t(slot.body)].shapeDirty = true;
+        BodySlot& b = bodies[std::size_t(slot.body)];
+        b.children.insert(std::lower_bound(b.children.begin(), b.children.end(), index), index);
+        b.shapeDirty = true;
     }
     else
     {
@@ -411,9 +415,12 @@ void PhysicsWorld::Impl::RebuildBodyShape(int index)
     BodySlot& b = bodies[std::size_t(index)];
     b.shapeDirty = false;
     childScratch.clear();
-    for (const ColliderSlot& s : colliders)
-        if (s.collider != nullptr && s.body == index && s.isChild && s.shape != nullptr)
+    for (int child : b.children)
+    {
+        const ColliderSlot& s = colliders[std::size_t(child)];
+        if (s.shape != nullptr)
             childScratch.push_back({s.shape, s.builtPosition, s.builtRotation});
+    }
     const Rigidbody& rb = *b.rigidbody;
     const Vector3 com = rb.m_hasCustomCenterOfMass
                             ? rb.m_customCenterOfMass
@@ -457,11 +464,18 @@ void PhysicsWorld::Impl::SyncCollider(int index)
 {
     ColliderSlot& slot = colliders[std::size_t(index)];
     Collider& c = *slot.collider;
-    const std::uintptr_t chain = ParentChain(c.transform());
-    if (chain != slot.parentChain)
+    const std::uint32_t poseVersion = c.transform().poseVersion();
+    // A static or trigger object whose transform has not changed since the last check keeps its
+    // parent chain and its pose: only its shape's values need a look.
+    const bool isPoseUnchanged = slot.body < 0 && slot.hasCheckedPose && slot.checkedPoseVersion == poseVersion;
+    if (!isPoseUnchanged)
     {
-        slot.parentChain = chain;
-        SetColliderBody(index, ResolveBody(c));
+        const std::uintptr_t chain = ParentChain(c.transform());
+        if (chain != slot.parentChain)
+        {
+            slot.parentChain = chain;
+            SetColliderBody(index, ResolveBody(c));
+        }
     }
     if (c.kind() == Collider::Kind::Wheel)
     {
@@ -482,6 +496,8 @@ void PhysicsWorld::Impl::SyncCollider(int index)
     if (slot.shape == nullptr)
         return;
     ApplyLayerAndSurface(backend, slot.shape, c);
+    if (isPoseUnchanged)
+        return;
     Vector3 position;
     Quaternion rotation;
     ShapePose(c, position, rotation);
@@ -489,6 +505,12 @@ void PhysicsWorld::Impl::SyncCollider(int index)
     {
         BodySlot& b = bodies[std::size_t(slot.body)];
         const Transform& bt = b.rigidbody->transform();
+        // A collider on the body's own object keeps its place on the body (a change of its
+        // values rebuilds it above). Comparing its pose through the body's would only measure
+        // rounding, which far from the origin grows past the tolerance and rebuilt the compound
+        // every step.
+        if (&c.transform() == &bt)
+            return;
         const Quaternion inv = glm::inverse(bt.rotation());
         const Vector3 rel = inv * (position - bt.position());
         const Quaternion relRot = inv * rotation;
@@ -502,12 +524,16 @@ void PhysicsWorld::Impl::SyncCollider(int index)
             b.shapeDirty = true;
         }
     }
-    else if (slot.object != nullptr &&
-             PoseDiffers(position, rotation, slot.builtPosition, slot.builtRotation))
+    else if (slot.object != nullptr)
     {
-        slot.builtPosition = position;
-        slot.builtRotation = rotation;
-        backend.SetObjectPose(slot.object, position, rotation);
+        if (PoseDiffers(position, rotation, slot.builtPosition, slot.builtRotation))
+        {
+            slot.builtPosition = position;
+            slot.builtRotation = rotation;
+            backend.SetObjectPose(slot.object, position, rotation);
+        }
+        slot.checkedPoseVersion = poseVersion;
+        slot.hasCheckedPose = slot.body < 0;
     }
 }
 

@@ -1,8 +1,31 @@
 #include "platform/ui/CanvasGroup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/GameObject.h"
 
 namespace kb {
+
+namespace {
+
+/// Every group that exists, in the order they were made; each adds itself when made and
+/// leaves when destroyed.
+std::vector<const CanvasGroup*>& LiveGroups()
+{
+    static std::vector<const CanvasGroup*> groups;
+    return groups;
+}
+
+}  // namespace
+
+CanvasGroup::CanvasGroup() { LiveGroups().push_back(this); }
+
+CanvasGroup::~CanvasGroup()
+{
+    std::vector<const CanvasGroup*>& groups = LiveGroups();
+    groups.erase(std::find(groups.begin(), groups.end(), this));
+}
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object)
 {
@@ -16,11 +39,9 @@ float CanvasGroup::EffectiveAlpha(const GameObject& object)
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object)
 {
-    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent())
-        for (const auto& c : t->gameObject().components())
-            if (auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-                group != nullptr && group->enabled() && !group->interactable)
-                return false;
+    for (const CanvasGroup* group : LiveGroups())
+        if (group->enabled() && !group->interactable && object.transform().IsChildOf(group->transform()))
+            return false;
     return true;
 }
 

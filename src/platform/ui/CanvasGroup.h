@@ -14,9 +14,14 @@ public:
     bool interactable = true;     ///< false: controls below do not react
     bool blocksRaycasts = true;   ///< false: pointers pass through everything below
 
+    CanvasGroup();
+    ~CanvasGroup() override;
+
     /// Product of the alphas of this object's groups and its ancestors' (1 without groups).
     static float EffectiveAlpha(const GameObject& object);
-    /// False when a group on the object or above it is not interactable.
+    /// False when an enabled group on the object or above it is not interactable. Every
+    /// selectable asks this every frame, so it looks only at the groups that exist (a few per
+    /// screen) instead of every component of every ancestor.
     static bool AllowsInteraction(const GameObject& object);
 
     GameObject* tweenObject() const override;

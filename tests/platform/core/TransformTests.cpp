@@ -142,3 +142,62 @@ TEST_F(TransformHierarchy, LookAtTurnsForwardToTheTarget)
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+struct InverseCase
+{
+    const char* name;
+    void (*change)(Transform& grandparent, Transform& parent, Transform& child, Transform& elsewhere);
+};
+
+// Each change happens after the inverse was used once, so a stale inverse would show.
+const InverseCase INVERSE_CASES[] = {
+    {"nothing changed", [](Transform&, Transform&, Transform&, Transform&) {}},
+    {"own local position", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition({1, 2, 3}); }},
+    {"own rotation", [](Transform&, Transform&, Transform& c, Transform&) { c.SetRotation(Quat::Euler(10, 20, 30)); }},
+    {"parent moved", [](Transform&, Transform& p, Transform&, Transform&) { p.SetPosition({-4, 1, 7}); }},
+    {"grandparent scaled", [](Transform& g, Transform&, Transform&, Transform&) { g.SetLocalScale({2, 0.5f, 3}); }},
+    {"grandparent turned", [](Transform& g, Transform&, Transform&, Transform&) { g.Rotate({0, 45, 0}); }},
+    {"moved under another parent", [](Transform&, Transform&, Transform& c, Transform& e) { c.SetParent(&e, false); }},
+    {"parent and own pose together", [](Transform&, Transform& p, Transform& c, Transform&) {
+         p.SetPositionAndRotation({3, 3, 3}, Quat::Euler(0, 0, 60));
+         c.SetLocalPosition({0, -1, 0});
+     }},
+};
+
+}  // namespace
+
+TEST_F(TransformHierarchy, InverseTransformsFollowEveryChangeAboveAndMatchTheFullInverse)
+{
+    for (const InverseCase& c : INVERSE_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& grandparent = GameObject::Create("grandparent");
+        grandparent.transform().SetPosition({5, 0, -2});
+        grandparent.transform().SetRotation(Quat::Euler(0, 30, 0));
+        GameObject& parent = GameObject::Create("parent", &grandparent.transform());
+        parent.transform().SetLocalPosition({0, 1, 4});
+        parent.transform().SetLocalScale({1, 2, 1});
+        GameObject& child = GameObject::Create("child", &parent.transform());
+        child.transform().SetLocalPosition({0.5f, 0, 0});
+        GameObject& elsewhere = GameObject::Create("elsewhere");
+        elsewhere.transform().SetPosition({-10, 0, 10});
+        Transform& t = child.transform();
+        const Vector3 world(2.0f, -1.0f, 6.0f);
+        (void)t.InverseTransformPoint(world);
+        (void)t.InverseTransformVector(world);
+
+        c.change(grandparent.transform(), parent.transform(), t, elsewhere.transform());
+
+        // The same bits as inverting the full matrix: the car's motion depends on them.
+        const Matrix4 inverse = glm::inverse(t.localToWorldMatrix());
+        EXPECT_EQ(t.InverseTransformPoint(world), Vector3(inverse * Vector4(world, 1.0f)));
+        EXPECT_EQ(t.InverseTransformVector(world), Vector3(inverse * Vector4(world, 0.0f)));
+        EXPECT_EQ(t.worldToLocalMatrix(), inverse);
+        ExpectVec(t.TransformPoint(t.InverseTransformPoint(world)), world);
+    }
+}
+
+}  // namespace kb

@@ -9,11 +9,15 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include "platform/backend/bullet/BulletBlockPool.h"
 #include "platform/backend/bullet/BulletWorldImpl.h"
 
 namespace kb::bullet {
 
 namespace {
+
+// Before main, so that no Bullet memory is ever made by one allocator and freed by the other.
+[[maybe_unused]] const bool g_isBlockPoolInstalled = (InstallBulletBlockPool(), true);
 
 float Combine(float a, float b, int modeA, int modeB)
 {

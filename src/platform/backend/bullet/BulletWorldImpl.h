@@ -181,13 +181,36 @@ inline btTransform BodyFrame(const Vector3& position, const Quaternion& rotation
     return t;
 }
 
+/// The dynamics world, with the bounds of static and trigger objects left out of the update at
+/// each step: they only change when such an object is placed (World::SetObjectPose updates them
+/// there), and recomputing hundreds of unchanged ones every step moved each of them out of the
+/// broadphase's tree of resting objects and back, step after step.
+class StepWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+        {
+            btCollisionObject* object = m_collisionObjects[i];
+            const ObjectRecord* record = RecordOf(object);
+            if (record != nullptr && record->kind != ObjectKind::Body)
+                continue;
+            if (m_forceUpdateAllAabbs || object->isActive())
+                updateSingleAabb(object);
+        }
+    }
+};
+
 struct World::Impl
 {
     btDefaultCollisionConfiguration configuration;
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::unique_ptr<Shape>> shapes;
