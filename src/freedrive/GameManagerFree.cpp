@@ -437,6 +437,7 @@ void GameManagerFree::CreateBlastChallenge()
     if (blastLevels.empty())
         return;
     GameObject& layout = *blastLevels[std::size_t(Random::Range(0, int(blastLevels.size())))];
+    layoutName = layout.name;
     const std::vector<Transform*> spots = MarkersOf<CpPos>(layout);
     if (!spots.empty() && blastPrefab.valid())
     {
@@ -457,6 +458,7 @@ void GameManagerFree::CreateCpChallenge()
     if (cpLevels.empty())
         return;
     GameObject& layout = *cpLevels[std::size_t(Random::Range(0, int(cpLevels.size())))];
+    layoutName = layout.name;
     cpTransforms = MarkersOf<CpPos>(layout);
     if (!cpTransforms.empty() && cpPrefab.valid())
         cpIcon = &Instantiate(cpPrefab, cpTransforms[0]->position(), cpTransforms[0]->rotation(), &holder.transform());
@@ -472,6 +474,7 @@ void GameManagerFree::CreateStuntChallenge()
     if (stuntLevels.empty())
         return;
     const ObjectTemplate& track = stuntLevels[std::size_t(Random::Range(0, int(stuntLevels.size())))];
+    layoutName = track.name;
     GameObject& copy = Instantiate(track, &holder.transform());
     PlaceAtStart(StartOf(copy));
 }
@@ -499,6 +502,10 @@ void GameManagerFree::DestroyStuntChallenge() { DestroyHolder(STUNT_HOLDER); }
 
 void GameManagerFree::SetCurrentCount(int count)
 {
+    // A won challenge keeps the count it was won with (a barrel rolling into another in the
+    // half second before the panel would show 5/4).
+    if (m_settled)
+        return;
     currentCount = count;
     if (challengeCountText != nullptr)
         challengeCountText->text = std::to_string(currentCount) + "/" + std::to_string(totalCount);
@@ -807,6 +814,7 @@ void GameManagerFree::WriteState(nlohmann::json& out) const
                     {"reward", rewardAmountText != nullptr ? rewardAmountText->text : ""}};
     out["challenge"] = {{"live", m_live},
                         {"kind", gameType},
+                        {"layout", layoutName},
                         {"kindName", gameType >= 0 && gameType < CHALLENGE_KIND_COUNT ? KIND_NAMES[gameType] : "unknown"},
                         {"secondsLeft", totalTime},
                         {"timerRunning", isTimeStarted},

@@ -109,6 +109,8 @@ public:
     bool isFailed = false;
     float totalTime = CHALLENGE_SECONDS;
     bool doOnce = true;
+    /// The layout the running (or last) challenge plays.
+    std::string layoutName;
     /// "none", "success" or "failed": how the last challenge of this visit ended.
     std::string lastResult = "none";
 
