@@ -14,8 +14,7 @@
 
 namespace kb {
 
-void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelManager& manager,
-                       const std::function<void(Scene&)>& environment)
+void ApplyMapLook(Scene& scene, const ParkingMapLook& look)
 {
     RenderSettings::Reset();
     RenderSettings::Values& sky = RenderSettings::current();
@@ -35,7 +34,12 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
     light.color = look.sunColor;
     light.intensity = look.sunIntensity;
     light.shadows = look.sunShadows;
+}
 
+void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelManager& manager,
+                       const std::function<void(Scene&)>& environment)
+{
+    ApplyMapLook(scene, look);
     environment(scene);
 
     Result<MapCatalogue> catalogue = LevelCatalogue::Load(manager.map());
