@@ -396,7 +396,9 @@ void TutorialMenu::ShowPrompt()
     if (touchToContinue != nullptr)
     {
         touchToContinue->gameObject().SetActive(true);
-        touchToContinue->color = Color(1.0f, 1.0f, 1.0f, PROMPT_LOW_ALPHA);
+        // Its own tint (dark on the white speech panel), from the low alpha.
+        const Color tint = touchToContinue->color;
+        touchToContinue->color = Color(tint.r, tint.g, tint.b, PROMPT_LOW_ALPHA);
         if (TweenSystem* tweens = TweenSystem::Current())
         {
             tweens->CancelAll(*touchToContinue);

@@ -76,8 +76,9 @@ void BuildGuide(UiBuilder& overlay, TutorialMenu& tour)
                 .Plate("speech_panel", Colors::white)
                 .Children([&](UiBuilder& panel) {
                     panel.Node("menText", UiPlace::Stretch(30.0f, 62.0f, 40.0f, 26.0f))
-                        .Label("", {.fontSize = 28, .color = SPEECH_TEXT, .alignment = TextAnchor::UpperLeft, .bestFit = true,
-                                    .minSize = 16, .maxSize = 28})
+                        // One size, no best fit: a text that grows by a letter a frame would
+                        // otherwise be laid out at a new size each frame.
+                        .Label("", {.fontSize = 25, .color = SPEECH_TEXT, .alignment = TextAnchor::UpperLeft})
                         .RaycastTarget(false)
                         .Keep(tour.menText);
                     panel.Node("touchToContinue", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-40.0f, 18.0f}, {300.0f, 36.0f}))
