@@ -32,10 +32,11 @@ constexpr float GUIDE_Y = 130.0f;
 void FrameAround(UiBuilder& hole, const char* prefix, Color color, bool catchesPointer)
 {
     const std::string name(prefix);
-    hole.Node(name + "Top", UiPlace::Span({0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, Vector2(0.0f), {2.0f * FRAME_REACH, FRAME_REACH}))
+    const Vector2 across{2.0f * FRAME_REACH, FRAME_REACH};
+    hole.Node(name + "Top", UiPlace::Span({0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, Vector2(0.0f), across))
         .Plate(color)
         .RaycastTarget(catchesPointer);
-    hole.Node(name + "Bottom", UiPlace::Span({0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, Vector2(0.0f), {2.0f * FRAME_REACH, FRAME_REACH}))
+    hole.Node(name + "Bottom", UiPlace::Span({0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, Vector2(0.0f), across))
         .Plate(color)
         .RaycastTarget(catchesPointer);
     hole.Node(name + "Left", UiPlace::Span({0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.5f}, Vector2(0.0f), {FRAME_REACH, 0.0f}))
