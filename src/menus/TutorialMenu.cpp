@@ -21,8 +21,8 @@
 namespace kb {
 namespace {
 
-constexpr const char* KEY_HELLO = "helloDriver";
-constexpr const char* KEY_EARN = "toEarnMoney";
+constexpr const char* KEY_HELLO = TextKey("helloDriver");
+constexpr const char* KEY_EARN = TextKey("toEarnMoney");
 
 bool WasPointerPressed()
 {
@@ -74,8 +74,7 @@ void TutorialMenu::Start()
     canTouchToContinue = false;
     if (tutorialCanvas == nullptr)
         tutorialCanvas = GetComponent<Canvas>();
-    // The showroom has no planar floor reflection to switch off: its floor's gloss is the
-    // material's own, which the spotlight's dimming reads well over.
+    // The showroom's floor has no planar reflection, so there is none to switch off here.
     StateReport::AddSection(this, "tutorialMenu", [this](nlohmann::json& out) { out = StateJson(); });
     StartSequence(FirstStepLater());
 }
@@ -396,7 +395,9 @@ void TutorialMenu::ShowPrompt()
     if (touchToContinue != nullptr)
     {
         touchToContinue->gameObject().SetActive(true);
-        touchToContinue->color = Color(1.0f, 1.0f, 1.0f, PROMPT_LOW_ALPHA);
+        // Its own tint (dark on the white speech panel), from the low alpha.
+        const Color tint = touchToContinue->color;
+        touchToContinue->color = Color(tint.r, tint.g, tint.b, PROMPT_LOW_ALPHA);
         if (TweenSystem* tweens = TweenSystem::Current())
         {
             tweens->CancelAll(*touchToContinue);

@@ -32,10 +32,11 @@ constexpr float GUIDE_Y = 130.0f;
 void FrameAround(UiBuilder& hole, const char* prefix, Color color, bool catchesPointer)
 {
     const std::string name(prefix);
-    hole.Node(name + "Top", UiPlace::Span({0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, Vector2(0.0f), {2.0f * FRAME_REACH, FRAME_REACH}))
+    const Vector2 across{2.0f * FRAME_REACH, FRAME_REACH};
+    hole.Node(name + "Top", UiPlace::Span({0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, Vector2(0.0f), across))
         .Plate(color)
         .RaycastTarget(catchesPointer);
-    hole.Node(name + "Bottom", UiPlace::Span({0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, Vector2(0.0f), {2.0f * FRAME_REACH, FRAME_REACH}))
+    hole.Node(name + "Bottom", UiPlace::Span({0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, Vector2(0.0f), across))
         .Plate(color)
         .RaycastTarget(catchesPointer);
     hole.Node(name + "Left", UiPlace::Span({0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.5f}, Vector2(0.0f), {FRAME_REACH, 0.0f}))
@@ -76,8 +77,9 @@ void BuildGuide(UiBuilder& overlay, TutorialMenu& tour)
                 .Plate("speech_panel", Colors::white)
                 .Children([&](UiBuilder& panel) {
                     panel.Node("menText", UiPlace::Stretch(30.0f, 62.0f, 40.0f, 26.0f))
-                        .Label("", {.fontSize = 28, .color = SPEECH_TEXT, .alignment = TextAnchor::UpperLeft, .bestFit = true,
-                                    .minSize = 16, .maxSize = 28})
+                        // One size, no best fit: a text that grows by a letter a frame would
+                        // otherwise be laid out at a new size each frame.
+                        .Label("", {.fontSize = 25, .color = SPEECH_TEXT, .alignment = TextAnchor::UpperLeft})
                         .RaycastTarget(false)
                         .Keep(tour.menText);
                     panel.Node("touchToContinue", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-40.0f, 18.0f}, {300.0f, 36.0f}))

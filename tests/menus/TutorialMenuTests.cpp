@@ -194,13 +194,10 @@ TEST_F(MenuTour, TheLoadingScreenHidesTheTour)
     ASSERT_TRUE(test::PlayMenuTourTo(*game, TutorialMenu::LAST_STEP));
     game->StepSeconds(0.6f);
     game->Tap("PlayLevel");
-    ASSERT_TRUE(game->StepUntil([&] { return shows("loading") || game->engine().activeScene().name() != "Menu"; }, 1.0f));
-    if (game->engine().activeScene().name() == "Menu")
-    {
-        game->StepFrames(1);
-        EXPECT_FALSE(state()["canvasShown"].get<bool>());
-        EXPECT_FALSE(state()["watching"].get<bool>());
-    }
+    ASSERT_TRUE(game->StepUntil([&] { return shows("loading"); }, 0.5f));
+    ASSERT_EQ(game->engine().activeScene().name(), "Menu");
+    EXPECT_FALSE(state()["canvasShown"].get<bool>()) << "the tour's canvas goes as the loading screen shows";
+    EXPECT_FALSE(state()["watching"].get<bool>());
     EXPECT_EQ(game->inputFailures(), 0);
 }
 
@@ -220,7 +217,8 @@ TEST_F(MenuTour, TheSpotlightSitsOnItsButtonAtEachScreenSize)
 {
     // Once arrived, the spotlight's hole covers its button: within a pixel and a half of the
     // button's own rectangle on screen (rounding of the canvas scale).
-    const char* const targets[] = {nullptr, nullptr, "OpenGarage", "NextCar", "GarageNext", "ModeIndustrial", nullptr, "PlayLevel"};
+    const char* const targets[] = {nullptr,      nullptr,          "OpenGarage", "NextCar",
+                                   "GarageNext", "ModeIndustrial", nullptr,      "PlayLevel"};
     for (const ScreenCase& c : SCREEN_CASES)
     {
         SCOPED_TRACE(c.name);
@@ -240,7 +238,8 @@ TEST_F(MenuTour, TheSpotlightSitsOnItsButtonAtEachScreenSize)
             const nlohmann::json t = state();
             EXPECT_EQ(t["spotlightTarget"], targets[s]);
             for (int i = 0; i < 4; ++i)
-                EXPECT_NEAR(t["spotlightPixels"][i].get<float>(), t["targetPixels"][i].get<float>(), 1.5f) << "corner value " << i;
+                EXPECT_NEAR(t["spotlightPixels"][i].get<float>(), t["targetPixels"][i].get<float>(), 1.5f)
+                    << "corner value " << i;
         }
     }
 }
