@@ -21,7 +21,7 @@ class LevelPlanning
 public:
     /// Turning radius planned with, as a share of the geometric one: the tyres slip and the
     /// steering ramps, so the car turns wider than the bicycle model says.
-    static constexpr float TURNING_SLACK = 1.2f;
+    static constexpr float TURNING_SLACK = 1.3f;
     /// Metres above the ground a collider must reach to be something the car can hit.
     static constexpr float OBSTACLE_MIN_HEIGHT = 0.05f;
 

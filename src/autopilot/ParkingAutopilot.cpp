@@ -35,8 +35,10 @@ constexpr float PARK_WAIT_SECONDS = 2.0f;
 /// Seconds one leg may take before the autopilot gives up on it.
 constexpr float LEG_SECONDS = 60.0f;
 /// Look-ahead of the steering, metres along the path, and the top speed, m/s.
-constexpr float LOOK_AHEAD = 1.6f;
-constexpr float TOP_SPEED = 2.2f;
+/// Share of the planned turning radius a tight place is planned with again.
+constexpr float TIGHT_TURNING_SHARE = 0.85f;
+constexpr float LOOK_AHEAD = 1.2f;
+constexpr float TOP_SPEED = 1.6f;
 
 }  // namespace
 
@@ -195,10 +197,21 @@ void ParkingAutopilot::Plan()
         Fail("place " + std::to_string(m_place + 1) + ": the level's car or place cannot be planned for");
         return;
     }
+    m_wheelBase = m_request.car.turningRadius / LevelPlanning::TURNING_SLACK *
+                  std::tan(std::clamp(m_car->maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad);
     // A correction keeps the way round the first plan chose.
     if (figures.plans > 0)
         m_request.goals = {m_path.goal};
     Result<PlannedPath> path = ParkingPlanner::Plan(m_request);
+    if (!path)
+    {
+        // A tight place: nearer the car's true lock, with longer to search.
+        m_request.car.turningRadius *= TIGHT_TURNING_SHARE;
+        m_request.timeLimit *= 2.5f;
+        Result<PlannedPath> tight = ParkingPlanner::Plan(m_request);
+        if (tight)
+            path = std::move(tight);
+    }
     ++figures.plans;
     if (!path)
     {
@@ -331,9 +344,7 @@ void ParkingAutopilot::UpdateFollow()
     const Vector2 toGoal = goal - rear;
     const float lateral = glm::dot(toGoal, leg.isReverse ? -right : right);
     const float curvature = 2.0f * lateral / std::max(glm::dot(toGoal, toGoal), 0.25f);
-    const float wheelBase = m_request.car.turningRadius / LevelPlanning::TURNING_SLACK *
-                            std::tan(std::clamp(m_car->maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad);
-    float steer = std::atan(wheelBase * curvature) * Mathf::Rad2Deg / m_car->maxSteerAngle;
+    float steer = std::atan(m_wheelBase * curvature) * Mathf::Rad2Deg / m_car->maxSteerAngle;
     steer = std::clamp(leg.isReverse ? -steer : steer, -1.0f, 1.0f);
     const float current = m_panel->rightInput - m_panel->leftInput;
     if (steer > current + 0.06f)

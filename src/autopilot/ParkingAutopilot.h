@@ -105,6 +105,7 @@ private:
     bool m_held[CONTROL_COUNT] = {};
 
     PlanRequest m_request;
+    float m_wheelBase = 0.0f;  // metres, for the steering's pursuit
     PlannedPath m_path;
     std::vector<Leg> m_legs;
     std::size_t m_leg = 0;

@@ -322,7 +322,7 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     high += Vector2(request.boundsPadding);
 
     std::string problem;
-    for (const float margin : {request.margin, request.margin * 0.5f})
+    for (const float margin : {request.margin, request.margin * 0.5f, request.margin * 0.25f})
     {
         if (const PreparedObstacle* blocker = layout.Blocker(request.start, margin))
         {

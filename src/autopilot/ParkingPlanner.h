@@ -40,7 +40,7 @@ struct PlanRequest
     GroundPose start;
     std::vector<GroundPose> goals;          ///< tried in order; the shortest found wins
     std::vector<PlannerObstacle> obstacles;
-    float margin = 0.2f;                    ///< metres kept from every obstacle, > 0
+    float margin = 0.3f;                    ///< metres kept from every obstacle, > 0
     float timeLimit = 0.4f;                 ///< seconds of search per goal
     float boundsPadding = 8.0f;             ///< metres the search area reaches past start, goals and obstacles
 };
@@ -66,8 +66,8 @@ struct PlannedPath
 };
 
 /// Plans paths of a car-like vehicle (forward and reverse, bounded turning) through a layout of
-/// obstacles on the ground. When the requested margin leaves no path it tries once more with
-/// half of it. Fails with a message that names what blocks: a start or goal pose that overlaps
+/// obstacles on the ground. When the requested margin leaves no path it tries again with half
+/// of it, then a quarter. Fails with a message that names what blocks: a start or goal pose that overlaps
 /// an obstacle, or no path found in the time given.
 class ParkingPlanner
 {

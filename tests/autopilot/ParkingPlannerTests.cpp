@@ -51,7 +51,7 @@ std::vector<PlannerObstacle> ParallelGap(float gap)
 }
 
 /// Checks the path's promises: it starts at the start, ends at the goal, keeps the car off
-/// every obstacle (half the margin, the planner's last resort, less a point's spacing of
+/// every obstacle (a quarter of the margin, the planner's last resort, less a point's spacing of
 /// curve) and counts its direction changes right.
 void ExpectDrivable(const PlanRequest& request, const PlannedPath& path)
 {
@@ -75,11 +75,11 @@ void ExpectDrivable(const PlanRequest& request, const PlannedPath& path)
         Vector2 car[4];
         ParkingPlanner::Outline(request.car, ParkingPlanner::RootFromRearAxle(request.car, point.rearAxle), 0.0f, car);
         for (const PlannerObstacle& obstacle : request.obstacles)
-            ASSERT_GT(ParkingPlanner::Gap(car, obstacle.corner), request.margin * 0.5f - 0.02f)
+            ASSERT_GT(ParkingPlanner::Gap(car, obstacle.corner), request.margin * 0.25f - 0.02f)
                 << "at " << point.along << " m, to " << obstacle.name;
     }
     EXPECT_EQ(cusps, path.cusps);
-    EXPECT_GT(path.clearance, request.margin * 0.5f - 0.02f);
+    EXPECT_GT(path.clearance, request.margin * 0.25f - 0.02f);
     EXPECT_LE(path.clearance, 10.0f);
 }
 
