@@ -12,7 +12,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
-#include "platform/core/StateReport.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "vehicle/RaveltController.h"
@@ -59,15 +58,9 @@ const char* ParkingAutopilot::PhaseName(Phase phase)
     return "idle";
 }
 
-void ParkingAutopilot::OnEnable()
-{
-    StateReport::AddSection(this, "autopilot", [this](nlohmann::json& out) { WriteState(out); });
-}
-
 void ParkingAutopilot::OnDisable()
 {
     End();
-    StateReport::RemoveSections(this);
 }
 
 void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)

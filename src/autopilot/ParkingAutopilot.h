@@ -22,8 +22,8 @@ class RaveltController;
 /// controls a finger would (gas, brake, the arrows, the gear selector), steering by pure
 /// pursuit on the rear axle, braking before each change of direction and shifting there. It
 /// plans again from where the car really is when it strays from the path or stops short of
-/// the place, and puts the gear in P in the bay. It never moves the car itself. Reports
-/// itself in --state-json ("autopilot").
+/// the place, and puts the gear in P in the bay. It never moves the car itself. Its owner
+/// reports it in --state-json (WriteState).
 class ParkingAutopilot : public Component
 {
 public:
@@ -68,7 +68,6 @@ public:
     void WriteState(nlohmann::json& out) const;
 
 protected:
-    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 
