@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "autopilot/LevelPlanning.h"
+#include "autopilot/PanelFinger.h"
 #include "controls/ControlButtons.h"
 #include "controls/GearScroll.h"
 #include "parking/GameManagers.h"
@@ -80,6 +82,7 @@ void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)
     m_parkSeconds = 0.0f;
     m_elapsed = 0.0f;
     m_place = manager.currentFinishIndex;
+    m_hasTriedParkingAsIs = false;
     m_phase = Phase::Settling;
     m_phaseTime = 0.0f;
     if (m_car == nullptr || m_panel == nullptr || m_fingers == nullptr || GearScroll::instance() == nullptr)
@@ -206,6 +209,13 @@ void ParkingAutopilot::Plan()
             path = std::move(tight);
     }
     ++figures.plans;
+    if (!path && figures.plans > 1 && !m_hasTriedParkingAsIs)
+    {
+        // No correction from so near the place: see whether the place counts as the car stands.
+        m_hasTriedParkingAsIs = true;
+        StartShift(GearScroll::GEAR_P);
+        return;
+    }
     if (!path)
     {
         Fail("place " + std::to_string(m_place + 1) + ": " + path.error());
@@ -334,49 +344,31 @@ void ParkingAutopilot::UpdateFollow()
         goal = glm::mix(points[i - 1].rearAxle.position, points[i].rearAxle.position,
                         std::clamp((goalAlong - points[i - 1].along) / span, 0.0f, 1.0f));
     }
-    const Vector2 toGoal = goal - rear;
-    const float lateral = glm::dot(toGoal, leg.isReverse ? -right : right);
-    const float curvature = 2.0f * lateral / std::max(glm::dot(toGoal, toGoal), 0.25f);
-    float steer = std::atan(m_wheelBase * curvature) * Mathf::Rad2Deg / m_car->maxSteerAngle;
-    steer = std::clamp(leg.isReverse ? -steer : steer, -1.0f, 1.0f);
-    const float current = m_panel->rightInput - m_panel->leftInput;
-    if (steer > current + 0.06f)
-    {
-        Hold(LEFT, false);
-        Hold(RIGHT, true);
-    }
-    else if (steer < current - 0.06f)
-    {
-        Hold(RIGHT, false);
-        Hold(LEFT, true);
-    }
-    else if (std::fabs(steer) < 0.05f && std::fabs(current) < 0.08f)
-    {
-        Hold(LEFT, false);
-        Hold(RIGHT, false);
-    }
-
-    // Speed: slower towards the end, braking early enough for the ramped brake pedal.
+    const float steer = PanelFinger::PursuitSteer(goal - rear, right, leg.isReverse, m_wheelBase, m_car->maxSteerAngle);
     const float speed = std::fabs(m_car->speed());
-    if (m_straying || remaining < 0.05f + 0.3f * speed + 0.2f * speed * speed)
+    const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput,
+                                   leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput, m_panel->brakeInput};
+    const PanelFinger::Presses presses =
+        PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, TOP_SPEED), speed);
+    // Off one arrow before onto the other; the pedals only while the leg runs.
+    const std::pair<PanelFinger::Hold, Control> steering[] = {{presses.left, LEFT}, {presses.right, RIGHT}};
+    for (const auto& [hold, control] : steering)
+        if (hold == PanelFinger::Hold::Release)
+            Hold(control, false);
+    for (const auto& [hold, control] : steering)
+        if (hold == PanelFinger::Hold::Press)
+            Hold(control, true);
+    if (m_straying || PanelFinger::ShouldStop(remaining, speed))
     {
         m_phase = Phase::Stopping;
         m_phaseTime = 0.0f;
         m_stillFrames = 0;
         return;
     }
-    const float target = std::min(TOP_SPEED, 0.3f + 0.6f * std::sqrt(std::max(0.0f, remaining)));
-    const float gas = leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput;
-    const float wantGas = std::clamp((target - speed) * 0.9f + 0.15f, 0.0f, 1.0f);
-    const float wantBrake = std::clamp((speed - target - 0.2f) * 1.2f, 0.0f, 1.0f);
-    if (wantGas > gas + 0.04f)
-        Hold(GAS, true);
-    else if (wantGas < gas - 0.04f)
-        Hold(GAS, false);
-    if (wantBrake > m_panel->brakeInput + 0.04f)
-        Hold(BRAKE, true);
-    else if (wantBrake < m_panel->brakeInput - 0.04f)
-        Hold(BRAKE, false);
+    if (presses.gas != PanelFinger::Hold::Keep)
+        Hold(GAS, presses.gas == PanelFinger::Hold::Press);
+    if (presses.brake != PanelFinger::Hold::Keep)
+        Hold(BRAKE, presses.brake == PanelFinger::Hold::Press);
 }
 
 void ParkingAutopilot::UpdateStop()
@@ -421,6 +413,7 @@ void ParkingAutopilot::UpdateParking()
     {
         // Taken: on to the next place from here.
         m_place = m_manager->currentFinishIndex;
+        m_hasTriedParkingAsIs = false;
         m_parkSeconds = m_elapsed;
         m_phase = Phase::Planning;
         m_phaseTime = 0.0f;

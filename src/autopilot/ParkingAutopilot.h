@@ -30,7 +30,7 @@ public:
     enum class Phase { Idle, Settling, Planning, Shifting, Following, Stopping, Parking, Parked, Failed };
 
     /// Metres the rear axle may stray from the path before the car stops and plans again.
-    static constexpr float REPLAN_DISTANCE = 0.8f;
+    static constexpr float REPLAN_DISTANCE = 0.35f;
     /// Metres and degrees from the planned end pose within which the car shifts to P.
     static constexpr float PARK_DISTANCE = 0.4f;
     static constexpr float PARK_HEADING_DEG = 8.0f;
@@ -116,6 +116,7 @@ private:
     int m_stillFrames = 0;
     int m_frame = 0;
     bool m_straying = false;
+    bool m_hasTriedParkingAsIs = false;  // a failed correction tried P where the car stood
     float m_clearanceMet = 1e9f;
     const std::string* m_nearest = nullptr;  // the obstacle the clearance was met at
     float m_parkSeconds = 0.0f;

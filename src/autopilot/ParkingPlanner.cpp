@@ -23,16 +23,14 @@ namespace {
 
 /// Spacing of the path's points and of the collision checks along a curve, metres.
 constexpr float SAMPLE_SPACING = 0.05f;
-/// Seed of the search's random numbers, set once per process so runs repeat.
+/// Seed of the search's random numbers, set again before every search so that the same
+/// question always gets the same path, whatever was planned before it.
 constexpr std::uint_fast32_t SEARCH_SEED = 20261225;
 
 void PrepareLibraryOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        ompl::msg::setLogLevel(ompl::msg::LOG_NONE);
-        ompl::RNG::setSeed(SEARCH_SEED);
-    });
+    std::call_once(once, [] { ompl::msg::setLogLevel(ompl::msg::LOG_NONE); });
 }
 
 /// True when the projections of the two outlines on every edge normal overlap.
@@ -201,10 +199,46 @@ float Cost(const PlannedPath& path)
     return path.length + 4.0f * float(path.cusps);
 }
 
+/// Moves out of a place at full lock from the rear-axle pose `from`: `moves` arcs, alternately
+/// forward and back (the first as told), steering to `side` (+1 towards +heading) going forward
+/// and the other way back, so the car turns the same way on each; each arc runs until its next
+/// step would touch (at most 4 m). The points start at `from`; each says whether the step into
+/// it was driven in reverse.
+template <class IsFree>
+void EscapeMoves(const GroundPose& from, const IsFree& isFree, float turningRadius, bool isFirstForward, float side,
+                 int moves, std::vector<PathPoint>& out)
+{
+    out.clear();
+    out.push_back(PathPoint{from, false, 0.0f});
+    GroundPose pose = from;
+    for (int move = 0; move < moves; ++move)
+    {
+        const bool isForward = (move % 2 == 0) == isFirstForward;
+        const float direction = isForward ? 1.0f : -1.0f;
+        const float turn = isForward ? side : -side;
+        int steps = 0;
+        for (; steps < int(4.0f / SAMPLE_SPACING); ++steps)
+        {
+            GroundPose next = pose;
+            next.heading += direction * turn * SAMPLE_SPACING / turningRadius;
+            const float middle = (pose.heading + next.heading) * 0.5f;
+            next.position += direction * SAMPLE_SPACING * Vector2(std::cos(middle), std::sin(middle));
+            if (!isFree(next))
+                break;
+            pose = next;
+            out.push_back(PathPoint{pose, !isForward, 0.0f});
+        }
+        if (steps < 2)
+            break;
+    }
+}
+
 Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout, const GroundPose& goalRoot,
-                               float margin, Vector2 low, Vector2 high)
+                               float margin, Vector2 low, Vector2 high, bool allowEscape)
 {
     const PlannerCar& car = request.car;
+    // The library only warns (silenced) that sampling had started: new generators follow the seed.
+    ompl::RNG::setSeed(SEARCH_SEED);
     auto space = std::make_shared<ob::ReedsSheppStateSpace>(car.turningRadius);
     ob::RealVectorBounds bounds(2);
     bounds.setLow(0, low.x);
@@ -224,24 +258,66 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     ob::ScopedState<> start(space), goal(space);
     SetState(start.get(), ParkingPlanner::RearAxleFromRoot(car, request.start));
     SetState(goal.get(), ParkingPlanner::RearAxleFromRoot(car, goalRoot));
-    setup.setStartAndGoalStates(start, goal, 1e-3);
-    setup.setup();
 
-    std::vector<PathPoint> points;
-    // The direct curve first: in an open layout it is the answer and costs no search.
-    if (setup.getSpaceInformation()->checkMotion(start.get(), goal.get()))
-        AppendCurve(*space, car.turningRadius, start.get(), goal.get(), points);
-    else
-    {
+    // Searches from `from` to `to` (rear-axle states) within `seconds`; the points are appended.
+    auto search = [&](const ob::State* from, const ob::State* to, double seconds, std::vector<PathPoint>& out) {
+        setup.clear();
+        setup.setStartAndGoalStates(ob::ScopedState<>(space, from), ob::ScopedState<>(space, to), 1e-3);
+        setup.setup();
+        // The direct curve first: in an open layout it is the answer and costs no search.
+        if (setup.getSpaceInformation()->checkMotion(from, to))
+        {
+            AppendCurve(*space, car.turningRadius, from, to, out);
+            return true;
+        }
         auto planner = std::make_shared<og::RRTConnect>(setup.getSpaceInformation());
         planner->setRange(car.turningRadius * 2.0);
         setup.setPlanner(planner);
-        if (setup.solve(request.timeLimit) != ob::PlannerStatus::EXACT_SOLUTION)
-            return Result<PlannedPath>::Fail("no path found in " + std::to_string(request.timeLimit) + " s");
-        setup.simplifySolution(request.timeLimit * 0.5);
+        if (setup.solve(seconds) != ob::PlannerStatus::EXACT_SOLUTION)
+            return false;
+        setup.simplifySolution(seconds * 0.5);
         const og::PathGeometric& solution = setup.getSolutionPath();
         for (std::size_t i = 1; i < solution.getStateCount(); ++i)
-            AppendCurve(*space, car.turningRadius, solution.getState(i - 1), solution.getState(i), points);
+            AppendCurve(*space, car.turningRadius, solution.getState(i - 1), solution.getState(i), out);
+        return true;
+    };
+
+    std::vector<PathPoint> points;
+    if (!search(start.get(), goal.get(), request.timeLimit, points))
+    {
+        if (!allowEscape)
+            return Result<PlannedPath>::Fail("no path found in " + std::to_string(request.timeLimit) + " s");
+        // A tight place (a parallel gap): drive out of it the way a driver would, to a pose
+        // the search reaches, and in along the same moves backwards.
+        const GroundPose goalRear = ParkingPlanner::RearAxleFromRoot(car, goalRoot);
+        auto isFree = [&](const GroundPose& rear) {
+            return layout.Blocker(ParkingPlanner::RootFromRearAxle(car, rear), margin) == nullptr;
+        };
+        bool isFound = false;
+        for (int attempt = 0; attempt < 8 && !isFound; ++attempt)
+        {
+            const bool isFirstForward = attempt % 2 == 0;
+            const float side = (attempt / 2) % 2 == 0 ? 1.0f : -1.0f;
+            const int moves = 2 + 2 * (attempt / 4);
+            std::vector<PathPoint> escape;
+            EscapeMoves(goalRear, isFree, car.turningRadius, isFirstForward, side, moves, escape);
+            if (escape.size() < 2)
+                continue;
+            ob::ScopedState<> outside(space);
+            SetState(outside.get(), escape.back().rearAxle);
+            points.clear();
+            if (!search(start.get(), outside.get(), request.timeLimit * 0.25, points))
+                continue;
+            // Back along the moves: each step is driven the other way from how it was made.
+            for (std::size_t i = escape.size() - 1; i-- > 0;)
+                points.push_back(PathPoint{escape[i].rearAxle, !escape[i + 1].isReverse, 0.0f});
+            isFound = true;
+        }
+        if (!isFound)
+            return Result<PlannedPath>::Fail("no path found in " + std::to_string(request.timeLimit) + " s");
+        for (std::size_t i = 1; i < points.size(); ++i)
+            points[i].along =
+                points[i - 1].along + glm::length(points[i].rearAxle.position - points[i - 1].rearAxle.position);
     }
     PlannedPath path;
     path.points = std::move(points);
@@ -322,8 +398,11 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     high += Vector2(request.boundsPadding);
 
     std::string problem;
-    for (const float margin : {request.margin, request.margin * 0.5f, request.margin * 0.25f})
+    const float margins[] = {request.margin, request.margin * 0.5f, request.margin * 0.25f};
+    for (const float margin : margins)
     {
+        // Driving out of the place and back in is the last resort, at the smallest margin.
+        const bool allowEscape = margin == margins[2];
         if (const PreparedObstacle* blocker = layout.Blocker(request.start, margin))
         {
             problem = "the start pose overlaps " + *blocker->name;
@@ -337,7 +416,7 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
                 problem = "the place is blocked: the parked pose overlaps " + *blocker->name;
                 continue;
             }
-            Result<PlannedPath> path = PlanToGoal(request, layout, goal, margin, low, high);
+            Result<PlannedPath> path = PlanToGoal(request, layout, goal, margin, low, high, allowEscape);
             if (!path)
             {
                 problem = path.error();
