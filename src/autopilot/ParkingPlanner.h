@@ -41,7 +41,7 @@ struct PlanRequest
     std::vector<GroundPose> goals;          ///< tried in order; the shortest found wins
     std::vector<PlannerObstacle> obstacles;
     float margin = 0.3f;                    ///< metres kept from every obstacle, > 0
-    float timeLimit = 0.4f;                 ///< seconds of search per goal
+    float timeLimit = 0.2f;                 ///< seconds of search per goal
     float boundsPadding = 8.0f;             ///< metres the search area reaches past start, goals and obstacles
 };
 
