@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <mutex>
 
@@ -193,6 +194,13 @@ int CountCusps(std::vector<PathPoint>& points)
     return cusps;
 }
 
+std::string NoPathFound(float seconds)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "no path found in %.2f s", double(seconds));
+    return text;
+}
+
 /// Scores a path: metres, with each change of direction worth a few metres of driving.
 float Cost(const PlannedPath& path)
 {
@@ -286,7 +294,7 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     if (!search(start.get(), goal.get(), request.timeLimit, points))
     {
         if (!allowEscape)
-            return Result<PlannedPath>::Fail("no path found in " + std::to_string(request.timeLimit) + " s");
+            return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
         // A tight place (a parallel gap): drive out of it the way a driver would, to a pose
         // the search reaches, and in along the same moves backwards.
         const GroundPose goalRear = ParkingPlanner::RearAxleFromRoot(car, goalRoot);
@@ -314,7 +322,7 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
             isFound = true;
         }
         if (!isFound)
-            return Result<PlannedPath>::Fail("no path found in " + std::to_string(request.timeLimit) + " s");
+            return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
         for (std::size_t i = 1; i < points.size(); ++i)
             points[i].along =
                 points[i - 1].along + glm::length(points[i].rearAxle.position - points[i - 1].rearAxle.position);
