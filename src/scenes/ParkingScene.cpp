@@ -1,5 +1,6 @@
 #include "scenes/ParkingScene.h"
 
+#include "autopilot/AutopilotDemo.h"
 #include "cameras/DrivingCameraRig.h"
 #include "controls/ControlPanelTemplate.h"
 #include "data/CarCatalogue.h"
@@ -58,6 +59,7 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
     GameObject& panel = Instantiate(ControlPanelTemplate::Make());
     DrivingCameraRig::Create();
     LevelPanels::Build(manager, panel);
+    scene.CreateObject("AutopilotDemo").AddComponent<AutopilotDemo>().manager = &manager;
 }
 
 }  // namespace kb
