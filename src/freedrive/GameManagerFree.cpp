@@ -722,7 +722,11 @@ void GameManagerFree::Pause()
 void GameManagerFree::Continue()
 {
     SetActive(pause, false);
-    SetActive(controlCanvas, true);
+    // The controls come back only where the player had them: not during a challenge's fade
+    // and countdown, and not under a result panel (its OK button brings them back).
+    const bool driving = m_live ? isTimeStarted && !isCountingDown()
+                                : !IsShown(challengeSuccess) && !IsShown(challengeFailed);
+    SetActive(controlCanvas, driving);
     NormalizeTime();
 }
 

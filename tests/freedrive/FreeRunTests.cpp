@@ -568,6 +568,39 @@ TEST_F(FreeRun, PlayedAreasStayHiddenAndTheOthersReturn)
 
 // --- Reset, pause, HUD --------------------------------------------------------------------
 
+TEST_F(FreeRun, ContinuingFromThePauseGivesTheControlsBackOnlyWhereThePlayerHadThem)
+{
+    const struct
+    {
+        const char* when;
+        float secondsAfterStart;  // < 0: no challenge started
+        bool controls;
+    } cases[] = {
+        {"free driving", -1.0f, true},
+        {"during the fade", 1.0f, false},
+        {"during the countdown", 4.0f, false},
+        {"while the challenge runs", 7.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        BootWithKind(0);
+        if (c.secondsAfterStart >= 0.0f)
+        {
+            Offer();
+            game->Tap("StartChallenge");
+            game->StepSeconds(c.secondsAfterStart);
+        }
+        game->KeyTap(Key::Escape);  // the pause button hides with the controls
+        game->StepFrames(2);
+        ASSERT_TRUE(panel("pause"));
+        m()->Continue();
+        game->StepFrames(2);
+        EXPECT_FALSE(panel("pause"));
+        EXPECT_EQ(panel("controls"), c.controls);
+    }
+}
+
 TEST_F(FreeRun, TwoResetsWithinHalfASecondResetOnce)
 {
     Boot();
