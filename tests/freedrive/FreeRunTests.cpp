@@ -19,6 +19,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/LocalAdProvider.h"
 #include "platform/storage/AssetDirectory.h"
@@ -347,6 +348,35 @@ TEST_F(FreeRun, ATimeOutFailsShowsTheMissedAmountPaysNothingAndAsksForAnIntersti
 }
 
 // --- Kinds --------------------------------------------------------------------------------
+
+TEST_F(FreeRun, EachKindSendsItsDesignEventWhenItStarts)
+{
+    const struct
+    {
+        int kind;
+        const char* event;
+    } cases[] = {{0, "free_blast"}, {1, "free_cp"}, {2, "free_stunt"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        BootWithKind(c.kind);
+        auto memory = std::make_unique<MemoryAnalyticsSink>();
+        MemoryAnalyticsSink* sink = memory.get();
+        Analytics::SetSink(std::move(memory));
+        if (!Analytics::isInitialized())
+            Analytics::Initialize();
+        Offer();
+        game->Tap("StartChallenge");
+        game->StepFrames(2);
+        std::vector<std::string> design;
+        for (const AnalyticsEvent& event : sink->events)
+            if (event.kind == AnalyticsEvent::Kind::Design)
+                design.push_back(event.name);
+        EXPECT_EQ(design, std::vector<std::string>{c.event});
+        game.reset();
+        Analytics::Reset();
+    }
+}
 
 TEST_F(FreeRun, BlastWithFourBarrelsShowsZeroOfThreeAndTheThirdHitWinsAndPays)
 {
