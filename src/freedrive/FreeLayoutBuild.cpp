@@ -120,15 +120,34 @@ ObjectTemplate StuntTemplate(const FreeStuntTrack& track)
     return {"StuntTrack" + (track.name.empty() ? std::string() : " " + track.name), [track](GameObject& root) {
                 Transform& t = root.transform();
                 Marker(t, "CarPosition", track.car).AddComponent<CarPosition>();
-                const MaterialPtr ramp = Look(Color::FromBytes(232, 160, 40), 0.35f);
-                const MaterialPtr edge = Look(Color::FromBytes(60, 60, 66), 0.2f);
+                const MaterialPtr ramp = Look(Color::FromBytes(214, 112, 36), 0.35f);
+                const MaterialPtr deck = Look(Color::FromBytes(70, 74, 84), 0.2f);
+                const MaterialPtr stripe = Look(Color::FromBytes(245, 245, 240), 0.3f);
+                const MaterialPtr hazard = Look(Color::FromBytes(250, 200, 40), 0.3f);
                 for (const FreeBox& box : track.pieces)
                 {
                     GameObject& piece = GameObject::Create("StuntPiece", &t);
                     piece.transform().SetPositionAndRotation(box.center, BoxTurn(box));
                     piece.AddComponent<MeshFilter>(Primitives::Box(box.size));
-                    piece.AddComponent<MeshRenderer>(box.pitch != 0.0f ? ramp : edge);
+                    const bool isRamp = box.pitch != 0.0f;
+                    piece.AddComponent<MeshRenderer>(isRamp ? ramp : deck);
                     piece.AddComponent<BoxCollider>().size = box.size;
+                    // Painted on top: white bars across a ramp, yellow edges along a deck, so the
+                    // driver reads the slope and where the deck ends.
+                    Transform& p = piece.transform();
+                    const float top = box.size.y * 0.5f + 0.01f;
+                    const bool alongZ = !isRamp && box.size.z >= box.size.x;
+                    if (isRamp)
+                        for (float z = -box.size.z * 0.5f + 1.0f; z < box.size.z * 0.5f - 0.5f; z += 2.0f)
+                            Part(p, "RampBar", Vector3(0.0f, top, z), Primitives::Box(Vector3(box.size.x * 0.8f, 0.02f, 0.35f)),
+                                 stripe, false);
+                    else
+                        for (float side : {-1.0f, 1.0f})
+                            Part(p, "DeckEdge",
+                                 alongZ ? Vector3(side * (box.size.x * 0.5f - 0.2f), top, 0.0f)
+                                        : Vector3(0.0f, top, side * (box.size.z * 0.5f - 0.2f)),
+                                 Primitives::Box(alongZ ? Vector3(0.3f, 0.02f, box.size.z) : Vector3(box.size.x, 0.02f, 0.3f)),
+                                 hazard, false);
                 }
                 GameObject& finish = Volume(t, "StuntFinish", track.finish);
                 finish.AddComponent<StuntFinish>();

@@ -579,15 +579,7 @@ Sequence GameManagerFree::CompletedChallenge()
     SaveManager* save = SaveManager::instance();
     if (save != nullptr)
         save->AddPlayerMoney(rewardAmount);
-    switch (gameType)
-    {
-    case 2:
-        StartSequence(LateCarPosBack(lastCarPos));
-        DestroyStuntChallenge();
-        break;
-    case 1: DestroyCpChallenge(); break;
-    default: DestroyBlastChallenge(); break;
-    }
+    ClearChallengeObjects();
     if (save != nullptr)
         save->Save();
     lastResult = "success";
@@ -616,6 +608,15 @@ void GameManagerFree::FailedChallenge()
     SetActive(challengeInfo, false);
     StopWarningPulse();
     ShowChallengeAreas();
+    ClearChallengeObjects();
+    lastResult = "failed";
+    m_live = false;
+    if (AdsManager::instance() != nullptr)
+        AdsManager::instance()->ShowInterstitialAd();
+}
+
+void GameManagerFree::ClearChallengeObjects()
+{
     switch (gameType)
     {
     case 2:
@@ -625,10 +626,6 @@ void GameManagerFree::FailedChallenge()
     case 1: DestroyCpChallenge(); break;
     default: DestroyBlastChallenge(); break;
     }
-    lastResult = "failed";
-    m_live = false;
-    if (AdsManager::instance() != nullptr)
-        AdsManager::instance()->ShowInterstitialAd();
 }
 
 void GameManagerFree::StopWarningPulse()
@@ -725,7 +722,11 @@ void GameManagerFree::Pause()
 void GameManagerFree::Continue()
 {
     SetActive(pause, false);
-    SetActive(controlCanvas, true);
+    // The controls come back only where the player had them: not during a challenge's fade
+    // and countdown, and not under a result panel (its OK button brings them back).
+    const bool driving = m_live ? isTimeStarted && !isCountingDown()
+                                : !IsShown(challengeSuccess) && !IsShown(challengeFailed);
+    SetActive(controlCanvas, driving);
     NormalizeTime();
 }
 

@@ -182,6 +182,8 @@ private:
     void ReleaseCar();
     void SetCarShown(bool shown);
     void SetCarInputsToZero();
+    /// The end of a challenge by kind: the car back after a stunt, the holder destroyed.
+    void ClearChallengeObjects();
     void StopWarningPulse();
     void UpdateTimer();
     void CheckStuntFinish();

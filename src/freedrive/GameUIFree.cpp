@@ -6,7 +6,6 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "vehicle/RaveltStandardInput.h"
 
 namespace kb {
 namespace {
@@ -68,13 +67,8 @@ void GameUIFree::Resume()
 
 void GameUIFree::ResetCarInput()
 {
-    if (vehicleInput == nullptr)
-        return;
-    vehicleInput->gas = 0.0f;
-    vehicleInput->gasBack = 0.0f;
-    vehicleInput->steer = 0.0f;
-    vehicleInput->handbrake = 0.0f;
-    vehicleInput->brake = 0.0f;
+    if (GameManagerFree* manager = GameManagerFree::instance())
+        manager->ResetCarInput();
 }
 
 }  // namespace kb

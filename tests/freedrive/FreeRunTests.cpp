@@ -19,6 +19,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/LocalAdProvider.h"
 #include "platform/storage/AssetDirectory.h"
@@ -348,6 +349,35 @@ TEST_F(FreeRun, ATimeOutFailsShowsTheMissedAmountPaysNothingAndAsksForAnIntersti
 
 // --- Kinds --------------------------------------------------------------------------------
 
+TEST_F(FreeRun, EachKindSendsItsDesignEventWhenItStarts)
+{
+    const struct
+    {
+        int kind;
+        const char* event;
+    } cases[] = {{0, "free_blast"}, {1, "free_cp"}, {2, "free_stunt"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        BootWithKind(c.kind);
+        auto memory = std::make_unique<MemoryAnalyticsSink>();
+        MemoryAnalyticsSink* sink = memory.get();
+        Analytics::SetSink(std::move(memory));
+        if (!Analytics::isInitialized())
+            Analytics::Initialize();
+        Offer();
+        game->Tap("StartChallenge");
+        game->StepFrames(2);
+        std::vector<std::string> design;
+        for (const AnalyticsEvent& event : sink->events)
+            if (event.kind == AnalyticsEvent::Kind::Design)
+                design.push_back(event.name);
+        EXPECT_EQ(design, std::vector<std::string>{c.event});
+        game.reset();
+        Analytics::Reset();
+    }
+}
+
 TEST_F(FreeRun, BlastWithFourBarrelsShowsZeroOfThreeAndTheThirdHitWinsAndPays)
 {
     BootWithKind(0);
@@ -567,6 +597,39 @@ TEST_F(FreeRun, PlayedAreasStayHiddenAndTheOthersReturn)
 }
 
 // --- Reset, pause, HUD --------------------------------------------------------------------
+
+TEST_F(FreeRun, ContinuingFromThePauseGivesTheControlsBackOnlyWhereThePlayerHadThem)
+{
+    const struct
+    {
+        const char* when;
+        float secondsAfterStart;  // < 0: no challenge started
+        bool controls;
+    } cases[] = {
+        {"free driving", -1.0f, true},
+        {"during the fade", 1.0f, false},
+        {"during the countdown", 4.0f, false},
+        {"while the challenge runs", 7.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        BootWithKind(0);
+        if (c.secondsAfterStart >= 0.0f)
+        {
+            Offer();
+            game->Tap("StartChallenge");
+            game->StepSeconds(c.secondsAfterStart);
+        }
+        game->KeyTap(Key::Escape);  // the pause button hides with the controls
+        game->StepFrames(2);
+        ASSERT_TRUE(panel("pause"));
+        m()->Continue();
+        game->StepFrames(2);
+        EXPECT_FALSE(panel("pause"));
+        EXPECT_EQ(panel("controls"), c.controls);
+    }
+}
 
 TEST_F(FreeRun, TwoResetsWithinHalfASecondResetOnce)
 {
