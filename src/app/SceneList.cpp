@@ -3,6 +3,7 @@
 #include "data/ParkingMaps.h"
 #include "menus/GameMode.h"
 #include "platform/core/Engine.h"
+#include "scenes/BackStreetScene.h"
 #include "scenes/CoreTestScene.h"
 #include "scenes/DriveScene.h"
 #include "scenes/IndustrialScene.h"
@@ -27,7 +28,7 @@ void RegisterScenes(Engine& engine)
     engine.AddScene("Menu", BuildMenuScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::Industrial).sceneName, BuildIndustrialScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::NightCity).sceneName, BuildNightCityScene);
-    engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildPendingMapScene);
+    engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildBackStreetScene);
     engine.AddScene(GameMode::FREE_SCENE, BuildPendingMapScene);
     // Test and demo scenes.
     engine.AddScene("CoreTest", BuildCoreTestScene);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/Constants.h"
@@ -36,6 +38,14 @@ MaterialPtr Glow(Color color, Color glow)
 {
     MaterialPtr m = Material::Make(color);
     m->emission = glow;
+    return m;
+}
+
+MaterialPtr TexturedLook(Color color, TexturePtr texture, Vector2 repeats)
+{
+    MaterialPtr m = GroundLook(color, "Textured");
+    m->texture = std::move(texture);
+    m->textureScale = repeats;
     return m;
 }
 
@@ -116,6 +126,41 @@ void ParkedBayPainter::Start()
         frame.transform().SetPositionAndRotation(Vector3(t.position().x, 0.002f, t.position().z), t.rotation());
         frame.AddComponent<MeshFilter>(Primitives::BayMarking(width, FinishMarker::BAY_LENGTH, 0.12f));
         frame.AddComponent<MeshRenderer>(look).castShadows = false;
+    }
+}
+
+void LayoutWallDresser::Start()
+{
+    if (!look)
+        return;
+    const std::string_view wallName = LevelProps::KindName(LevelProps::Kind::Wall);
+    std::vector<Transform*> walls;
+    std::vector<Transform*> open;
+    for (GameObject* object : gameObject().scene().rootObjects())
+        open.push_back(&object->transform());
+    while (!open.empty())
+    {
+        Transform* t = open.back();
+        open.pop_back();
+        if (t->gameObject().name == wallName)
+            walls.push_back(t);
+        for (int i = 0; i < t->childCount(); ++i)
+            open.push_back(&t->GetChild(i));
+    }
+    for (Transform* wall : walls)
+    {
+        const BoxCollider* box = wall->gameObject().GetComponent<BoxCollider>();
+        if (box == nullptr)
+            continue;
+        const MaterialPtr dressed = look(box->size, wall->position());
+        for (int i = 0; i < wall->childCount(); ++i)
+        {
+            GameObject& part = wall->GetChild(i).gameObject();
+            if (part.name != "Wall")
+                continue;
+            if (MeshRenderer* renderer = part.GetComponent<MeshRenderer>())
+                renderer->materials = {dressed};
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ MaterialPtr GroundLook(Color color, const char* name);
 MaterialPtr Paint(Color color, float smoothness = 0.25f);
 /// A self-lit surface (lamp glass, lit windows, shop signs): it glows with `glow` in the dark.
 MaterialPtr Glow(Color color, Color glow);
+
+/// A matte surface showing `texture`, repeated `repeats` times across each face.
+MaterialPtr TexturedLook(Color color, TexturePtr texture, Vector2 repeats);
 
 /// A layout prop of `kind` placed in the scenery; a zero size is the kind's own.
 void Prop(Scene& scene, LevelProps::Kind kind, Vector3 position, float yaw, Vector3 size = Vector3(0.0f), int variant = 0);
@@ -59,6 +63,20 @@ class ParkedBayPainter : public Component
 public:
     Color paint = Color::FromBytes(232, 232, 224);
     Color glow = Colors::black;  ///< a little self-light keeps the lines readable at night
+
+protected:
+    void Start() override;
+};
+
+/// Gives every wall a level layout placed the map's own look once the level is built, made for
+/// its size and place, so a layout's walls match the scenery round them. Without a look the
+/// walls keep the prop's own.
+class LayoutWallDresser : public Component
+{
+public:
+    /// The look of a wall of `size` (length x, height y, thickness z, metres) at `position`.
+    using Look = std::function<MaterialPtr(const Vector3& size, const Vector3& position)>;
+    Look look;
 
 protected:
     void Start() override;
