@@ -55,24 +55,50 @@ constexpr float STREET_SOUTH = -6.0f;
 constexpr float STREET_NORTH = 2.0f;
 constexpr float VERGE = 6.0f;
 
-/// The brick and render looks of the quarter: a few brick tones and washed renders.
-MaterialPtr BrickLook(int variant, float width, float height)
+/// An unseen obstacle box under `parent`: the collider of scenery drawn as merged meshes.
+void Solid(Scene& scene, Transform& parent, const char* name, const Vector3& center, const Vector3& size)
 {
-    const Color tones[] = {Color::FromBytes(168, 92, 70), Color::FromBytes(150, 84, 66), Color::FromBytes(182, 118, 86)};
-    return TexturedLook(tones[variant % 3], ProceduralTextures::Bricks(256, 13u + std::uint32_t(variant)),
-                        Vector2(width / 1.6f, height / 0.8f));
+    GameObject& part = scene.CreateObject(name, &parent);
+    part.tag = Constants::OBSTACLE_TAG;
+    part.transform().SetLocalPosition(center);
+    part.AddComponent<BoxCollider>().size = size;
 }
 
-MaterialPtr RenderLook(int variant, float width, float height)
+/// The quarter's brick and render textures, made once per scene: every facade and yard wall
+/// shares them, each with its own repeat for its size.
+struct QuarterTextures : SceneExtension
 {
+    explicit QuarterTextures(Scene&)
+    {
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            bricks[i] = ProceduralTextures::Bricks(256, 13u + i);
+            renders[i] = BackStreetTextures::Render(128, 31u + i);
+        }
+    }
+    TexturePtr bricks[3];
+    TexturePtr renders[3];
+};
+
+/// A brick or rendered face of `width` x `height` metres in one of three tones; bricks come at
+/// 40 cm x 10 cm a course and render blotches every 3 m.
+MaterialPtr FacadeLook(Scene& scene, bool brick, int variant, float width, float height)
+{
+    const QuarterTextures& textures = scene.extension<QuarterTextures>();
+    const int v = variant % 3;
+    if (brick)
+    {
+        const Color tones[] = {Color::FromBytes(190, 108, 82), Color::FromBytes(172, 98, 76), Color::FromBytes(200, 132, 98)};
+        return TexturedLook(tones[v], textures.bricks[v], Vector2(width / 1.6f, height / 0.8f));
+    }
     const Color washes[] = {Color::FromBytes(226, 206, 170), Color::FromBytes(214, 188, 160), Color::FromBytes(200, 200, 186)};
-    return TexturedLook(washes[variant % 3], BackStreetTextures::Render(128, 31u + std::uint32_t(variant)),
-                        Vector2(std::max(1.0f, width / 6.0f), std::max(1.0f, height / 6.0f)));
+    return TexturedLook(washes[v], textures.renders[v], Vector2(width / 3.0f, height / 3.0f));
 }
 
 /// A row of narrow terraced houses facing +z before `yaw`: brick or render fronts of two or
 /// three storeys, each with a doorway up a step, windows with sills, a drainpipe and a
-/// cornice; every face a box, windows gathered into one mesh per look.
+/// cornice. The houses of one look and height are one mesh, and so are the windows, sills,
+/// doors, steps, pipes and cornices of the row; one box collider holds the whole row.
 void HouseRow(Scene& scene, const Vector3& position, float yaw, float length, int seed)
 {
     GameObject& root = scene.CreateObject("HouseRow");
@@ -83,6 +109,8 @@ void HouseRow(Scene& scene, const Vector3& position, float yaw, float length, in
     const float houseWidth = 6.0f;
     const int houses = std::max(1, int(length / houseWidth));
     const float width = length / float(houses);
+    // Houses by look: brick or render, tone, storeys (two or three).
+    BoxBatch fronts[2][3][2];
     BoxBatch glass, sills, doors, steps, pipes, cornices;
     for (int i = 0; i < houses; ++i)
     {
@@ -90,9 +118,7 @@ void HouseRow(Scene& scene, const Vector3& position, float yaw, float length, in
         const float x = -length * 0.5f + width * (float(i) + 0.5f);
         const int storeys = 2 + k % 2;
         const float height = float(storeys) * 3.2f + 0.8f;
-        const bool brick = (k % 3) != 1;
-        Block(scene, t, "House", Vector3(x, height * 0.5f, 0.0f), Vector3(width, height, depth),
-              brick ? BrickLook(k, width, height) : RenderLook(k, width, height), true);
+        fronts[(k % 3) != 1 ? 1 : 0][k % 3][storeys - 2].Add(Vector3(x, height * 0.5f, 0.0f), Vector3(width, height, depth));
         const float doorX = x + ((k % 2 == 0) ? -1.5f : 1.5f);
         doors.Add(Vector3(doorX, 1.15f, front + 0.04f), Vector3(1.1f, 2.3f, 0.08f));
         steps.Add(Vector3(doorX, 0.09f, front + 0.25f), Vector3(1.5f, 0.18f, 0.5f));
@@ -110,6 +136,14 @@ void HouseRow(Scene& scene, const Vector3& position, float yaw, float length, in
         pipes.Add(Vector3(x + width * 0.5f - 0.2f, height * 0.5f, front + 0.1f), Vector3(0.1f, height, 0.1f));
         cornices.Add(Vector3(x, height - 0.15f, front + 0.12f), Vector3(width, 0.3f, 0.25f));
     }
+    for (int brick = 0; brick < 2; ++brick)
+        for (int tone = 0; tone < 3; ++tone)
+            for (int storeys = 2; storeys <= 3; ++storeys)
+                if (const BoxBatch& batch = fronts[brick][tone][storeys - 2]; !batch.empty())
+                    batch.Build(scene, t, "Houses",
+                                FacadeLook(scene, brick == 1, tone, width, float(storeys) * 3.2f + 0.8f), true);
+    const float tallest = 3.0f * 3.2f + 0.8f;
+    Solid(scene, t, "RowMass", Vector3(0.0f, tallest * 0.5f, 0.0f), Vector3(length, tallest, depth));
     glass.Build(scene, t, "Windows", Paint(Color::FromBytes(46, 56, 66), 0.85f), false);
     sills.Build(scene, t, "Sills", Paint(Color::FromBytes(214, 208, 196)), true);
     doors.Build(scene, t, "Doors", Paint(seed % 2 == 0 ? Color::FromBytes(40, 70, 62) : Color::FromBytes(110, 40, 36), 0.5f),
@@ -138,71 +172,88 @@ void Scaffold(Scene& scene, const Vector3& position, float yaw, float length, fl
     tubes.Build(scene, t, "Tubes", Paint(Color::FromBytes(150, 154, 158), 0.6f), true);
     boards.Build(scene, t, "Boards", Paint(Color::FromBytes(170, 132, 84), 0.1f), true);
     // One solid box round the lower lifts, so a car meets the scaffold and not thin air.
-    GameObject& footing = scene.CreateObject("Footing", &t);
-    footing.tag = Constants::OBSTACLE_TAG;
-    BoxCollider& box = footing.AddComponent<BoxCollider>();
-    box.center = Vector3(0.0f, 1.0f, 0.8f);
-    box.size = Vector3(length, 2.0f, 1.6f);
+    Solid(scene, t, "Footing", Vector3(0.0f, 1.0f, 0.8f), Vector3(length, 2.0f, 1.6f));
 }
 
-/// A wheelie bin with its lid, `variant` picking the colour.
-void Bin(Scene& scene, const Vector3& position, float yaw, int variant)
+/// The quarter's wheelie bins in three colours, each colour one mesh, a collider per bin.
+class Bins
 {
-    GameObject& root = scene.CreateObject("Bin");
-    root.transform().SetPositionAndRotation(position, Quat::Euler(0.0f, yaw, 0.0f));
-    const Color colours[] = {Color::FromBytes(40, 90, 50), Color::FromBytes(50, 52, 58), Color::FromBytes(40, 70, 140)};
-    Block(scene, root.transform(), "Body", Vector3(0.0f, 0.5f, 0.0f), Vector3(0.6f, 1.0f, 0.7f), Paint(colours[variant % 3], 0.4f),
-          true);
-    Block(scene, root.transform(), "Lid", Vector3(0.0f, 1.04f, -0.02f), Vector3(0.64f, 0.08f, 0.76f),
-          Paint(colours[variant % 3], 0.5f));
-}
-
-/// A scooter on its stand, facing `yaw`.
-void Scooter(Scene& scene, const Vector3& position, float yaw, int variant)
-{
-    GameObject& root = scene.CreateObject("Scooter");
-    root.transform().SetPositionAndRotation(position, Quat::Euler(0.0f, yaw, 4.0f));
-    Transform& t = root.transform();
-    const Color bodies[] = {Color::FromBytes(196, 40, 36), Color::FromBytes(120, 170, 190), Color::FromBytes(230, 220, 200)};
-    const MaterialPtr body = Paint(bodies[variant % 3], 0.7f);
-    const MaterialPtr dark = Paint(Color::FromBytes(28, 28, 30), 0.2f);
-    Block(scene, t, "Deck", Vector3(0.0f, 0.4f, 0.0f), Vector3(0.5f, 0.3f, 1.3f), body, true);
-    Block(scene, t, "Seat", Vector3(0.0f, 0.78f, -0.3f), Vector3(0.36f, 0.12f, 0.7f), dark);
-    Block(scene, t, "Shield", Vector3(0.0f, 0.8f, 0.55f), Vector3(0.5f, 0.8f, 0.12f), body);
-    Block(scene, t, "Bars", Vector3(0.0f, 1.22f, 0.55f), Vector3(0.7f, 0.05f, 0.05f), dark);
-    for (float z : {-0.55f, 0.65f})
+public:
+    void Add(Scene& scene, const Vector3& position, float yaw, int variant)
     {
-        GameObject& wheel = scene.CreateObject("Wheel", &t);
-        wheel.transform().SetLocalPosition(Vector3(0.0f, 0.22f, z));
-        wheel.transform().SetLocalRotation(Quat::Euler(0.0f, 0.0f, 90.0f));
-        wheel.AddComponent<MeshFilter>(Primitives::Cylinder(0.22f, 0.12f, 14));
-        wheel.AddComponent<MeshRenderer>(dark);
+        const Quaternion turn = Quat::Euler(0.0f, yaw, 0.0f);
+        BoxBatch& batch = m_colours[(variant % 3 + 3) % 3];
+        batch.Add(position + Vector3(0.0f, 0.5f, 0.0f), Vector3(0.6f, 1.0f, 0.7f), turn);
+        batch.Add(position + turn * Vector3(0.0f, 1.04f, -0.02f), Vector3(0.64f, 0.08f, 0.76f), turn);
+        GameObject& bin = scene.CreateObject("Bin");
+        bin.transform().SetPositionAndRotation(position, turn);
+        Solid(scene, bin.transform(), "Body", Vector3(0.0f, 0.5f, 0.0f), Vector3(0.6f, 1.0f, 0.7f));
     }
-}
+    void Build(Scene& scene) const
+    {
+        const Color colours[] = {Color::FromBytes(40, 90, 50), Color::FromBytes(50, 52, 58), Color::FromBytes(40, 70, 140)};
+        GameObject& root = scene.CreateObject("Bins");
+        for (int i = 0; i < 3; ++i)
+            if (!m_colours[i].empty())
+                m_colours[i].Build(scene, root.transform(), "BinBodies", Paint(colours[i], 0.4f), true);
+    }
 
-/// A sagging bundle of overhead wires from `a` to `b`, a few segments each, and the brackets
-/// on the walls they hang from.
-void Wires(Scene& scene, const Vector3& a, const Vector3& b, float sag)
+private:
+    BoxBatch m_colours[3];
+};
+
+/// The quarter's parked scooters on their stands, leaning a little: the bodies of each colour
+/// one mesh, seats, bars and tyres another, a collider per scooter.
+class Scooters
 {
-    GameObject& root = scene.CreateObject("OverheadWires");
-    const MaterialPtr cable = Paint(Color::FromBytes(24, 24, 26), 0.3f);
-    const int segments = 8;
+public:
+    void Add(Scene& scene, const Vector3& position, float yaw, int variant)
+    {
+        const Quaternion turn = Quat::Euler(0.0f, yaw, 4.0f);
+        auto at = [&](float x, float y, float z) { return position + turn * Vector3(x, y, z); };
+        BoxBatch& body = m_bodies[(variant % 3 + 3) % 3];
+        body.Add(at(0.0f, 0.4f, 0.0f), Vector3(0.5f, 0.3f, 1.3f), turn);
+        body.Add(at(0.0f, 0.8f, 0.55f), Vector3(0.5f, 0.8f, 0.12f), turn);
+        m_dark.Add(at(0.0f, 0.78f, -0.3f), Vector3(0.36f, 0.12f, 0.7f), turn);
+        m_dark.Add(at(0.0f, 1.22f, 0.55f), Vector3(0.7f, 0.05f, 0.05f), turn);
+        for (float z : {-0.55f, 0.65f})
+            m_dark.Add(at(0.0f, 0.22f, z), Vector3(0.12f, 0.44f, 0.44f), turn);
+        GameObject& scooter = scene.CreateObject("Scooter");
+        scooter.transform().SetPositionAndRotation(position, turn);
+        Solid(scene, scooter.transform(), "Deck", Vector3(0.0f, 0.5f, 0.1f), Vector3(0.5f, 1.0f, 1.6f));
+    }
+    void Build(Scene& scene) const
+    {
+        const Color bodies[] = {Color::FromBytes(196, 40, 36), Color::FromBytes(120, 170, 190), Color::FromBytes(230, 220, 200)};
+        GameObject& root = scene.CreateObject("Scooters");
+        for (int i = 0; i < 3; ++i)
+            if (!m_bodies[i].empty())
+                m_bodies[i].Build(scene, root.transform(), "ScooterBodies", Paint(bodies[i], 0.7f), true);
+        if (!m_dark.empty())
+            m_dark.Build(scene, root.transform(), "ScooterParts", Paint(Color::FromBytes(28, 28, 30), 0.2f), true);
+    }
+
+private:
+    BoxBatch m_bodies[3];
+    BoxBatch m_dark;
+};
+
+/// A sagging pair of overhead wires from `a` to `b`, a few straight runs each, added to `wires`.
+void Wires(BoxBatch& wires, const Vector3& a, const Vector3& b, float sag)
+{
+    const int segments = 5;
     for (int w = 0; w < 2; ++w)
     {
         const Vector3 offset(0.0f, float(w) * 0.35f, 0.0f);
+        auto at = [&](int k) {
+            const float s = float(k) / float(segments);
+            return a + (b - a) * s + offset - Vector3(0.0f, sag * 4.0f * s * (1.0f - s), 0.0f);
+        };
         for (int i = 0; i < segments; ++i)
         {
-            auto at = [&](int k) {
-                const float s = float(k) / float(segments);
-                return a + (b - a) * s + offset - Vector3(0.0f, sag * 4.0f * s * (1.0f - s), 0.0f);
-            };
             const Vector3 p = at(i), q = at(i + 1);
             const Vector3 d = q - p;
-            // A thin box along the segment: wide along its run, hair-thin across.
-            GameObject& piece = scene.CreateObject("Wire", &root.transform());
-            piece.transform().SetPositionAndRotation((p + q) * 0.5f, Quat::LookRotation(Vec::Normalized(d)));
-            piece.AddComponent<MeshFilter>(Primitives::Box(Vector3(0.03f, 0.03f, Vec::Magnitude(d) + 0.02f)));
-            piece.AddComponent<MeshRenderer>(cable);
+            wires.Add((p + q) * 0.5f, Vector3(0.03f, 0.03f, Vec::Magnitude(d) + 0.02f), Quat::LookRotation(Vec::Normalized(d)));
         }
     }
 }
@@ -309,62 +360,59 @@ void BuildQuarter(Scene& scene)
     Scaffold(scene, Vector3(8.0f, 0.0f, QUARTER_NORTH - 0.2f), 180.0f, 9.6f, 6.0f);
 
     // Wires strung across the quarter between the house rows, above the tallest lorry.
-    Wires(scene, Vector3(-x1, 7.2f, -30.0f), Vector3(x1, 7.0f, -26.0f), 0.8f);
-    Wires(scene, Vector3(-x1, 6.8f, -4.0f), Vector3(x1, 7.1f, -8.0f), 0.9f);
-    Wires(scene, Vector3(-x1, 7.0f, 24.0f), Vector3(x1, 6.9f, 20.0f), 0.7f);
-    Wires(scene, Vector3(-20.0f, 6.6f, QUARTER_SOUTH), Vector3(-24.0f, 7.0f, QUARTER_NORTH), 1.0f);
-    Wires(scene, Vector3(22.0f, 6.9f, QUARTER_SOUTH), Vector3(18.0f, 6.6f, QUARTER_NORTH), 1.0f);
+    BoxBatch wires;
+    Wires(wires, Vector3(-x1, 7.2f, -30.0f), Vector3(x1, 7.0f, -26.0f), 0.8f);
+    Wires(wires, Vector3(-x1, 6.8f, -4.0f), Vector3(x1, 7.1f, -8.0f), 0.9f);
+    Wires(wires, Vector3(-x1, 7.0f, 24.0f), Vector3(x1, 6.9f, 20.0f), 0.7f);
+    Wires(wires, Vector3(-20.0f, 6.6f, QUARTER_SOUTH), Vector3(-24.0f, 7.0f, QUARTER_NORTH), 1.0f);
+    Wires(wires, Vector3(22.0f, 6.9f, QUARTER_SOUTH), Vector3(18.0f, 6.6f, QUARTER_NORTH), 1.0f);
+    wires.Build(scene, scene.CreateObject("OverheadWires").transform(), "Wires", Paint(Color::FromBytes(24, 24, 26), 0.3f),
+                false);
 
     using K = LevelProps::Kind;
     // Along the house fronts, beyond where the levels reach: bins, crates, scooters, bollards.
+    Bins bins;
+    Scooters scooters;
     for (int i = 0; i < 6; ++i)
     {
         const float z = -44.0f + float(i) * 15.0f;
-        Bin(scene, Vector3(-x1 + 0.6f, 0.0f, z), 90.0f, i);
-        Bin(scene, Vector3(-x1 + 0.6f, 0.0f, z + 0.8f), 90.0f, i + 1);
-        Scooter(scene, Vector3(x0 + 2.5f, 0.0f, z + 6.0f), 60.0f + float(i) * 7.0f, i);
+        bins.Add(scene, Vector3(-x1 + 0.6f, 0.0f, z), 90.0f, i);
+        bins.Add(scene, Vector3(-x1 + 0.6f, 0.0f, z + 0.8f), 90.0f, i + 1);
+        scooters.Add(scene, Vector3(x0 + 2.5f, 0.0f, z + 6.0f), 60.0f + float(i) * 7.0f, i);
         Prop(scene, K::Crate, Vector3(x1 - 0.9f, 0.0f, z + 2.0f), float(i) * 31.0f);
         Prop(scene, K::Bollard, Vector3(-x0 - 0.4f, 0.0f, z + 4.0f), 0.0f);
         Prop(scene, K::Bollard, Vector3(-x0 - 0.4f, 0.0f, z + 10.0f), 0.0f);
     }
     for (float x : {-24.0f, -10.0f, 14.0f, 26.0f})
-        Bin(scene, Vector3(x, 0.0f, QUARTER_NORTH - 0.6f), 180.0f, int(x));
+        bins.Add(scene, Vector3(x, 0.0f, QUARTER_NORTH - 0.6f), 180.0f, int(x));
+    bins.Build(scene);
     // The small square at the north end: trees, benches.
     for (float x : {-18.0f, -6.0f, 20.0f})
     {
         Tree(scene, Vector3(x, 0.0f, 38.0f));
         Bench(scene, Vector3(x + 2.4f, 0.0f, 38.0f), 0.0f);
     }
-    Scooter(scene, Vector3(2.0f, 0.0f, 40.0f), 200.0f, 1);
-    Scooter(scene, Vector3(3.0f, 0.0f, 40.3f), 205.0f, 2);
+    scooters.Add(scene, Vector3(2.0f, 0.0f, 40.0f), 200.0f, 1);
+    scooters.Add(scene, Vector3(3.0f, 0.0f, 40.3f), 205.0f, 2);
+    scooters.Build(scene);
 
     scene.CreateObject("ParkedBayPainter").AddComponent<ParkedBayPainter>();
     // The level's walls are the quarter's yard walls, brick or render by where they stand.
     LayoutWallDresser& walls = scene.CreateObject("LayoutWallDresser").AddComponent<LayoutWallDresser>();
-    walls.look = [](const Vector3& size, const Vector3& at) {
+    walls.look = [&scene](const Vector3& size, const Vector3& at) {
         const int k = int(std::floor(at.x * 0.37f + at.z * 0.23f)) & 3;
-        return k == 3 ? RenderLook(k, size.x, size.y) : BrickLook(k, size.x, size.y);
+        return FacadeLook(scene, k != 3, k, size.x, size.y);
     };
+    // A stone coping course at the foot instead of the yard's painted band.
+    walls.plinth = Paint(Color::FromBytes(128, 122, 114), 0.1f);
 }
 
 }  // namespace
 
 void BuildBackStreetScene(Scene& scene)
 {
-    const RenderSettings::Values afternoon = RenderSettings::Preset(RenderSettings::Look::BackStreet);
-    ParkingMapLook look;
-    look.skyZenith = afternoon.skyZenith;
-    look.skyHorizon = afternoon.skyHorizon;
-    look.skyGround = afternoon.skyGround;
-    look.ambientSky = afternoon.ambientSky;
-    look.ambientGround = afternoon.ambientGround;
-    look.fog = afternoon.fog;
-    look.fogColor = afternoon.fogColor;
-    look.fogStart = afternoon.fogStart;
-    look.fogEnd = afternoon.fogEnd;
     // A low, warm late-afternoon sun from the south-west, throwing long shadows up the alleys.
-    look.sunColor = RenderSettings::SunColor(RenderSettings::Look::BackStreet);
-    look.sunIntensity = RenderSettings::SunIntensity(RenderSettings::Look::BackStreet);
+    ParkingMapLook look = PresetLook(RenderSettings::Look::BackStreet);
     look.sunPitch = 22.0f;
     look.sunYaw = 55.0f;
 

@@ -86,9 +86,8 @@ TexturePtr Render(int size, std::uint32_t seed)
         {
             const float fx = float(x) / float(size), fy = float(y) / float(size);
             const float blotch = Noise(fx * 6.0f, fy * 6.0f, 6, seed) * 0.6f + Noise(fx * 18.0f, fy * 18.0f, 18, seed + 1) * 0.4f;
-            const float splash = fy > 0.82f ? (fy - 0.82f) * 1.2f : 0.0f;
             const float grain = Hash(std::uint32_t(x), std::uint32_t(y), seed + 7) - 0.5f;
-            const float value = 0.86f - blotch * 0.16f - splash + grain * 0.04f;
+            const float value = 0.86f - blotch * 0.16f + grain * 0.04f;
             Put(px, size, x, y, value, value * 0.97f, value * 0.93f);
         }
     return Make(size, px);

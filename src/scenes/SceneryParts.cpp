@@ -41,6 +41,24 @@ MaterialPtr Glow(Color color, Color glow)
     return m;
 }
 
+ParkingMapLook PresetLook(RenderSettings::Look preset)
+{
+    const RenderSettings::Values values = RenderSettings::Preset(preset);
+    ParkingMapLook look;
+    look.skyZenith = values.skyZenith;
+    look.skyHorizon = values.skyHorizon;
+    look.skyGround = values.skyGround;
+    look.ambientSky = values.ambientSky;
+    look.ambientGround = values.ambientGround;
+    look.fog = values.fog;
+    look.fogColor = values.fogColor;
+    look.fogStart = values.fogStart;
+    look.fogEnd = values.fogEnd;
+    look.sunColor = RenderSettings::SunColor(preset);
+    look.sunIntensity = RenderSettings::SunIntensity(preset);
+    return look;
+}
+
 MaterialPtr TexturedLook(Color color, TexturePtr texture, Vector2 repeats)
 {
     MaterialPtr m = GroundLook(color, "Textured");
@@ -87,6 +105,19 @@ void BoxBatch::Add(const Vector3& center, const Vector3& size)
     for (const Vector3& v : box->vertices())
         m_vertices.push_back(v + center);
     m_normals.insert(m_normals.end(), box->normals().begin(), box->normals().end());
+    m_uv.insert(m_uv.end(), box->uv().begin(), box->uv().end());
+    for (std::uint32_t index : box->triangles())
+        m_triangles.push_back(first + index);
+}
+
+void BoxBatch::Add(const Vector3& center, const Vector3& size, const Quaternion& rotation)
+{
+    const MeshPtr box = Primitives::Box(size);
+    const auto first = std::uint32_t(m_vertices.size());
+    for (const Vector3& v : box->vertices())
+        m_vertices.push_back(center + rotation * v);
+    for (const Vector3& n : box->normals())
+        m_normals.push_back(rotation * n);
     m_uv.insert(m_uv.end(), box->uv().begin(), box->uv().end());
     for (std::uint32_t index : box->triangles())
         m_triangles.push_back(first + index);
@@ -156,10 +187,13 @@ void LayoutWallDresser::Start()
         for (int i = 0; i < wall->childCount(); ++i)
         {
             GameObject& part = wall->GetChild(i).gameObject();
-            if (part.name != "Wall")
+            MeshRenderer* renderer = part.GetComponent<MeshRenderer>();
+            if (renderer == nullptr)
                 continue;
-            if (MeshRenderer* renderer = part.GetComponent<MeshRenderer>())
+            if (part.name == "Wall")
                 renderer->materials = {dressed};
+            else if (part.name == "Stripe" && plinth)
+                renderer->materials = {plinth};
         }
     }
 }
