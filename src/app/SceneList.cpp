@@ -3,13 +3,13 @@
 #include "data/ParkingMaps.h"
 #include "menus/GameMode.h"
 #include "platform/core/Engine.h"
+#include "scenes/BackStreetScene.h"
 #include "scenes/CoreTestScene.h"
 #include "scenes/DriveScene.h"
 #include "scenes/FreeScene.h"
 #include "scenes/IndustrialScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/NightCityScene.h"
-#include "scenes/PendingMapScene.h"
 #include "scenes/RenderTestScene.h"
 #include "scenes/StartScene.h"
 #include "scenes/TestTrackScene.h"
@@ -28,7 +28,7 @@ void RegisterScenes(Engine& engine)
     engine.AddScene("Menu", BuildMenuScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::Industrial).sceneName, BuildIndustrialScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::NightCity).sceneName, BuildNightCityScene);
-    engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildPendingMapScene);
+    engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildBackStreetScene);
     engine.AddScene(GameMode::FREE_SCENE, BuildFreeScene);
     // Test and demo scenes.
     engine.AddScene("CoreTest", BuildCoreTestScene);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/Constants.h"
@@ -36,6 +38,32 @@ MaterialPtr Glow(Color color, Color glow)
 {
     MaterialPtr m = Material::Make(color);
     m->emission = glow;
+    return m;
+}
+
+ParkingMapLook PresetLook(RenderSettings::Look preset)
+{
+    const RenderSettings::Values values = RenderSettings::Preset(preset);
+    ParkingMapLook look;
+    look.skyZenith = values.skyZenith;
+    look.skyHorizon = values.skyHorizon;
+    look.skyGround = values.skyGround;
+    look.ambientSky = values.ambientSky;
+    look.ambientGround = values.ambientGround;
+    look.fog = values.fog;
+    look.fogColor = values.fogColor;
+    look.fogStart = values.fogStart;
+    look.fogEnd = values.fogEnd;
+    look.sunColor = RenderSettings::SunColor(preset);
+    look.sunIntensity = RenderSettings::SunIntensity(preset);
+    return look;
+}
+
+MaterialPtr TexturedLook(Color color, TexturePtr texture, Vector2 repeats)
+{
+    MaterialPtr m = GroundLook(color, "Textured");
+    m->texture = std::move(texture);
+    m->textureScale = repeats;
     return m;
 }
 
@@ -117,6 +145,19 @@ void BoxBatch::Add(const Vector3& center, const Vector3& size)
         m_triangles.push_back(first + index);
 }
 
+void BoxBatch::Add(const Vector3& center, const Vector3& size, const Quaternion& rotation)
+{
+    const MeshPtr box = Primitives::Box(size);
+    const auto first = std::uint32_t(m_vertices.size());
+    for (const Vector3& v : box->vertices())
+        m_vertices.push_back(center + rotation * v);
+    for (const Vector3& n : box->normals())
+        m_normals.push_back(rotation * n);
+    m_uv.insert(m_uv.end(), box->uv().begin(), box->uv().end());
+    for (std::uint32_t index : box->triangles())
+        m_triangles.push_back(first + index);
+}
+
 void BoxBatch::Build(Scene& scene, Transform& parent, const char* name, const MaterialPtr& look, bool castShadows) const
 {
     auto mesh = std::make_shared<Mesh>(name);
@@ -151,6 +192,44 @@ void ParkedBayPainter::Start()
         frame.transform().SetPositionAndRotation(Vector3(t.position().x, 0.002f, t.position().z), t.rotation());
         frame.AddComponent<MeshFilter>(Primitives::BayMarking(width, FinishMarker::BAY_LENGTH, 0.12f));
         frame.AddComponent<MeshRenderer>(look).castShadows = false;
+    }
+}
+
+void LayoutWallDresser::Start()
+{
+    if (!look)
+        return;
+    const std::string_view wallName = LevelProps::KindName(LevelProps::Kind::Wall);
+    std::vector<Transform*> walls;
+    std::vector<Transform*> open;
+    for (GameObject* object : gameObject().scene().rootObjects())
+        open.push_back(&object->transform());
+    while (!open.empty())
+    {
+        Transform* t = open.back();
+        open.pop_back();
+        if (t->gameObject().name == wallName)
+            walls.push_back(t);
+        for (int i = 0; i < t->childCount(); ++i)
+            open.push_back(&t->GetChild(i));
+    }
+    for (Transform* wall : walls)
+    {
+        const BoxCollider* box = wall->gameObject().GetComponent<BoxCollider>();
+        if (box == nullptr)
+            continue;
+        const MaterialPtr dressed = look(box->size, wall->position());
+        for (int i = 0; i < wall->childCount(); ++i)
+        {
+            GameObject& part = wall->GetChild(i).gameObject();
+            MeshRenderer* renderer = part.GetComponent<MeshRenderer>();
+            if (renderer == nullptr)
+                continue;
+            if (part.name == "Wall")
+                renderer->materials = {dressed};
+            else if (part.name == "Stripe" && plinth)
+                renderer->materials = {plinth};
+        }
     }
 }
 

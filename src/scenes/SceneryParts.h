@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderSettings.h"
+#include "scenes/ParkingScene.h"
 
 namespace kb {
 
@@ -24,6 +27,13 @@ MaterialPtr GroundLook(Color color, const char* name);
 MaterialPtr Paint(Color color, float smoothness = 0.25f);
 /// A self-lit surface (lamp glass, lit windows, shop signs): it glows with `glow` in the dark.
 MaterialPtr Glow(Color color, Color glow);
+
+/// A parking map's sky, ambient light, fog and sun colour and strength from the render preset
+/// `preset`; the sun's direction and shadows are left for the map to set.
+ParkingMapLook PresetLook(RenderSettings::Look preset);
+
+/// A matte surface showing `texture`, repeated `repeats` times across each face.
+MaterialPtr TexturedLook(Color color, TexturePtr texture, Vector2 repeats);
 
 /// A layout prop of `kind` placed in the scenery; a zero size is the kind's own.
 void Prop(Scene& scene, LevelProps::Kind kind, Vector3 position, float yaw, Vector3 size = Vector3(0.0f), int variant = 0);
@@ -48,6 +58,8 @@ class BoxBatch
 {
 public:
     void Add(const Vector3& center, const Vector3& size);
+    /// A box turned by `rotation` about its centre (a wire's run, a tilted plank).
+    void Add(const Vector3& center, const Vector3& size, const Quaternion& rotation);
     bool empty() const { return m_vertices.empty(); }
     /// The gathered boxes as one mesh, drawn by a child `name` of `parent` with `look`.
     void Build(Scene& scene, Transform& parent, const char* name, const MaterialPtr& look, bool castShadows) const;
@@ -66,6 +78,21 @@ class ParkedBayPainter : public Component
 public:
     Color paint = Color::FromBytes(232, 232, 224);
     Color glow = Colors::black;  ///< a little self-light keeps the lines readable at night
+
+protected:
+    void Start() override;
+};
+
+/// Gives every wall a level layout placed the map's own look once the level is built, made for
+/// its size and place, so a layout's walls match the scenery round them; with a `plinth` the
+/// wall's painted band takes that look too. Without a look the walls keep the prop's own.
+class LayoutWallDresser : public Component
+{
+public:
+    /// The look of a wall of `size` (length x, height y, thickness z, metres) at `position`.
+    using Look = std::function<MaterialPtr(const Vector3& size, const Vector3& position)>;
+    Look look;
+    MaterialPtr plinth;
 
 protected:
     void Start() override;
