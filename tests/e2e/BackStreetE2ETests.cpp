@@ -98,6 +98,7 @@ TEST_F(NightCityWin, WinningNightCitysLastLevelOpensBackStreetWithTwentyLevels)
     EXPECT_TRUE(SaveManager::instance()->isUnlockedBackStreet());
 
     // The player opens the map's list: twenty levels, the first one chosen.
+    game->TapAwayAttractFlight();
     game->Tap("Next");
     game->StepSeconds(0.6f);
     game->Tap("ModeBackStreet");

@@ -12,7 +12,7 @@ HeadlessGame::Options FreshMapOptions(const std::filesystem::path& folder, std::
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "config");
     if (tutorialSeen)
-        std::ofstream(folder / "config" / "settings.json") << R"({"tutorial_game": 1})";
+        std::ofstream(folder / "config" / "settings.json") << R"({"tutorial_game": 1, "tutorial_menu": 1})";
     HeadlessGame::Options options;
     options.scene = std::string(scene);
     options.level = level;

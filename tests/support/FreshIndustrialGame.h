@@ -19,7 +19,8 @@ std::filesystem::path MapRouteFile(const std::filesystem::path& sourceDir, std::
 /// Options that boot the Industrial map at `level` from a fresh save kept in `folder` (emptied
 /// first; its "config" and "data" folders are made there). With `tutorialSeen` the stored
 /// settings already say the tutorial was played, so the selected level is built instead of the
-/// tutorial layout a fresh install gets.
+/// tutorial layout a fresh install gets; the menu's tour, which leads a new player into that
+/// tutorial, is stored as done too, so a later visit of the menu takes taps.
 HeadlessGame::Options FreshIndustrialOptions(const std::filesystem::path& folder, int level, bool tutorialSeen);
 
 /// The recorded route of an Industrial level, an input script the car a new player drives
