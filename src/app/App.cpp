@@ -125,7 +125,11 @@ int RunGame(int argc, char** argv)
         player->SetScript(std::move(script));
     engine.LoadSceneImmediate(startScene);
 
-    const bool fixedDelta = options.headless || options.frameDt > 0.0;
+    // A replayed input script or a screenshot is taken at fixed frames of exactly the headless
+    // length, so a window shows what a headless run computes: the controls step by the frame's
+    // delta, and a route recorded at 1/60 s drifts off its path at any other frame length.
+    const bool fixedDelta =
+        options.headless || options.frameDt > 0.0 || !options.inputScript.empty() || !options.screenshot.empty();
     const double frameDt = options.frameDt > 0.0 ? options.frameDt : HEADLESS_FRAME_DT;
     long long frameLimit = options.frames;
     if (options.seconds >= 0.0 && fixedDelta)

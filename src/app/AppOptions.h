@@ -19,7 +19,7 @@ struct AppOptions
     int level = -1;              ///< parking level; -1 = saved choice
     double seconds = -1.0;       ///< stop after this much time (game frames x dt when headless)
     long long frames = -1;       ///< stop after this many frames
-    double frameDt = -1.0;       ///< fixed frame delta; headless default 1/60
+    double frameDt = -1.0;       ///< fixed frame delta; 1/60 headless, replaying or screenshotting
     std::uint64_t seed = 0;
     bool hasSeed = false;
     std::string dataDir;

@@ -48,7 +48,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     CLI::Option* levelOption = cli.add_option("--level", levelText, "Parking maps: the level to play");
     cli.add_option("--seconds", o.seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--frame-dt", o.frameDt, "Fixed frame delta in seconds (headless default 1/60)")
+    cli.add_option("--frame-dt", o.frameDt, "Fixed frame delta in seconds (default 1/60 headless, with --input or --screenshot)")
         ->check(CLI::Range(0.0001, 0.333));
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers")->each([&o](const std::string&) {
         o.hasSeed = true;
