@@ -1,12 +1,18 @@
 #include "controls/ControlPanelTemplate.h"
 
+#include "cameras/ExtraViews.h"
 #include "cameras/MobileDrag.h"
 #include "controls/ControlButtons.h"
 #include "controls/DesktopControls.h"
 #include "controls/GearScroll.h"
+#include "controls/HornAndLights.h"
+#include "controls/LeftHandedLayout.h"
+#include "controls/ParkingSensors.h"
 #include "controls/PGearAnim.h"
+#include "controls/ResponsivePedals.h"
 #include "controls/SetControlButtons.h"
 #include "controls/Steering.h"
+#include "controls/SteeringComfort.h"
 #include "controls/Tilt.h"
 #include "controls/UIController.h"
 #include "controls/UISteering.h"
@@ -289,7 +295,30 @@ void ControlPanelTemplate::Build(GameObject& root)
 
     cameraButton->onClick.Add<&MobileDrag::NextCam>(drag);
 
+    // The views button, smaller, under the camera button it adds to.
+    ExtraViews* views = nullptr;
+    panelRoot.Node("extraViews", UiPlace::Stretch()).With<ExtraViews>().Keep(views).Children([&](UiBuilder& group) {
+        desktop.viewsButton = IconButton(group, "NextView", "views",
+                                         UiPlace::At(UiAnchor::TOP_RIGHT, {-22.0f, -88.0f}, {50.0f, 50.0f}));
+    });
+    desktop.viewsButton->onClick.Add<&ExtraViews::NextView>(views);
+    if (!ExtraViews::IsSwitchedOn())
+        desktop.viewsButton->gameObject().SetActive(false);
+
+    ParkingSensors::Build(panelRoot);
+    HornAndLights& hornAndLights = HornAndLights::Build(panelRoot);
+    desktop.hornButton = hornAndLights.hornButton;
+    desktop.lightsButton = hornAndLights.lightsButton;
+
+    // After the pedals' ramps, before the panel reads them.
+    ResponsivePedals& responsive = root.AddComponent<ResponsivePedals>();
+    responsive.gasButton = panel.gasButton;
+    responsive.brakeButton = panel.brakeButton;
+
     ControlButtons& livePanel = root.AddComponent<ControlButtons>();
+    // After the panel has handed the car its steering, before the car reads it.
+    root.AddComponent<SteeringComfort>().panel = &livePanel;
+    root.AddComponent<LeftHandedLayout>();
     CopyReferences(panel, livePanel);
     SetControlButtons& liveGroups = root.AddComponent<SetControlButtons>();
     liveGroups.arrow = panel.arrowObject;
