@@ -58,6 +58,8 @@ void ExtraViews::Start()
         return;
     if (Transform* looks = car->transform().Find("Looks/Body"))
         m_body = looks->gameObject().GetComponent<MeshRenderer>();
+    if (Transform* wheels = car->transform().Find("WheelMeshes"))
+        wheels->gameObject().GetComponentsInChildren<MeshRenderer>(m_tyres, true);
 
     // The driver sits left of the middle, a little forward in the cabin, eyes below the roof;
     // the boxes of the body and the cabin say where those are for this car.
@@ -120,6 +122,8 @@ void ExtraViews::SetBodyShown(bool shown)
 {
     if (m_body != nullptr)
         m_body->SetEnabled(shown);
+    for (MeshRenderer* tyre : m_tyres)
+        tyre->SetEnabled(shown);
 }
 
 void ExtraViews::LateUpdate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -56,6 +58,7 @@ private:
     View m_view = View::Chase;
     Camera* m_camera = nullptr;
     MeshRenderer* m_body = nullptr;
+    std::vector<MeshRenderer*> m_tyres;  ///< hidden with the body: from the seat only a tyre's top would show
     float m_chaseFieldOfView = 0.0f;
     float m_chaseNearClip = 0.0f;
     Vector3 m_eye{0.0f};     ///< car-local driver's eye

@@ -131,13 +131,14 @@ void HornAndLights::BuildLamps()
             centreZ = box->center.z;
         }
 
-    // Two pools on the road ahead, near and far, low enough that the ground takes most of
-    // their light: from the driver's seat and the chase camera they read as the beams' spread.
+    // Two pools on the road ahead, near and far, low and well clear of the bumper, so the
+    // ground takes their light and the car's own bonnet does not: from the driver's seat and
+    // the chase camera they read as the beams' spread.
     m_headBeams = &GameObject::Create("HeadlightBeams", &frame);
     const struct
     {
         float ahead, height, range, intensity;
-    } pools[] = {{3.0f, 0.7f, 6.5f, 2.2f}, {8.0f, 1.1f, 9.0f, 1.6f}};
+    } pools[] = {{5.0f, 0.35f, 6.5f, 3.2f}, {11.0f, 0.5f, 10.0f, 3.0f}};
     for (const auto& pool : pools)
     {
         GameObject& lamp = GameObject::Create("Beam", &m_headBeams->transform());

@@ -23,7 +23,8 @@
 namespace kb {
 namespace {
 
-constexpr Color BAR_OFF{0.05f, 0.06f, 0.08f, 0.45f};
+// Unlit bars stay faintly visible over dark night scenery and bright concrete alike.
+constexpr Color BAR_OFF{1.0f, 1.0f, 1.0f, 0.22f};
 constexpr Color BAR_GREEN{0.22f, 0.80f, 0.33f, 0.95f};
 constexpr Color BAR_AMBER{1.00f, 0.70f, 0.10f, 0.95f};
 constexpr Color BAR_RED{0.92f, 0.18f, 0.15f, 0.95f};

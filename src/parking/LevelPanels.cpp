@@ -6,6 +6,7 @@
 #include "menus/UiPalette.h"
 #include "parking/GameEndAnim.h"
 #include "parking/GameManagers.h"
+#include "parking/LevelLine.h"
 #include "parking/WaitRewarded.h"
 #include "parking/WaitWatchContinue.h"
 #include "platform/core/GameObject.h"
@@ -265,6 +266,8 @@ GameObject& LevelPanels::Build(ParkingLevelManager& m, GameObject& controlPanel)
         })
         .Inactive()
         .Keep(m.tick);
+
+    LevelLine::Build(UiBuilder(controlPanel), m);
 
     m.controlCanvas = &controlPanel;
     m.gearAnimArrow = controlPanel.FindInChildren("gearHint");

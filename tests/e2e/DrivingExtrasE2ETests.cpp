@@ -272,3 +272,36 @@ TEST_F(DrivingExtras, ResponsivePedalsStopShorterFromSevenAndAHalfMetresASecond)
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+TEST(DrivingExtrasAtNight, NightCityStartsWithHeadlightsAndTheLevelLine)
+{
+    std::random_device device;
+    const std::string configDir =
+        (std::filesystem::temp_directory_path() / ("kerbside-night-" + std::to_string(device()))).string();
+    test::HeadlessGame::Options options;
+    options.scene = "NightCity";
+    options.level = 1;
+    options.configDir = configDir;
+    {
+        test::HeadlessGame game(options);
+        ASSERT_TRUE(game.ok()) << game.bootError();
+        game.StepSeconds(1.0f);
+        nlohmann::json state = game.State();
+        EXPECT_EQ(state["hornAndLights"]["headlights"], true) << "on by default at night";
+        EXPECT_EQ(state["hornAndLights"]["beamLights"], true);
+        EXPECT_EQ(state["levelLine"]["shown"], true);
+        EXPECT_EQ(state["levelLine"]["text"], "Level 1");
+        EXPECT_FALSE(state["levelLine"]["coins"].get<std::string>().empty());
+        game.KeyTap(Key::L);
+        game.StepFrames(2);
+        EXPECT_EQ(game.State()["hornAndLights"]["headlights"], false);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(configDir, ignored);
+}
+
+}  // namespace
+}  // namespace kb
