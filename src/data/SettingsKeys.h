@@ -86,6 +86,11 @@ struct SettingsKeys
     static constexpr const char* LEVEL_LINE = "levelLine";
     static constexpr int LEVEL_LINE_DEFAULT = 1;
 
+    /// int: 1 = stars and best times are kept and shown on the success panel and the level
+    /// lists; 0 = neither kept nor shown (the records file stays as it is).
+    static constexpr const char* STARS_AND_RECORDS = "starsAndRecords";
+    static constexpr int STARS_AND_RECORDS_DEFAULT = 1;
+
     /// int: 1 = pressing the brake drops the gas pedal's ramp to 0 at once; 0 = the ramp falls
     /// at its own rate (and gas above 0.1 still overrides the brake).
     static constexpr const char* RESPONSIVE_PEDALS = "responsivePedals";
@@ -106,12 +111,12 @@ struct SettingsKeys
 
     /// The fixed names above (the per-car video keys and the promoted game's id must not
     /// collide with them).
-    static constexpr std::array<std::string_view, 26> FIXED_KEYS = {
+    static constexpr std::array<std::string_view, 27> FIXED_KEYS = {
         CONTROL,       GRAPHIC,           LANGUAGE, DEFAULT_LANGUAGE, MUSIC,      FX,
         LOCALIZATION,  TUTORIAL_MENU,     TUTORIAL_GAME, CAR_FREE_TUTORIAL, FACEBOOK, INSTAGRAM,
         YOUTUBE,       RATE,              SAVE_PASSWORD, LINK_HOSTS,    REMOTE_CONFIG_FILE,
         PARKING_SENSORS, EXTRA_VIEWS, HORN_AND_LIGHTS, LEVEL_LINE, RESPONSIVE_PEDALS, LEFT_HANDED,
-        WHEEL_SENSITIVITY, TILT_SENSITIVITY, TILT_DEAD_ZONE,
+        WHEEL_SENSITIVITY, TILT_SENSITIVITY, TILT_DEAD_ZONE, STARS_AND_RECORDS,
     };
 
     static constexpr bool IsFixedKey(std::string_view key)

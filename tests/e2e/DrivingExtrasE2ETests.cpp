@@ -305,3 +305,51 @@ TEST(DrivingExtrasAtNight, NightCityStartsWithHeadlightsAndTheLevelLine)
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+TEST(DrivingExtrasSettings, TheLevelsSecondSettingsPageStoresEachChoice)
+{
+    std::random_device device;
+    const std::string configDir =
+        (std::filesystem::temp_directory_path() / ("kerbside-extras-page-" + std::to_string(device()))).string();
+    test::HeadlessGame::Options options;
+    options.scene = "NightCity";
+    options.level = 1;
+    options.configDir = configDir;
+    {
+        test::HeadlessGame game(options);
+        ASSERT_TRUE(game.ok()) << game.bootError();
+        game.StepSeconds(1.0f);
+        game.Tap("pause");
+        game.StepSeconds(0.5f);
+        game.Tap("pauseSettings");
+        game.StepSeconds(0.5f);
+        game.Tap("NextSettingsPage");
+        game.StepFrames(2);
+        EXPECT_EQ(game.State()["gameSettings"]["extras"]["secondPage"], true);
+        game.Tap("ToggleParkingSensors");
+        game.StepFrames(2);
+        game.Tap("ToggleResponsivePedals");
+        game.StepFrames(2);
+        game.Tap("StepWheelSensitivity");
+        game.StepFrames(2);
+        EXPECT_EQ(game.inputFailures(), 0);
+        EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::PARKING_SENSORS, 1), 0);
+        EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::RESPONSIVE_PEDALS, 0), 1);
+        EXPECT_FLOAT_EQ(StoredSettings::GetFloat(SettingsKeys::WHEEL_SENSITIVITY, 1.0f), 1.25f);
+        const nlohmann::json cells = game.State()["gameSettings"]["extras"]["cells"];
+        EXPECT_EQ(cells[SettingsKeys::PARKING_SENSORS], "Off");
+        EXPECT_EQ(cells[SettingsKeys::RESPONSIVE_PEDALS], "On");
+        game.Tap("NextSettingsPage");
+        game.StepFrames(2);
+        EXPECT_EQ(game.State()["gameSettings"]["extras"]["secondPage"], false);
+        EXPECT_TRUE(game.Find("Control") != nullptr && game.Find("Control")->activeInHierarchy()) << "the first page is back";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(configDir, ignored);
+}
+
+}  // namespace
+}  // namespace kb
