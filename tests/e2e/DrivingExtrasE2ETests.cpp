@@ -353,3 +353,35 @@ TEST(DrivingExtrasSettings, TheLevelsSecondSettingsPageStoresEachChoice)
 
 }  // namespace
 }  // namespace kb
+
+#include "MapRouteRun.h"
+#include "parking/LevelRecords.h"
+
+namespace kb {
+namespace {
+
+class StarsOnTheRoute : public test::MapRouteRun
+{
+public:
+    StarsOnTheRoute() : MapRouteRun(Enums::GameModes::NightCity) {}
+};
+
+TEST_F(StarsOnTheRoute, ARecordedParkEarnsStarsAndABestTimeKeptInTheRecordsFile)
+{
+    PlayRoute(2, 1);
+    const nlohmann::json records = game->State()["records"];
+    EXPECT_EQ(records["scored"], true);
+    EXPECT_EQ(records["stars"], 3) << "the recorded route parks well within par";
+    EXPECT_GT(records["seconds"].get<float>(), 5.0f);
+    EXPECT_LE(records["seconds"].get<float>(), records["parSeconds"].get<float>());
+    EXPECT_EQ(records["newBest"], true);
+    EXPECT_NE(records["text"].get<std::string>().find("Best"), std::string::npos);
+    const std::filesystem::path file = std::filesystem::path(game->dataDir()) / LevelRecords::FILE_NAME;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    LevelRecords next;
+    next.LoadFrom(file);
+    EXPECT_EQ(next.Get("NightCity", 2).stars, 3);
+}
+
+}  // namespace
+}  // namespace kb
