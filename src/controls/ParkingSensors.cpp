@@ -169,7 +169,7 @@ void ParkingSensors::OnDestroy() { StateReport::RemoveSections(this); }
 
 void ParkingSensors::LateUpdate()
 {
-    Measure();
+    MeasureNextEnd();
     ShowBars(m_frontBars, frontGap);
     ShowBars(m_rearBars, rearGap);
     UpdateBeep(Time::deltaTime());
@@ -185,6 +185,17 @@ void ParkingSensors::Measure()
     }
     frontGap = SweepEnd(true);
     rearGap = SweepEnd(false);
+}
+
+void ParkingSensors::MeasureNextEnd()
+{
+    if (car == nullptr || m_halfLength <= 0.0f)
+        return;
+    if (m_isFrontNext)
+        frontGap = SweepEnd(true);
+    else
+        rearGap = SweepEnd(false);
+    m_isFrontNext = !m_isFrontNext;
 }
 
 float ParkingSensors::SweepEnd(bool front) const

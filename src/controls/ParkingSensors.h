@@ -18,8 +18,8 @@ namespace RaveltPhysics {
 class RaveltController;
 }
 
-/// Front and rear parking sensors: every frame, after the car has moved, SWEEPS_PER_END short
-/// sphere sweeps side by side from each bumper face measure the gap to whatever is ahead and behind (triggers
+/// Front and rear parking sensors: after the car has moved, SWEEPS_PER_END short sphere sweeps
+/// side by side from a bumper face (each end every other frame) measure the gap to whatever is ahead and behind (triggers
 /// and the car itself are never seen). Three bars per end light green, amber or red once an
 /// obstacle is within RANGE, and a beep in the direction of travel (the gear) repeats faster
 /// as the gap shrinks and holds a steady tone under CONTINUOUS_BELOW. Switched off in the
@@ -36,7 +36,7 @@ public:
     static constexpr float CONTINUOUS_BELOW = 0.3f;   ///< m, the beep becomes a steady tone
     static constexpr float SLOWEST_BEEP = 0.7f;       ///< s between beeps at RANGE
     static constexpr float FASTEST_BEEP = 0.12f;      ///< s between beeps at CONTINUOUS_BELOW
-    static constexpr int SWEEPS_PER_END = 4;          ///< spheres across the car's width
+    static constexpr int SWEEPS_PER_END = 3;          ///< spheres across the car's width
     static constexpr float NO_READING = std::numeric_limits<float>::infinity();
 
     /// The zone of a gap in metres (NO_READING and anything beyond RANGE: Clear).
@@ -57,8 +57,12 @@ public:
     bool isToneOn = false;        ///< the steady tone plays
     int beepCount = 0;            ///< beeps played since start (the state report shows it)
 
-    /// Measures both ends now (the frame's update does this after the car moved).
+    /// Measures both ends now.
     void Measure();
+    /// Measures one end, the other one than last time: the frame's update, after the car moved,
+    /// so each end is read every other frame (a car parking at 2 m/s moves 7 cm between reads)
+    /// at half the cost.
+    void MeasureNextEnd();
     /// The gap the beep follows: the rear in reverse, none in park, the front otherwise.
     float GapInTravelDirection() const;
 
@@ -80,6 +84,7 @@ private:
     AudioSource* m_toneSource = nullptr;
     AudioClip* m_beepClip = nullptr;
     float m_sinceBeep = 0.0f;
+    bool m_isFrontNext = true;
     float m_halfLength = 0.0f;   ///< m, car origin to bumper face
     float m_halfWidth = 0.0f;    ///< m
     float m_sweepHeight = 0.0f;  ///< m above the car's origin

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "controls/ControlButtons.h"
+#include "controls/LeftHandedLayout.h"
+#include "controls/ResponsivePedals.h"
 #include "data/SettingsKeys.h"
 #include "platform/core/Math.h"
+#include "platform/core/StateReport.h"
 #include "platform/storage/StoredSettings.h"
 #include "vehicle/RaveltStandardInput.h"
 
@@ -34,6 +39,22 @@ float SteeringComfort::Apply(int scheme, float steer) const
     // Rescaled so a full 1 g tilt still reaches full travel past the dead zone.
     return std::copysign(beyond / (1.0f - tiltDeadZone), steer) * tiltSensitivity;
 }
+
+void SteeringComfort::Awake()
+{
+    // The driving comfort settings in one section, whichever of their components are active.
+    StateReport::AddSection(this, "comfort", [this](nlohmann::json& out) {
+        out["wheelSensitivity"] = wheelSensitivity;
+        out["tiltSensitivity"] = tiltSensitivity;
+        out["tiltDeadZone"] = tiltDeadZone;
+        out["steeringAdjusted"] = enabled();
+        out["responsivePedals"] = ResponsivePedals::IsSwitchedOn();
+        const LeftHandedLayout* layout = GetComponent<LeftHandedLayout>();
+        out["leftHanded"] = layout != nullptr && layout->isApplied;
+    });
+}
+
+void SteeringComfort::OnDestroy() { StateReport::RemoveSections(this); }
 
 void SteeringComfort::Start()
 {

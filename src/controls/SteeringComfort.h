@@ -10,7 +10,8 @@ class ControlButtons;
 /// the panel hands the car (after the panel's update, before the car reads it): in the wheel
 /// scheme the steering is multiplied by the wheel sensitivity; in the tilt scheme the tilt within
 /// the dead zone is ignored, the rest rescaled to full travel and multiplied by the tilt
-/// sensitivity. The arrows are not changed. With the defaults (1, 1, 0) nothing changes.
+/// sensitivity. The arrows are not changed. With the defaults (1, 1, 0) nothing changes and no
+/// per-frame work runs. Reports the driving comfort settings in the "comfort" state section.
 class SteeringComfort : public Component
 {
 public:
@@ -30,7 +31,9 @@ public:
     float Apply(int scheme, float steer) const;
 
 protected:
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
 };
 

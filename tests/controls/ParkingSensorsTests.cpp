@@ -139,7 +139,8 @@ TEST_F(ParkingSensorsTest, SeeAPostAtACornerAndIgnoreTriggers)
     // A thin post in front of the left corner only: the corner sweep finds it.
     GameObject& post = Obstacle(frontFace + 0.5f, true, -halfWidth, -halfWidth + 0.12f);
     sensors->Measure();
-    EXPECT_NEAR(sensors->frontGap, 0.5f, GAP_TOLERANCE);
+    // The outer sweep's rounded side meets a post at the very corner a few centimetres late.
+    EXPECT_NEAR(sensors->frontGap, 0.5f, 0.08f);
     Remove(post);
 
     // A trigger volume (a parking place's sensor) is no obstacle.

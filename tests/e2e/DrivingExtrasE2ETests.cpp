@@ -223,6 +223,7 @@ TEST_F(DrivingExtras, LeftHandedLayoutSwapsPedalsAndSteeringSides)
         const float leftX = left->GetComponent<RectTransform>()->anchoredPosition.x;
         const float rightX = right->GetComponent<RectTransform>()->anchoredPosition.x;
         EXPECT_LT(leftX, rightX) << "the left arrow stays left of the right one";
+        EXPECT_EQ(Section("comfort")["leftHanded"], leftHanded);
         // A press on the gas pedal still drives, wherever it sits.
         game->Press("gas");
         game->StepSeconds(1.0f);
