@@ -259,7 +259,7 @@ void BuildRecordKeeper(UiBuilder& canvas, ParkingLevelManager& m)
         if (child->gameObject().name == "star" && next < keeper->stars.size())
             keeper->stars[next++] = child->gameObject().GetComponent<Image>();
     UiBuilder(*row)
-        .Node("recordTimeText", UiPlace::Centered({0.0f, -72.0f}, {520.0f, 34.0f}))
+        .Node("recordTimeText", UiPlace::Centered({0.0f, 70.0f}, {520.0f, 34.0f}))
         .Label("", UiTextStyle::Caption(24))
         .Keep(keeper->timeText);
 }
