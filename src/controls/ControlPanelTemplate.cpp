@@ -76,15 +76,9 @@ UIController* HoldControl(UiBuilder control, const char* icon, Color fallback)
     return ramp;
 }
 
-/// A round plate with an icon on top: the plate is the button's background, the icon the
-/// second image of its hierarchy (the signal buttons turn it green while blinking).
 Button* IconButton(UiBuilder parent, const char* name, const char* icon, const UiPlace& place)
 {
-    Button* button = nullptr;
-    parent.Node(name, place).Plate("button_round", PLATE).Button(PRESSED).Keep(button).Children([&](UiBuilder& plate) {
-        plate.Node("Icon", UiPlace::Stretch(place.size.y * 0.18f)).IconOrColor(icon, Color(1.0f, 1.0f, 1.0f, 0.9f));
-    });
-    return button;
+    return ControlPanelTemplate::IconButton(parent, name, icon, place);
 }
 
 void BuildGearSelector(UiBuilder canvas)
@@ -329,6 +323,22 @@ void ControlPanelTemplate::Build(GameObject& root)
     desktop.cameraButton = cameraButton;
     desktop.pauseButton = FindButton(root, "pause");
     desktop.resetButton = FindButton(root, "reset");
+}
+
+// The signal buttons turn the icon green while blinking; the headlights button tints it.
+Button* ControlPanelTemplate::IconButton(UiBuilder parent, const char* name, const char* icon, const UiPlace& place,
+                                         Image** iconImage)
+{
+    Button* button = nullptr;
+    Image* picture = nullptr;
+    parent.Node(name, place).Plate("button_round", PLATE).Button(PRESSED).Keep(button).Children([&](UiBuilder& plate) {
+        plate.Node("Icon", UiPlace::Stretch(place.size.y * 0.18f))
+            .IconOrColor(icon, Color(1.0f, 1.0f, 1.0f, 0.9f))
+            .Keep(picture);
+    });
+    if (iconImage != nullptr)
+        *iconImage = picture;
+    return button;
 }
 
 Button* ControlPanelTemplate::FindButton(GameObject& panelRoot, const char* name)

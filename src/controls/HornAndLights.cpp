@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "controls/ControlPanelTemplate.h"
 #include "data/ParkingMaps.h"
 #include "data/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
@@ -25,26 +26,11 @@
 namespace kb {
 namespace {
 
-constexpr Color PLATE{0.05f, 0.06f, 0.08f, 0.55f};
-constexpr Color PRESSED{0.7f, 0.7f, 0.7f, 1.0f};
 constexpr Color ICON_OFF{1.0f, 1.0f, 1.0f, 0.9f};
 constexpr Color ICON_ON{1.0f, 0.86f, 0.35f, 1.0f};
 constexpr Color HEADLIGHT{1.0f, 0.95f, 0.82f, 1.0f};
 constexpr Color TAIL_RED{1.0f, 0.07f, 0.04f, 1.0f};
-
-Button* SmallButton(UiBuilder group, const char* name, const char* icon, Vector2 position, Image*& iconImage)
-{
-    Button* button = nullptr;
-    const Vector2 size(50.0f, 50.0f);
-    group.Node(name, UiPlace::At(UiAnchor::TOP_RIGHT, position, size))
-        .Plate("button_round", PLATE)
-        .Button(PRESSED)
-        .Keep(button)
-        .Children([&](UiBuilder& plate) {
-            plate.Node("Icon", UiPlace::Stretch(size.y * 0.18f)).IconOrColor(icon, ICON_OFF).Keep(iconImage);
-        });
-    return button;
-}
+const Vector2 SMALL_BUTTON{50.0f, 50.0f};
 
 }  // namespace
 
@@ -74,10 +60,12 @@ HornAndLights& HornAndLights::Build(UiBuilder canvas)
 {
     HornAndLights* owner = nullptr;
     canvas.Node("hornAndLights", UiPlace::Stretch()).With<HornAndLights>().Keep(owner).Children([&](UiBuilder& group) {
-        Image* hornIcon = nullptr;
         // Under the mirror button, left of the views button.
-        owner->hornButton = SmallButton(group, "Horn", "horn", {-84.0f, -88.0f}, hornIcon);
-        owner->lightsButton = SmallButton(group, "ToggleHeadlights", "headlights", {-146.0f, -88.0f}, owner->lightsIcon);
+        owner->hornButton = ControlPanelTemplate::IconButton(
+            group, "Horn", "horn", UiPlace::At(UiAnchor::TOP_RIGHT, {-84.0f, -88.0f}, SMALL_BUTTON));
+        owner->lightsButton = ControlPanelTemplate::IconButton(
+            group, "ToggleHeadlights", "headlights", UiPlace::At(UiAnchor::TOP_RIGHT, {-146.0f, -88.0f}, SMALL_BUTTON),
+            &owner->lightsIcon);
     });
     owner->hornButton->onClick.Add<&HornAndLights::Horn>(owner);
     owner->lightsButton->onClick.Add<&HornAndLights::ToggleHeadlights>(owner);

@@ -1,6 +1,8 @@
-// The driving extras in the "Drive" scene, pressed as a player would: the views button and key
-// V over the camera button's own rear/front toggle, the horn and headlights keys, the left-handed
-// layout, and responsive pedals measured as a stopping distance from 7.5 m/s.
+// The driving extras pressed as a player would: in the "Drive" scene the views button and key V
+// over the camera button's own rear/front toggle, the horn and headlights keys, the left-handed
+// layout, the wheel sensitivity and responsive pedals measured as a stopping distance from
+// 7.5 m/s; at night the headlights on from the start, the level line and the settings' second
+// page; and a recorded park earning its stars.
 #include <filesystem>
 #include <random>
 #include <string>
@@ -9,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "MapRouteRun.h"
 #include "cameras/CameraController.h"
 #include "cameras/MobileDrag.h"
 #include "controls/ControlButtons.h"
 #include "data/SettingsKeys.h"
+#include "parking/LevelRecords.h"
 #include "platform/core/Objects.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/StoredSettings.h"
@@ -271,95 +275,76 @@ TEST_F(DrivingExtras, ResponsivePedalsStopShorterFromSevenAndAHalfMetresASecond)
                 asBuiltTop, responsive, responsiveTop);
 }
 
-}  // namespace
-}  // namespace kb
 
-namespace kb {
-namespace {
-
-TEST(DrivingExtrasAtNight, NightCityStartsWithHeadlightsAndTheLevelLine)
+/// NightCity's first level booted from a fresh install in its own config folder.
+class NightCityLevelOne : public ::testing::Test
 {
-    std::random_device device;
-    const std::string configDir =
-        (std::filesystem::temp_directory_path() / ("kerbside-night-" + std::to_string(device()))).string();
-    test::HeadlessGame::Options options;
-    options.scene = "NightCity";
-    options.level = 1;
-    options.configDir = configDir;
+protected:
+    void SetUp() override
     {
-        test::HeadlessGame game(options);
-        ASSERT_TRUE(game.ok()) << game.bootError();
-        game.StepSeconds(1.0f);
-        nlohmann::json state = game.State();
-        EXPECT_EQ(state["hornAndLights"]["headlights"], true) << "on by default at night";
-        EXPECT_EQ(state["hornAndLights"]["beamLights"], true);
-        EXPECT_EQ(state["levelLine"]["shown"], true);
-        EXPECT_EQ(state["levelLine"]["text"], "Level 1");
-        EXPECT_FALSE(state["levelLine"]["coins"].get<std::string>().empty());
-        game.KeyTap(Key::L);
-        game.StepFrames(2);
-        EXPECT_EQ(game.State()["hornAndLights"]["headlights"], false);
+        std::random_device device;
+        m_configDir = (std::filesystem::temp_directory_path() / ("kerbside-night-" + std::to_string(device()))).string();
+        test::HeadlessGame::Options options;
+        options.scene = "NightCity";
+        options.level = 1;
+        options.configDir = m_configDir;
+        game = std::make_unique<test::HeadlessGame>(options);
+        ASSERT_TRUE(game->ok()) << game->bootError();
+        game->StepSeconds(1.0f);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(configDir, ignored);
+    void TearDown() override
+    {
+        game.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_configDir, ignored);
+    }
+
+    std::unique_ptr<test::HeadlessGame> game;
+
+private:
+    std::string m_configDir;
+};
+
+TEST_F(NightCityLevelOne, StartsWithHeadlightsAndTheLevelLine)
+{
+    nlohmann::json state = game->State();
+    EXPECT_EQ(state["hornAndLights"]["headlights"], true) << "on by default at night";
+    EXPECT_EQ(state["hornAndLights"]["beamLights"], true);
+    EXPECT_EQ(state["levelLine"]["shown"], true);
+    EXPECT_EQ(state["levelLine"]["text"], "Level 1");
+    EXPECT_FALSE(state["levelLine"]["coins"].get<std::string>().empty());
+    game->KeyTap(Key::L);
+    game->StepFrames(2);
+    EXPECT_EQ(game->State()["hornAndLights"]["headlights"], false);
 }
 
-}  // namespace
-}  // namespace kb
-
-namespace kb {
-namespace {
-
-TEST(DrivingExtrasSettings, TheLevelsSecondSettingsPageStoresEachChoice)
+TEST_F(NightCityLevelOne, TheLevelsSecondSettingsPageStoresEachChoice)
 {
-    std::random_device device;
-    const std::string configDir =
-        (std::filesystem::temp_directory_path() / ("kerbside-extras-page-" + std::to_string(device()))).string();
-    test::HeadlessGame::Options options;
-    options.scene = "NightCity";
-    options.level = 1;
-    options.configDir = configDir;
+    game->Tap("pause");
+    game->StepSeconds(0.5f);
+    game->Tap("pauseSettings");
+    game->StepSeconds(0.5f);
+    game->Tap("NextSettingsPage");
+    game->StepFrames(2);
+    EXPECT_EQ(game->State()["gameSettings"]["extras"]["secondPage"], true);
+    for (const char* cell : {"ToggleParkingSensors", "ToggleResponsivePedals", "StepWheelSensitivity"})
     {
-        test::HeadlessGame game(options);
-        ASSERT_TRUE(game.ok()) << game.bootError();
-        game.StepSeconds(1.0f);
-        game.Tap("pause");
-        game.StepSeconds(0.5f);
-        game.Tap("pauseSettings");
-        game.StepSeconds(0.5f);
-        game.Tap("NextSettingsPage");
-        game.StepFrames(2);
-        EXPECT_EQ(game.State()["gameSettings"]["extras"]["secondPage"], true);
-        game.Tap("ToggleParkingSensors");
-        game.StepFrames(2);
-        game.Tap("ToggleResponsivePedals");
-        game.StepFrames(2);
-        game.Tap("StepWheelSensitivity");
-        game.StepFrames(2);
-        EXPECT_EQ(game.inputFailures(), 0);
-        EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::PARKING_SENSORS, 1), 0);
-        EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::RESPONSIVE_PEDALS, 0), 1);
-        EXPECT_FLOAT_EQ(StoredSettings::GetFloat(SettingsKeys::WHEEL_SENSITIVITY, 1.0f), 1.25f);
-        const nlohmann::json cells = game.State()["gameSettings"]["extras"]["cells"];
-        EXPECT_EQ(cells[SettingsKeys::PARKING_SENSORS], "Off");
-        EXPECT_EQ(cells[SettingsKeys::RESPONSIVE_PEDALS], "On");
-        game.Tap("NextSettingsPage");
-        game.StepFrames(2);
-        EXPECT_EQ(game.State()["gameSettings"]["extras"]["secondPage"], false);
-        EXPECT_TRUE(game.Find("Control") != nullptr && game.Find("Control")->activeInHierarchy()) << "the first page is back";
+        game->Tap(cell);
+        game->StepFrames(2);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(configDir, ignored);
+    EXPECT_EQ(game->inputFailures(), 0);
+    EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::PARKING_SENSORS, 1), 0);
+    EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::RESPONSIVE_PEDALS, 0), 1);
+    EXPECT_FLOAT_EQ(StoredSettings::GetFloat(SettingsKeys::WHEEL_SENSITIVITY, 1.0f), 1.25f);
+    const nlohmann::json cells = game->State()["gameSettings"]["extras"]["cells"];
+    EXPECT_EQ(cells[SettingsKeys::PARKING_SENSORS], "Off");
+    EXPECT_EQ(cells[SettingsKeys::RESPONSIVE_PEDALS], "On");
+    game->Tap("NextSettingsPage");
+    game->StepFrames(2);
+    EXPECT_EQ(game->State()["gameSettings"]["extras"]["secondPage"], false);
+    EXPECT_TRUE(game->Find("Control") != nullptr && game->Find("Control")->activeInHierarchy()) << "the first page is back";
 }
 
-}  // namespace
-}  // namespace kb
-
-#include "MapRouteRun.h"
-#include "parking/LevelRecords.h"
-
-namespace kb {
-namespace {
 
 class StarsOnTheRoute : public test::MapRouteRun
 {
