@@ -22,6 +22,8 @@ inline constexpr ControlBinding CONTROL_BINDINGS[] = {
     {"helpGear", "Gear P / R / D", "1, P / 2 / 3", nullptr, "Y / X / A"},
     {"helpSignals", "Indicators / hazards", "Q, E / H", "padSignals", "Shoulders / D-pad down"},
     {"helpViews", "Mirror / camera view", "M / C", "padViews", "D-pad left / up, right stick"},
+    {"helpExtraViews", "Cockpit / top-down view", "V", nullptr, ""},
+    {"helpHorn", "Horn / headlights", "G / L", nullptr, ""},
     {"helpReset", "Reset car", "R", "padReset", "D-pad right"},
     {"helpPause", "Pause", "", nullptr, "Start"},
     {"helpBack", "Back", "Esc", nullptr, "B, Back"},

@@ -1,12 +1,18 @@
 #include "controls/ControlPanelTemplate.h"
 
+#include "cameras/ExtraViews.h"
 #include "cameras/MobileDrag.h"
 #include "controls/ControlButtons.h"
 #include "controls/DesktopControls.h"
 #include "controls/GearScroll.h"
+#include "controls/HornAndLights.h"
+#include "controls/LeftHandedLayout.h"
+#include "controls/ParkingSensors.h"
 #include "controls/PGearAnim.h"
+#include "controls/ResponsivePedals.h"
 #include "controls/SetControlButtons.h"
 #include "controls/Steering.h"
+#include "controls/SteeringComfort.h"
 #include "controls/Tilt.h"
 #include "controls/UIController.h"
 #include "controls/UISteering.h"
@@ -70,15 +76,9 @@ UIController* HoldControl(UiBuilder control, const char* icon, Color fallback)
     return ramp;
 }
 
-/// A round plate with an icon on top: the plate is the button's background, the icon the
-/// second image of its hierarchy (the signal buttons turn it green while blinking).
 Button* IconButton(UiBuilder parent, const char* name, const char* icon, const UiPlace& place)
 {
-    Button* button = nullptr;
-    parent.Node(name, place).Plate("button_round", PLATE).Button(PRESSED).Keep(button).Children([&](UiBuilder& plate) {
-        plate.Node("Icon", UiPlace::Stretch(place.size.y * 0.18f)).IconOrColor(icon, Color(1.0f, 1.0f, 1.0f, 0.9f));
-    });
-    return button;
+    return ControlPanelTemplate::IconButton(parent, name, icon, place);
 }
 
 void BuildGearSelector(UiBuilder canvas)
@@ -289,7 +289,30 @@ void ControlPanelTemplate::Build(GameObject& root)
 
     cameraButton->onClick.Add<&MobileDrag::NextCam>(drag);
 
+    // The views button, smaller, under the camera button it adds to.
+    ExtraViews* views = nullptr;
+    panelRoot.Node("extraViews", UiPlace::Stretch()).With<ExtraViews>().Keep(views).Children([&](UiBuilder& group) {
+        desktop.viewsButton = IconButton(group, "NextView", "views",
+                                         UiPlace::At(UiAnchor::TOP_RIGHT, {-22.0f, -88.0f}, {50.0f, 50.0f}));
+    });
+    desktop.viewsButton->onClick.Add<&ExtraViews::NextView>(views);
+    if (!ExtraViews::IsSwitchedOn())
+        desktop.viewsButton->gameObject().SetActive(false);
+
+    ParkingSensors::Build(panelRoot);
+    HornAndLights& hornAndLights = HornAndLights::Build(panelRoot);
+    desktop.hornButton = hornAndLights.hornButton;
+    desktop.lightsButton = hornAndLights.lightsButton;
+
+    // After the pedals' ramps, before the panel reads them.
+    ResponsivePedals& responsive = root.AddComponent<ResponsivePedals>();
+    responsive.gasButton = panel.gasButton;
+    responsive.brakeButton = panel.brakeButton;
+
     ControlButtons& livePanel = root.AddComponent<ControlButtons>();
+    // After the panel has handed the car its steering, before the car reads it.
+    root.AddComponent<SteeringComfort>().panel = &livePanel;
+    root.AddComponent<LeftHandedLayout>();
     CopyReferences(panel, livePanel);
     SetControlButtons& liveGroups = root.AddComponent<SetControlButtons>();
     liveGroups.arrow = panel.arrowObject;
@@ -300,6 +323,22 @@ void ControlPanelTemplate::Build(GameObject& root)
     desktop.cameraButton = cameraButton;
     desktop.pauseButton = FindButton(root, "pause");
     desktop.resetButton = FindButton(root, "reset");
+}
+
+// The signal buttons turn the icon green while blinking; the headlights button tints it.
+Button* ControlPanelTemplate::IconButton(UiBuilder parent, const char* name, const char* icon, const UiPlace& place,
+                                         Image** iconImage)
+{
+    Button* button = nullptr;
+    Image* picture = nullptr;
+    parent.Node(name, place).Plate("button_round", PLATE).Button(PRESSED).Keep(button).Children([&](UiBuilder& plate) {
+        plate.Node("Icon", UiPlace::Stretch(place.size.y * 0.18f))
+            .IconOrColor(icon, Color(1.0f, 1.0f, 1.0f, 0.9f))
+            .Keep(picture);
+    });
+    if (iconImage != nullptr)
+        *iconImage = picture;
+    return button;
 }
 
 Button* ControlPanelTemplate::FindButton(GameObject& panelRoot, const char* name)

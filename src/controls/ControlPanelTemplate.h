@@ -6,6 +6,9 @@ namespace kb {
 
 class Button;
 class GameObject;
+class Image;
+class UiBuilder;
+struct UiPlace;
 
 /// The driving control panel every driving scene places: a canvas holding the pedals, the
 /// P/R/D selector with its hint arrow, the arrow buttons, the steering wheel, the tilt wheel
@@ -31,6 +34,11 @@ struct ControlPanelTemplate
     static void Build(GameObject& root);
     /// Named parts of a built panel; null when missing.
     static Button* FindButton(GameObject& panelRoot, const char* name);
+    /// A round plate with an icon on top, as the panel's own buttons are: the plate is the
+    /// button's background, the icon (kept in `iconImage` when given) the second image of its
+    /// hierarchy.
+    static Button* IconButton(UiBuilder parent, const char* name, const char* icon, const UiPlace& place,
+                              Image** iconImage = nullptr);
 };
 
 }  // namespace kb

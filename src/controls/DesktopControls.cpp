@@ -191,6 +191,12 @@ void DesktopControls::UpdateButtons()
         Click(panel->mirrorButton);
     if (Input::GetKeyDown(Key::C) || Pad(GamepadButton::DpadUp) || Pad(GamepadButton::RightStick))
         Click(cameraButton);
+    if (Input::GetKeyDown(Key::V))
+        Click(viewsButton);
+    if (Input::GetKeyDown(Key::G))
+        Click(hornButton);
+    if (Input::GetKeyDown(Key::L))
+        Click(lightsButton);
     if (Input::GetKeyDown(Key::R) || Pad(GamepadButton::DpadRight))
         Click(resetButton);
     if (Pad(GamepadButton::Start))

@@ -22,6 +22,9 @@ public:
     Button* cameraButton = nullptr;   ///< "camera"; may be null
     Button* resetButton = nullptr;    ///< "reset"; may be null (scenes without a reset)
     Button* pauseButton = nullptr;    ///< "pause"; may be null
+    Button* viewsButton = nullptr;    ///< "NextView" (cockpit, top-down); may be null
+    Button* hornButton = nullptr;     ///< "Horn"; may be null
+    Button* lightsButton = nullptr;   ///< "ToggleHeadlights"; may be null
 
     float wheelKeyRate = 250.0f;       ///< degrees per second the wheel turns while A/D are held
     float triggerPressAt = 0.3f;       ///< gamepad trigger travel (0..1) that presses a pedal

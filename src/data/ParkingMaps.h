@@ -23,6 +23,7 @@ struct ParkingMap
     const char* isUnlockedField;   ///< save-record member of the open flag; null: always open
     bool hasTutorial;              ///< a fresh install plays the driving tutorial in catalogue entry 0
     Color levelListTint;           ///< level-select cells other than the selected open level
+    bool headlightsOnAtStart = false;  ///< the player's headlights are on when a level starts (night maps)
 
     /// The row's place in ParkingMaps::ALL and in every per-map array.
     constexpr std::size_t index() const { return std::size_t(code); }
@@ -50,7 +51,8 @@ struct ParkingMaps
          .unlockedField = "unlockedNightCity",
          .isUnlockedField = "isUnlockedNightCity",
          .hasTutorial = false,
-         .levelListTint = Color::FromBytes(255, 100, 100, 140)},
+         .levelListTint = Color::FromBytes(255, 100, 100, 140),
+         .headlightsOnAtStart = true},
         {.code = Enums::GameModes::BackStreet,
          .sceneName = "BackStreet",
          .levelCount = 20,

@@ -70,12 +70,53 @@ struct SettingsKeys
     /// text: the JSON file the local remote-configuration provider serves; absent = no server.
     static constexpr const char* REMOTE_CONFIG_FILE = "remoteConfigFile";
 
+    /// int: 1 = parking sensors measure, show their bars and beep; 0 = off.
+    static constexpr const char* PARKING_SENSORS = "parkingSensors";
+    static constexpr int PARKING_SENSORS_DEFAULT = 1;
+
+    /// int: 1 = the views button (cockpit, top-down) is shown beside the camera button; 0 = hidden.
+    static constexpr const char* EXTRA_VIEWS = "extraViews";
+    static constexpr int EXTRA_VIEWS_DEFAULT = 1;
+
+    /// int: 1 = the horn and headlight buttons are shown and their keys work; 0 = off.
+    static constexpr const char* HORN_AND_LIGHTS = "hornAndLights";
+    static constexpr int HORN_AND_LIGHTS_DEFAULT = 1;
+
+    /// int: 1 = the level line (level, place, coins) shows during play; 0 = hidden.
+    static constexpr const char* LEVEL_LINE = "levelLine";
+    static constexpr int LEVEL_LINE_DEFAULT = 1;
+
+    /// int: 1 = stars and best times are kept and shown on the success panel and the level
+    /// lists; 0 = neither kept nor shown (the records file stays as it is).
+    static constexpr const char* STARS_AND_RECORDS = "starsAndRecords";
+    static constexpr int STARS_AND_RECORDS_DEFAULT = 1;
+
+    /// int: 1 = pressing the brake drops the gas pedal's ramp to 0 at once; 0 = the ramp falls
+    /// at its own rate (and gas above 0.1 still overrides the brake).
+    static constexpr const char* RESPONSIVE_PEDALS = "responsivePedals";
+    static constexpr int RESPONSIVE_PEDALS_DEFAULT = 0;
+
+    /// int: 1 = pedals on the left and steering on the right; 0 = as built.
+    static constexpr const char* LEFT_HANDED = "leftHanded";
+    static constexpr int LEFT_HANDED_DEFAULT = 0;
+
+    /// float: steering-wheel sensitivity, 0.5..2, multiplies the wheel's turn (1 = as built).
+    static constexpr const char* WHEEL_SENSITIVITY = "wheelSensitivity";
+    /// float: tilt sensitivity, 0.5..2, multiplies the device tilt (1 = as built).
+    static constexpr const char* TILT_SENSITIVITY = "tiltSensitivity";
+    static constexpr float SENSITIVITY_DEFAULT = 1.0f;
+    /// float: tilt dead zone, 0..0.3 g of tilt ignored around level (0 = as built).
+    static constexpr const char* TILT_DEAD_ZONE = "tiltDeadZone";
+    static constexpr float TILT_DEAD_ZONE_DEFAULT = 0.0f;
+
     /// The fixed names above (the per-car video keys and the promoted game's id must not
     /// collide with them).
-    static constexpr std::array<std::string_view, 17> FIXED_KEYS = {
+    static constexpr std::array<std::string_view, 27> FIXED_KEYS = {
         CONTROL,       GRAPHIC,           LANGUAGE, DEFAULT_LANGUAGE, MUSIC,      FX,
         LOCALIZATION,  TUTORIAL_MENU,     TUTORIAL_GAME, CAR_FREE_TUTORIAL, FACEBOOK, INSTAGRAM,
         YOUTUBE,       RATE,              SAVE_PASSWORD, LINK_HOSTS,    REMOTE_CONFIG_FILE,
+        PARKING_SENSORS, EXTRA_VIEWS, HORN_AND_LIGHTS, LEVEL_LINE, RESPONSIVE_PEDALS, LEFT_HANDED,
+        WHEEL_SENSITIVITY, TILT_SENSITIVITY, TILT_DEAD_ZONE, STARS_AND_RECORDS,
     };
 
     static constexpr bool IsFixedKey(std::string_view key)

@@ -1,6 +1,7 @@
 #include "menus/SettingsPanel.h"
 
 #include "data/SettingsKeys.h"
+#include "menus/ExtrasSettingsPage.h"
 #include "menus/SoundManager.h"
 #include "menus/UiPalette.h"
 #include "platform/audio/AudioListener.h"
@@ -104,8 +105,10 @@ void SettingsPanel::Awake()
 
 void SettingsPanel::OnDestroy() { StateReport::RemoveSections(this); }
 
-void SettingsPanel::BuildRows(UiBuilder& area, SettingsPanel& panel)
+void SettingsPanel::BuildRows(UiBuilder& content, SettingsPanel& panel)
 {
+    // The five rows are the first page; the driving extras are the second, one press away.
+    UiBuilder area = content.Node("FirstPage", UiPlace::Stretch());
     Caption(area, 0, "controls", "Controls");
     CycleButton<&SettingsPanel::Control>(area, 0, "Control", panel.configTexts[0], panel);
     Caption(area, 1, "graphics", "Graphics");
@@ -130,6 +133,7 @@ void SettingsPanel::BuildRows(UiBuilder& area, SettingsPanel& panel)
     Caption(area, 4, "effects", "Effects");
     panel.fxSlider = &VolumeSlider(area, 4, "FxSound", UiPalette::GOLD);
     panel.Listen<&SettingsPanel::OnFxSlider>(panel.fxSlider->onValueChanged);
+    panel.extrasPage = &ExtrasSettingsPage::Build(content, area.object());
 }
 
 void SettingsPanel::ButtonSound()
@@ -238,7 +242,8 @@ void SettingsPanel::ReadAndSelectAll()
 
 nlohmann::json SettingsPanel::StateJson() const
 {
-    return {{"controlIndex", controlIndex},
+    return {{"extras", extrasPage != nullptr ? extrasPage->StateJson() : nlohmann::json()},
+            {"controlIndex", controlIndex},
             {"graphicIndex", graphicIndex},
             {"languageIndex", languageIndex},
             {"musicVolume", musicVolume},

@@ -8,6 +8,7 @@
 
 namespace kb {
 
+class ExtrasSettingsPage;
 class Image;
 class Slider;
 class Text;
@@ -36,6 +37,7 @@ public:
     /// [0] the control scheme's name, [1] the graphics level's name.
     std::array<Text*, 2> configTexts{};
     Image* languageFlag = nullptr;
+    ExtrasSettingsPage* extrasPage = nullptr;  ///< the second page (driving extras and comfort)
 
     /// Next control scheme (after tilt: arrows); button sound.
     void Control();
@@ -55,9 +57,10 @@ public:
     /// two names in the new language.
     void SelectLanguage();
 
-    /// The panel's rows under `area` (a content rectangle about 840 x 390 units): the control,
-    /// graphics and language buttons and the music and effects sliders, each named after its
-    /// handler and wired to `panel`.
+    /// The panel's rows under `area` (a content rectangle about 840 x 340 units or more): the
+    /// control, graphics and language buttons and the music and effects sliders on the first
+    /// page ("FirstPage"), each named after its handler and wired to `panel`; the driving
+    /// extras on the second (ExtrasSettingsPage) and the page button above the rows.
     static void BuildRows(UiBuilder& area, SettingsPanel& panel);
 
     /// The six flag pictures in language order: icons of the shared atlas, so a level finds

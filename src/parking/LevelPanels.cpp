@@ -6,6 +6,8 @@
 #include "menus/UiPalette.h"
 #include "parking/GameEndAnim.h"
 #include "parking/GameManagers.h"
+#include "parking/LevelLine.h"
+#include "parking/LevelRecordKeeper.h"
 #include "parking/WaitRewarded.h"
 #include "parking/WaitWatchContinue.h"
 #include "platform/core/GameObject.h"
@@ -244,6 +246,30 @@ void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
 
 }  // namespace
 
+namespace {
+
+/// The stars' scorer on the success panel: it tints the panel's stars and adds the time line
+/// under them, so both pop in with the stars.
+void BuildRecordKeeper(UiBuilder& canvas, ParkingLevelManager& m)
+{
+    LevelRecordKeeper* keeper = nullptr;
+    canvas.Node("LevelRecords", UiPlace::Stretch()).With<LevelRecordKeeper>().Keep(keeper);
+    keeper->manager = &m;
+    GameObject* row = m.successMenu != nullptr ? m.successMenu->FindInChildren("Stars") : nullptr;
+    if (row == nullptr)
+        return;
+    std::size_t next = 0;
+    for (Transform* child : row->transform().children())
+        if (child->gameObject().name == "star" && next < keeper->stars.size())
+            keeper->stars[next++] = child->gameObject().GetComponent<Image>();
+    UiBuilder(*row)
+        .Node("recordTimeText", UiPlace::Centered({0.0f, 70.0f}, {520.0f, 34.0f}))
+        .Label("", UiTextStyle::Caption(24))
+        .Keep(keeper->timeText);
+}
+
+}  // namespace
+
 GameObject& LevelPanels::Build(ParkingLevelManager& m, GameObject& controlPanel)
 {
     GameObject& canvasObject = GameObject::Create("LevelCanvas");
@@ -269,6 +295,9 @@ GameObject& LevelPanels::Build(ParkingLevelManager& m, GameObject& controlPanel)
         })
         .Inactive()
         .Keep(m.tick);
+
+    LevelLine::Build(UiBuilder(controlPanel), m);
+    BuildRecordKeeper(canvas, m);
 
     m.controlCanvas = &controlPanel;
     m.gearAnimArrow = controlPanel.FindInChildren("gearHint");

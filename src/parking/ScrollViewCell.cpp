@@ -4,6 +4,8 @@
 
 #include "data/SaveManager.h"
 #include "menus/GameMode.h"
+#include "parking/LevelRecordKeeper.h"
+#include "parking/LevelRecords.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -40,6 +42,15 @@ void LevelListCell::UpdateContent(const LevelCellRecord& record)
         lockNumber->text = record.message;
     if (lockObj != nullptr)
         lockObj->SetActive(!isOpen);
+    if (starsText != nullptr)
+    {
+        const int stars = isOpen && LevelRecordKeeper::IsSwitchedOn()
+                              ? LevelRecords::Shared().Get(m_map->sceneName, level).stars
+                              : 0;
+        starsText->text.clear();
+        for (int i = 0; i < 3 && stars > 0; ++i)
+            starsText->text += i < stars ? "★" : "☆";
+    }
 
     const RecyclingScrollViewBase* list = view();
     if (list == nullptr)

@@ -20,7 +20,8 @@ struct LevelCellRecord
 using LevelListView = RecyclingScrollView<LevelCellRecord>;
 
 /// A cell of a map's level-select list: the level number, or a lock for a level not open yet;
-/// the selected open level is highlighted and becomes the level to play. Tapping a cell does
+/// the selected open level is highlighted and becomes the level to play; a parked level shows
+/// its best stars under the number (LevelRecords). Tapping a cell does
 /// nothing by itself: the list's scroll position chooses.
 class LevelListCell : public RecyclingScrollCell<LevelCellRecord>
 {
@@ -29,6 +30,7 @@ public:
     Image* image = nullptr;       ///< the cell's background, tinted by state
     GameObject* lockObj = nullptr;///< lock icon (with a small number) of a level not open
     Text* lockNumber = nullptr;   ///< the small number under the lock
+    Text* starsText = nullptr;    ///< the level's best stars ("★★☆"), empty before its first park; may be null
     float currentPosition = 0.5f; ///< last position given, 0..1 across the view
 
     const ParkingMap& map() const { return *m_map; }

@@ -602,6 +602,9 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
                             .Keep(cell->lockNumber);
                     })
                     .Keep(cell->lockObj);
+                round.Node("Stars", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 4.0f}, {100.0f, 26.0f}))
+                    .Label("", {.fontSize = 20, .color = UiPalette::GOLD, .wrap = false})
+                    .Keep(cell->starsText);
             });
         cell->image = cell->gameObject().template GetComponent<Image>();
         return *cell;

@@ -644,6 +644,49 @@ GeneratedClip MenuMusic(const ClipRecipe& r)
     return clip;
 }
 
+// The parking sensors' beep: a short pure tone with soft edges so a fast train of them never
+// clicks. As a loop ("loop" 1) it is the steady tone under the closest gap, whole cycles only.
+GeneratedClip SensorTone(const ClipRecipe& r)
+{
+    const float seconds = r.Get("seconds", 0.07f);
+    const bool isLoop = r.Get("loop", 0.0f) > 0.5f;
+    Samples s(std::size_t(Frames(seconds)), 0.0f);
+    const float hz = isLoop ? LoopHz(r.Get("toneHz", 2300.0f), seconds) : r.Get("toneHz", 2300.0f);
+    if (isLoop)
+    {
+        AddLoopSine(s, hz, 1.0f);
+        return Mono(r.name, true, std::move(s));
+    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = std::sin(TWO_PI * hz * float(i) / float(RATE));
+    FadeEdges(s, 0.006f, 0.012f);
+    return Mono(r.name, false, std::move(s));
+}
+
+// A car horn: two reed notes a major third apart, rich in odd harmonics, with a quick swell and
+// a short release. "hornHz" is the lower note; small cars sound higher, large ones lower.
+GeneratedClip Horn(const ClipRecipe& r)
+{
+    const float seconds = r.Get("seconds", 0.6f);
+    const float low = r.Get("hornHz", 420.0f);
+    // The lower note leads, so the horn's pitch is the one its size gives.
+    const float notes[2] = {low, low * 1.25f};
+    const float weights[2] = {1.0f, 0.7f};
+    Samples s(std::size_t(Frames(seconds)), 0.0f);
+    for (std::size_t i = 0; i < s.size(); ++i)
+    {
+        const float t = float(i) / float(RATE);
+        const float swell = std::min(1.0f, t / 0.025f);
+        float v = 0.0f;
+        for (int n = 0; n < 2; ++n)
+            for (int harmonic = 1; harmonic <= 7; harmonic += 2)
+                v += weights[n] * std::sin(TWO_PI * notes[n] * float(harmonic) * t) / float(harmonic);
+        s[i] = swell * v;
+    }
+    FadeEdges(s, 0.002f, 0.06f);
+    return Mono(r.name, false, std::move(s));
+}
+
 using RecipeFunction = GeneratedClip (*)(const ClipRecipe&);
 struct RecipeEntry
 {
@@ -657,7 +700,7 @@ const RecipeEntry RECIPES[] = {
     {"wheel_bump", WheelBump},       {"wind", Wind},                  {"button_click", ButtonClick},
     {"purchase", Purchase},          {"general_effect", GeneralEffect}, {"coin", Coin},
     {"punch", Punch},                {"indicator_tick", IndicatorTick}, {"engine_start", EngineStart},
-    {"menu_music", MenuMusic},
+    {"menu_music", MenuMusic},       {"sensor_tone", SensorTone},     {"horn", Horn},
 };
 
 const RecipeEntry* FindRecipe(const std::string& name)

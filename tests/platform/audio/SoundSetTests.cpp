@@ -89,6 +89,11 @@ const std::map<std::string, Expectation> EXPECTATIONS = {
     {"indicator_tick", {0.8f, 0.8f, 400.0f, 3000.0f, 0.0f}},
     {"engine_start", {1.5f, 2.5f, 60.0f, 1500.0f, 0.0f}},
     {"menu_music", {30.0f, 60.0f, 150.0f, 2000.0f, 0.0f}},
+    {"sensor_beep", {0.05f, 0.1f, 2000.0f, 2600.0f, 2300.0f}},
+    {"sensor_tone", {0.5f, 0.5f, 2000.0f, 2600.0f, 2300.0f}},
+    {"horn_small", {0.5f, 0.8f, 400.0f, 2500.0f, 500.0f}},
+    {"horn_medium", {0.5f, 0.8f, 300.0f, 2000.0f, 400.0f}},
+    {"horn_large", {0.5f, 0.8f, 250.0f, 1600.0f, 300.0f}},
 };
 
 TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
