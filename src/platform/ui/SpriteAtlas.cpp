@@ -73,37 +73,41 @@ Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
 
 namespace {
 
-SpriteAtlas LoadSharedAtlas()
+std::string SharedAtlasFolder()
 {
     const char* env = std::getenv("KB_UI_ATLAS_DIR");
     const std::filesystem::path installed = AssetDirectory::InstalledDataFolder();
-    std::string folder = env != nullptr && env[0] != '\0' ? env
-                         : !installed.empty()             ? (installed / "ui").string()
-                                                          : KB_UI_ATLAS_DIR;
-    auto loaded = SpriteAtlas::Load(folder);
-    if (!loaded)
-    {
-        Log::Warning("ui", loaded.error() + "; drawing widgets without icons");
-        return SpriteAtlas{};
-    }
-    return std::move(loaded).value();
+    return env != nullptr && env[0] != '\0' ? env
+           : !installed.empty()             ? (installed / "ui").string()
+                                            : KB_UI_ATLAS_DIR;
 }
 
+Result<SpriteAtlas> LoadSharedAtlas(const std::string& folder) { return SpriteAtlas::Load(folder); }
+
 std::once_flag g_sharedStarted;
-std::future<SpriteAtlas> g_sharedLoading;
+std::future<Result<SpriteAtlas>> g_sharedLoading;
 
 }  // namespace
 
 void SpriteAtlas::PreloadShared()
 {
-    std::call_once(g_sharedStarted, [] { g_sharedLoading = std::async(std::launch::async, LoadSharedAtlas); });
+    // The folder is chosen here and the warning given in Shared(), on the caller's thread:
+    // the worker neither reads the environment nor writes to the log.
+    std::call_once(g_sharedStarted,
+                   [] { g_sharedLoading = std::async(std::launch::async, LoadSharedAtlas, SharedAtlasFolder()); });
 }
 
 const SpriteAtlas& SpriteAtlas::Shared()
 {
     static const SpriteAtlas shared = [] {
         PreloadShared();
-        return g_sharedLoading.get();
+        Result<SpriteAtlas> loaded = g_sharedLoading.get();
+        if (!loaded)
+        {
+            Log::Warning("ui", loaded.error() + "; drawing widgets without icons");
+            return SpriteAtlas{};
+        }
+        return std::move(loaded).value();
     }();
     return shared;
 }
