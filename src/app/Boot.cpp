@@ -22,6 +22,7 @@
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/LongLivedServices.h"
@@ -38,6 +39,8 @@ constexpr const char* GAMEPAD_MAPPINGS_FILE = "gamecontrollerdb.txt";
 
 Status BootEngine(Engine& engine, const AppOptions& options)
 {
+    // The icon atlas is the largest file read at start: it decodes while the window opens.
+    SpriteAtlas::PreloadShared();
     LaunchOptions& launch = LaunchOptions::Current();
     launch.headless = options.headless;
     launch.sceneName = options.sceneName;

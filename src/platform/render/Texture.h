@@ -23,6 +23,11 @@ public:
     /// pixel. Fails for a size outside 1..8192 or a pixel array of the wrong length.
     static Result<std::shared_ptr<Texture>> Create(int width, int height, const std::vector<std::uint8_t>& rgba,
                                                    Filter filter = Filter::Linear, Wrap wrap = Wrap::Clamp);
+    /// A white texture whose alpha is `coverage`, one byte a pixel (rows bottom-up): text
+    /// glyphs at a quarter of the memory of RGBA. Its pixels(), SetPixels and the renderer all
+    /// work in that one byte. Fails like Create.
+    static Result<std::shared_ptr<Texture>> CreateCoverage(int width, int height, std::vector<std::uint8_t> coverage,
+                                                           Filter filter = Filter::Linear);
     /// 1x1 texture of one colour (RGBA bytes).
     static std::shared_ptr<Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
     /// Loads a PNG file (rows flipped to bottom-up). The error names the file.
@@ -37,12 +42,20 @@ public:
     int height() const { return m_height; }
     Filter filter() const { return m_filter; }
     Wrap wrap() const { return m_wrap; }
-    /// RGBA8 pixels, rows bottom-up; empty for render textures.
+    /// True for a coverage texture (one alpha byte a pixel, white), see CreateCoverage.
+    bool isCoverage() const { return m_bytesPerPixel == 1; }
+    /// RGBA8 pixels (coverage bytes for a coverage texture), rows bottom-up; empty for render textures, and for a file's texture whose
+    /// CPU copy was let go after upload (see KeepPixelsOnlyUntilUploaded).
     const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
+    /// For a texture loaded from a file that nobody changes after loading (the icon atlas):
+    /// the CPU copy is freed once a renderer holds its own, and read from the file again
+    /// should a renderer need it later (a new GL context). Ignored for other textures.
+    void KeepPixelsOnlyUntilUploaded();
     /// Replaces the pixels (same size); the GPU copy is refreshed on the next draw.
     /// False (nothing changed) when the array length does not match.
     bool SetPixels(const std::vector<std::uint8_t>& rgba);
-    /// Replaces a sub-rectangle (x, y from the bottom-left) with tightly packed RGBA8 rows.
+    /// Replaces a sub-rectangle (x, y from the bottom-left) with tightly packed rows of pixels
+    /// (RGBA8, or one byte each for a coverage texture).
     bool SetPixels(int x, int y, int width, int height, const std::uint8_t* rgba);
     /// Grows or shrinks the texture (contents cleared to transparent).
     void Resize(int width, int height);
@@ -57,14 +70,39 @@ public:
     std::uint32_t backendVersion = 0;
     std::uint32_t backendDevice = 0;   ///< id of the device that made backendHandle
 
+    /// Pixels rows x0..x1, y0..y1 (exclusive ends) changed since the last upload.
+    struct DirtyRect
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    /// What an upload must send: the part SetPixels(x, y, ...) changed since MarkUploaded, or
+    /// the whole picture after anything else changed it (creation, SetPixels, Resize).
+    DirtyRect dirtyRect() const { return m_dirty; }
+    bool isWhollyDirty() const { return m_wholeDirty; }
+    /// The pixels to upload: reads the file again when the CPU copy was let go. Empty when
+    /// there are none (render textures, or a file that can no longer be read).
+    const std::vector<std::uint8_t>& PixelsForUpload();
+    /// The renderer holds the current pixels: clears the dirty state, and frees the CPU copy
+    /// when KeepPixelsOnlyUntilUploaded asked for it.
+    void MarkUploaded();
+
 protected:
     Texture(int width, int height, Filter filter, Wrap wrap);
     int m_width;
     int m_height;
     Filter m_filter;
     Wrap m_wrap;
+    void MarkWhollyDirty();
+    void ForgetSourceFile();
+
     std::vector<std::uint8_t> m_pixels;
+    int m_bytesPerPixel = 4;
     std::uint32_t m_version = 1;
+    DirtyRect m_dirty;
+    bool m_wholeDirty = true;
+    bool m_keepPixels = true;
+    std::string m_sourcePath;   ///< the PNG it was loaded from; empty when built in memory
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -45,13 +45,7 @@ std::u32string FromUtf8(const char* text)
     return out;
 }
 
-std::vector<std::uint8_t> ClearPixels(int size)
-{
-    std::vector<std::uint8_t> pixels(std::size_t(size) * std::size_t(size) * 4, 255);
-    for (std::size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 0;
-    return pixels;
-}
+std::vector<std::uint8_t> ClearPixels(int size) { return std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size), 0); }
 
 }  // namespace
 
@@ -100,9 +94,9 @@ FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath
             m_isLoaded = false;
         }
     }
-    // White everywhere, coverage in alpha: filtering at glyph edges then never pulls in a
-    // dark colour from the clear surroundings.
-    auto texture = Texture::Create(m_textureSize, m_textureSize, ClearPixels(m_textureSize), Texture::Filter::Linear);
+    // White everywhere, coverage in alpha (one byte a pixel): filtering at glyph edges then
+    // never pulls in a dark colour from the clear surroundings.
+    auto texture = Texture::CreateCoverage(m_textureSize, m_textureSize, ClearPixels(m_textureSize), Texture::Filter::Linear);
     if (texture)
         m_texture = std::move(texture).value();
 }
@@ -185,13 +179,12 @@ Glyph FontAtlas::Rasterise(FontStyle style, int pixelSize, char32_t codepoint, b
         return g;
     }
     // Texture rows are bottom-up; FreeType rows are top-down.
-    m_scratch.assign(std::size_t(w) * std::size_t(h) * 4, 255);
+    m_scratch.resize(std::size_t(w) * std::size_t(h));
     for (int r = 0; r < h; ++r)
     {
         const unsigned char* src = bm.buffer + std::ptrdiff_t(r) * bm.pitch;
         std::size_t row = std::size_t(h - 1 - r);
-        for (int c = 0; c < w; ++c)
-            m_scratch[(row * std::size_t(w) + std::size_t(c)) * 4 + 3] = src[c];
+        std::copy(src, src + w, m_scratch.begin() + std::ptrdiff_t(row * std::size_t(w)));
     }
     if (m_texture != nullptr)
         m_texture->SetPixels(m_penX, m_penY, w, h, m_scratch.data());

@@ -80,7 +80,7 @@ private:
     bool m_isLoaded = false;
     TexturePtr m_texture;
     int m_textureSize;
-    std::vector<std::uint8_t> m_scratch;  // one glyph's RGBA rows on the way to the texture
+    std::vector<std::uint8_t> m_scratch;  // one glyph's coverage rows on the way to the texture
     int m_penX = 1, m_penY = 1, m_shelfHeight = 0;
     bool m_isFull = false;
     std::unordered_map<std::uint64_t, Glyph> m_glyphs;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +42,8 @@ Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
 
     SpriteAtlas atlas;
     atlas.m_texture = std::move(texture).value();
+    // The atlas is the biggest picture the game has; the renderer's copy is all it needs.
+    atlas.m_texture->KeepPixelsOnlyUntilUploaded();
     const float w = float(atlas.m_texture->width());
     const float h = float(atlas.m_texture->height());
     for (const auto& [name, entry] : index["sprites"].items())
@@ -67,15 +71,37 @@ Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
     return Result<SpriteAtlas>::Ok(std::move(atlas));
 }
 
+namespace {
+
+std::string SharedAtlasFolder()
+{
+    const char* env = std::getenv("KB_UI_ATLAS_DIR");
+    const std::filesystem::path installed = AssetDirectory::InstalledDataFolder();
+    return env != nullptr && env[0] != '\0' ? env
+           : !installed.empty()             ? (installed / "ui").string()
+                                            : KB_UI_ATLAS_DIR;
+}
+
+Result<SpriteAtlas> LoadSharedAtlas(const std::string& folder) { return SpriteAtlas::Load(folder); }
+
+std::once_flag g_sharedStarted;
+std::future<Result<SpriteAtlas>> g_sharedLoading;
+
+}  // namespace
+
+void SpriteAtlas::PreloadShared()
+{
+    // The folder is chosen here and the warning given in Shared(), on the caller's thread:
+    // the worker neither reads the environment nor writes to the log.
+    std::call_once(g_sharedStarted,
+                   [] { g_sharedLoading = std::async(std::launch::async, LoadSharedAtlas, SharedAtlasFolder()); });
+}
+
 const SpriteAtlas& SpriteAtlas::Shared()
 {
     static const SpriteAtlas shared = [] {
-        const char* env = std::getenv("KB_UI_ATLAS_DIR");
-        const std::filesystem::path installed = AssetDirectory::InstalledDataFolder();
-        std::string folder = env != nullptr && env[0] != '\0' ? env
-                             : !installed.empty()             ? (installed / "ui").string()
-                                                              : KB_UI_ATLAS_DIR;
-        auto loaded = Load(folder);
+        PreloadShared();
+        Result<SpriteAtlas> loaded = g_sharedLoading.get();
         if (!loaded)
         {
             Log::Warning("ui", loaded.error() + "; drawing widgets without icons");

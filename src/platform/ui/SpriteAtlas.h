@@ -20,6 +20,10 @@ public:
     /// folder of AssetDirectory, else the build folder), loaded on first use; an empty atlas
     /// (one warning) when it cannot be read, so widgets draw as plain colours.
     static const SpriteAtlas& Shared();
+    /// Starts reading the shared atlas on a worker thread, so decoding its big picture
+    /// overlaps the window and shader set-up at start; Shared() then waits for it. Calling it
+    /// again, or after Shared(), does nothing.
+    static void PreloadShared();
 
     /// The icon, or an empty sprite (one warning per missing name) when there is none.
     Sprite Get(std::string_view name) const;

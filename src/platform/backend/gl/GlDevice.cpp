@@ -293,7 +293,8 @@ struct GlDevice::Impl
         }
         if (t->backendDevice == deviceId && t->backendHandle != 0 && t->backendVersion == t->version())
             return t->backendHandle;
-        if (t->backendDevice != deviceId || t->backendHandle == 0)
+        const bool hasStorage = t->backendDevice == deviceId && t->backendHandle != 0;
+        if (!hasStorage)
         {
             GLuint id = 0;
             glGenTextures(1, &id);
@@ -302,8 +303,41 @@ struct GlDevice::Impl
         }
         glBindTexture(GL_TEXTURE_2D, t->backendHandle);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().empty() ? nullptr : t->pixels().data());
+        const std::vector<std::uint8_t>& pixels = t->PixelsForUpload();
+        const Texture::DirtyRect dirty = t->dirtyRect();
+        if (hasStorage && !t->isWhollyDirty() && !pixels.empty())
+        {
+            // Only the changed rows and columns (glyphs added to the font atlas), straight from
+            // the whole picture: no reallocation and no copy of the rest.
+            if (!dirty.isEmpty())
+            {
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width());
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, dirty.x0);
+                glPixelStorei(GL_UNPACK_SKIP_ROWS, dirty.y0);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0,
+                                t->isCoverage() ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+                glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+                if (t->filter() == Texture::Filter::Mipmapped)
+                    glGenerateMipmap(GL_TEXTURE_2D);
+            }
+            t->backendVersion = t->version();
+            t->MarkUploaded();
+            return t->backendHandle;
+        }
+        if (t->isCoverage())
+        {
+            // One byte a pixel, read as white with that byte for alpha.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         pixels.empty() ? nullptr : pixels.data());
+            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            for (int i = 0; i < 4; ++i)
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + GLenum(i), swizzle[i]);
+        }
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.empty() ? nullptr : pixels.data());
         GLint wrap = t->wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -316,6 +350,7 @@ struct GlDevice::Impl
             glGenerateMipmap(GL_TEXTURE_2D);
         }
         t->backendVersion = t->version();
+        t->MarkUploaded();
         return t->backendHandle;
     }
 

@@ -83,13 +83,15 @@ float Shadow(vec3 n, float ndl) {
 #if SHADOWS == 2
     // Four bilinear compares half a texel apart: a soft 3x3 texel edge for four taps.
     vec2 o = vec2(u_shadowTexel * 0.75);
-    float lit = texture(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z - bias))
-              + texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z - bias))
-              + texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z - bias))
-              + texture(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z - bias));
+    // The map has one level: an explicit level 0 gives the same compares without working
+    // out derivatives per tap.
+    float lit = textureLod(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z - bias), 0.0)
+              + textureLod(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z - bias), 0.0)
+              + textureLod(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z - bias), 0.0)
+              + textureLod(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z - bias), 0.0);
     lit *= 0.25;
 #else
-    float lit = texture(u_shadowMap, vec3(c.xy, c.z - bias));
+    float lit = textureLod(u_shadowMap, vec3(c.xy, c.z - bias), 0.0);
 #endif
     return mix(1.0, lit, u_shadowStrength);
 }

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/render/OverlayRenderer.h"
+#include "platform/render/Texture.h"
+#include "RenderFixture.h"
+
+namespace kb {
+namespace {
+
+// --- What an upload has to send --------------------------------------------------------
+
+struct DirtyStep
+{
+    const char* what;
+    void (*apply)(Texture& t);
+    bool whole;
+    Texture::DirtyRect rect;   // meaningful when not whole
+};
+
+const std::uint8_t FOUR_PIXELS[16] = {};
+
+const DirtyStep DIRTY_STEPS[] = {
+    {"after upload, nothing", [](Texture& t) { t.MarkUploaded(); }, false, {0, 0, 0, 0}},
+    {"one sub-rectangle", [](Texture& t) { t.SetPixels(1, 2, 2, 2, FOUR_PIXELS); }, false, {1, 2, 3, 4}},
+    {"a second one grows it to the union",
+     [](Texture& t) { t.SetPixels(5, 0, 1, 1, FOUR_PIXELS); }, false, {1, 0, 6, 4}},
+    {"uploaded again, nothing", [](Texture& t) { t.MarkUploaded(); }, false, {0, 0, 0, 0}},
+    {"all pixels replaced, the whole",
+     [](Texture& t) { t.SetPixels(std::vector<std::uint8_t>(8 * 8 * 4, 7)); }, true, {0, 0, 8, 8}},
+    {"a sub-rectangle after that, still the whole",
+     [](Texture& t) { t.SetPixels(0, 0, 1, 1, FOUR_PIXELS); }, true, {0, 0, 8, 8}},
+    {"uploaded, then resized, the whole of the new size",
+     [](Texture& t) {
+         t.MarkUploaded();
+         t.Resize(4, 2);
+     },
+     true, {0, 0, 4, 2}},
+};
+
+TEST(TextureUpload, SendsOnlyWhatChangedSinceTheLastUpload)
+{
+    auto texture = Texture::Create(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0)).value();
+    EXPECT_TRUE(texture->isWhollyDirty()) << "a new texture is sent whole";
+    for (const DirtyStep& step : DIRTY_STEPS)
+    {
+        SCOPED_TRACE(step.what);
+        step.apply(*texture);
+        EXPECT_EQ(texture->isWhollyDirty(), step.whole);
+        Texture::DirtyRect r = texture->dirtyRect();
+        if (step.rect.x1 == 0)
+            EXPECT_TRUE(r.isEmpty());
+        else
+        {
+            EXPECT_EQ(r.x0, step.rect.x0);
+            EXPECT_EQ(r.y0, step.rect.y0);
+            EXPECT_EQ(r.x1, step.rect.x1);
+            EXPECT_EQ(r.y1, step.rect.y1);
+        }
+    }
+}
+
+// --- Coverage textures (one byte a pixel) ------------------------------------------------
+
+TEST(TextureUpload, CoverageTexturesHoldOneBytePerPixel)
+{
+    struct Case
+    {
+        const char* what;
+        std::size_t bytes;
+        bool ok;
+    };
+    const Case cases[] = {{"one byte a pixel", 12, true}, {"RGBA length", 48, false}, {"short", 11, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Texture::CreateCoverage(4, 3, std::vector<std::uint8_t>(c.bytes, 0)).ok(), c.ok);
+    }
+    auto coverage = Texture::CreateCoverage(4, 3, std::vector<std::uint8_t>(12, 0)).value();
+    EXPECT_TRUE(coverage->isCoverage());
+    const std::uint8_t glyph[4] = {10, 20, 30, 40};
+    ASSERT_TRUE(coverage->SetPixels(1, 1, 2, 2, glyph));
+    const std::vector<std::uint8_t>& p = coverage->pixels();
+    EXPECT_EQ((std::vector<std::uint8_t>{p[5], p[6], p[9], p[10]}), (std::vector<std::uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(p[4], 0);
+    EXPECT_FALSE(coverage->SetPixels(std::vector<std::uint8_t>(48, 0))) << "RGBA rows do not fit a coverage texture";
+    EXPECT_FALSE(Texture::Solid(1, 2, 3)->isCoverage());
+}
+
+// --- Letting the CPU copy of a file's texture go -----------------------------------------
+
+class FileTexture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = (std::filesystem::temp_directory_path() / "kb_texture_upload_test.png").string();
+        // 2x1: a red pixel and a half-transparent blue one (file rows top-down; one row).
+        const std::uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
+        ASSERT_NE(stbi_write_png(path.c_str(), 2, 1, 4, rgba, 8), 0);
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+    std::string path;
+};
+
+TEST_F(FileTexture, FreesItsPixelsAfterUploadAndReadsTheFileWhenNeededAgain)
+{
+    auto texture = Texture::LoadPng(path).value();
+    const std::vector<std::uint8_t> loaded = texture->pixels();
+    texture->KeepPixelsOnlyUntilUploaded();
+    EXPECT_EQ(texture->PixelsForUpload(), loaded);
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->pixels().empty()) << "the renderer holds the only copy";
+    EXPECT_EQ(texture->PixelsForUpload(), loaded) << "a new context gets the file's pixels";
+
+    // Changed pixels are no longer the file's: they stay.
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    texture->MarkUploaded();
+    ASSERT_TRUE(texture->SetPixels(0, 0, 1, 1, green));
+    texture->MarkUploaded();
+    ASSERT_EQ(texture->pixels().size(), 8u);
+    EXPECT_EQ(texture->pixels()[1], 255);
+    EXPECT_EQ(texture->pixels()[6], 255) << "the untouched pixel came back from the file";
+}
+
+TEST_F(FileTexture, KeepsPixelsThatNoFileCanGiveBack)
+{
+    auto memory = Texture::Create(1, 1, {1, 2, 3, 4}).value();
+    memory->KeepPixelsOnlyUntilUploaded();
+    memory->MarkUploaded();
+    EXPECT_EQ(memory->pixels().size(), 4u);
+
+    auto file = Texture::LoadPng(path).value();
+    file->KeepPixelsOnlyUntilUploaded();
+    file->MarkUploaded();
+    std::filesystem::remove(path);
+    EXPECT_TRUE(file->PixelsForUpload().empty()) << "a vanished file leaves a blank picture, not a crash";
+}
+
+// --- On the GL device ----------------------------------------------------------------------
+
+/// Draws one texture over the whole screen.
+struct FullScreenTexture : OverlayRenderer
+{
+    TexturePtr texture;
+    Color tint = Colors::white;
+    void DrawOverlay(Batch2D& batch) override
+    {
+        batch.DrawTexture(Rect{0.0f, 0.0f, batch.screenSize().x, batch.screenSize().y}, texture.get(), tint);
+    }
+};
+
+using TextureUploadOnGl = test::RenderSceneFixture;
+
+TEST_F(TextureUploadOnGl, DrawsCoverageAsWhiteAndShowsLaterSubRectangleChanges)
+{
+    // 2x1 coverage: left opaque, right clear, over whatever the scene drew.
+    FullScreenTexture overlay;
+    overlay.texture = Texture::CreateCoverage(2, 1, {255, 0}, Texture::Filter::Nearest).value();
+    overlay.tint = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    DesktopRenderSystem()->AddOverlay(overlay, 1000);
+    test::Picture first = Shoot(QualitySettings::MID, "coverage_first");
+    const Vector4 left = first.At(first.width / 4, first.height / 2);
+    EXPECT_LT(left.x, 0.05f);
+    EXPECT_GT(left.y, 0.95f) << "opaque coverage shows the tint";
+
+    // The right half changes after the first upload: only that byte is sent.
+    const std::uint8_t opaque = 255;
+    ASSERT_TRUE(overlay.texture->SetPixels(1, 0, 1, 1, &opaque));
+    test::Picture second = Shoot(QualitySettings::MID, "coverage_second");
+    const Vector4 right = second.At(second.width * 3 / 4, second.height / 2);
+    EXPECT_LT(right.x, 0.05f);
+    EXPECT_GT(right.y, 0.95f) << "the changed texel reached the GPU";
+    DesktopRenderSystem()->RemoveOverlay(overlay);
+}
+
+}  // namespace
+}  // namespace kb
