@@ -259,7 +259,7 @@ void Wires(BoxBatch& wires, const Vector3& a, const Vector3& b, float sag)
 }
 
 /// A stone bench of the square.
-void Bench(Scene& scene, const Vector3& position, float yaw)
+void StoneBench(Scene& scene, const Vector3& position, float yaw)
 {
     GameObject& root = scene.CreateObject("Bench");
     root.transform().SetPositionAndRotation(position, Quat::Euler(0.0f, yaw, 0.0f));
@@ -270,7 +270,7 @@ void Bench(Scene& scene, const Vector3& position, float yaw)
 }
 
 /// A tree in a square bed of the square: trunk and a rounded crown.
-void Tree(Scene& scene, const Vector3& position)
+void SquareTree(Scene& scene, const Vector3& position)
 {
     GameObject& root = scene.CreateObject("Tree");
     root.transform().SetPosition(position);
@@ -389,8 +389,8 @@ void BuildQuarter(Scene& scene)
     // The small square at the north end: trees, benches.
     for (float x : {-18.0f, -6.0f, 20.0f})
     {
-        Tree(scene, Vector3(x, 0.0f, 38.0f));
-        Bench(scene, Vector3(x + 2.4f, 0.0f, 38.0f), 0.0f);
+        SquareTree(scene, Vector3(x, 0.0f, 38.0f));
+        StoneBench(scene, Vector3(x + 2.4f, 0.0f, 38.0f), 0.0f);
     }
     scooters.Add(scene, Vector3(2.0f, 0.0f, 40.0f), 200.0f, 1);
     scooters.Add(scene, Vector3(3.0f, 0.0f, 40.3f), 205.0f, 2);
