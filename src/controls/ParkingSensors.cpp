@@ -25,6 +25,7 @@ namespace {
 
 // Unlit bars stay faintly visible over dark night scenery and bright concrete alike.
 constexpr Color BAR_OFF{1.0f, 1.0f, 1.0f, 0.22f};
+constexpr Color OUTLINE{1.0f, 1.0f, 1.0f, 0.55f};
 constexpr Color BAR_GREEN{0.22f, 0.80f, 0.33f, 0.95f};
 constexpr Color BAR_AMBER{1.00f, 0.70f, 0.10f, 0.95f};
 constexpr Color BAR_RED{0.92f, 0.18f, 0.15f, 0.95f};
@@ -105,8 +106,9 @@ ParkingSensors& ParkingSensors::Build(UiBuilder canvas)
         .Keep(sensors)
         .Children([&](UiBuilder& group) {
             group.Node("carOutline", UiPlace::Centered({0.0f, 0.0f}, {34.0f, 44.0f}))
-                .Plate("button_pill", Color(1.0f, 1.0f, 1.0f, 0.55f))
-                .RaycastTarget(false);
+                .Plate("button_pill", Colors::clear)
+                .RaycastTarget(false)
+                .Keep(sensors->m_outline);
             BuildBars(group, "front", 42.0f, true, sensors->m_frontBars);
             BuildBars(group, "rear", -42.0f, false, sensors->m_rearBars);
         });
@@ -128,6 +130,7 @@ void ParkingSensors::Awake()
         out["rearZone"] = ZoneName(ZoneFor(rearGap));
         WriteGap(out, "beepInterval", BeepInterval(GapInTravelDirection()));
         out["tone"] = isToneOn;
+        out["shown"] = isDisplayShown;
         out["beeps"] = beepCount;
     });
 }
@@ -170,8 +173,12 @@ void ParkingSensors::OnDestroy() { StateReport::RemoveSections(this); }
 void ParkingSensors::LateUpdate()
 {
     MeasureNextEnd();
-    ShowBars(m_frontBars, frontGap);
-    ShowBars(m_rearBars, rearGap);
+    // The display shows only while something is in range, so open ground shows no widget.
+    isDisplayShown = ZoneFor(frontGap) != Zone::Clear || ZoneFor(rearGap) != Zone::Clear;
+    if (m_outline != nullptr)
+        m_outline->color = isDisplayShown ? OUTLINE : Colors::clear;
+    ShowBars(m_frontBars, frontGap, isDisplayShown);
+    ShowBars(m_rearBars, rearGap, isDisplayShown);
     UpdateBeep(Time::deltaTime());
 }
 
@@ -228,13 +235,13 @@ float ParkingSensors::GapInTravelDirection() const
     return gear == GearScroll::GEAR_R ? rearGap : frontGap;
 }
 
-void ParkingSensors::ShowBars(const std::array<Image*, 3>& bars, float gap)
+void ParkingSensors::ShowBars(const std::array<Image*, 3>& bars, float gap, bool isShown)
 {
     const Zone zone = ZoneFor(gap);
     const Color lit = zone == Zone::Red ? BAR_RED : zone == Zone::Amber ? BAR_AMBER : BAR_GREEN;
     for (std::size_t i = 0; i < bars.size(); ++i)
         if (bars[i] != nullptr)
-            bars[i]->color = int(i) < int(zone) ? lit : BAR_OFF;
+            bars[i]->color = !isShown ? Colors::clear : int(i) < int(zone) ? lit : BAR_OFF;
 }
 
 void ParkingSensors::UpdateBeep(float dt)

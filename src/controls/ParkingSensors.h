@@ -55,6 +55,7 @@ public:
     float frontGap = NO_READING;  ///< m from the front bumper to the nearest obstacle within RANGE
     float rearGap = NO_READING;   ///< m from the rear bumper
     bool isToneOn = false;        ///< the steady tone plays
+    bool isDisplayShown = false;  ///< bars and outline drawn: something is within range
     int beepCount = 0;            ///< beeps played since start (the state report shows it)
 
     /// Measures both ends now.
@@ -75,11 +76,12 @@ protected:
 
 private:
     float SweepEnd(bool front) const;
-    void ShowBars(const std::array<Image*, 3>& bars, float gap);
+    void ShowBars(const std::array<Image*, 3>& bars, float gap, bool isShown);
     void UpdateBeep(float dt);
 
     std::array<Image*, 3> m_frontBars{};
     std::array<Image*, 3> m_rearBars{};
+    Image* m_outline = nullptr;
     AudioSource* m_beepSource = nullptr;
     AudioSource* m_toneSource = nullptr;
     AudioClip* m_beepClip = nullptr;

@@ -129,6 +129,8 @@ TEST_F(ParkingSensorsTest, ReadTheGapToAWallAtEitherEnd)
             EXPECT_FALSE(std::isfinite(reading)) << reading;
         EXPECT_FALSE(std::isfinite(other)) << "the other end sees nothing, not the car itself: " << other;
         EXPECT_EQ(ParkingSensors::ZoneFor(reading), c.zone);
+        RunFrames(2);  // each frame sweeps one end
+        EXPECT_EQ(sensors->isDisplayShown, c.zone != ParkingSensors::Zone::Clear) << "the display shows only with something in range";
         Remove(wall);
     }
 }
