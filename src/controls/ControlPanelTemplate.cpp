@@ -265,10 +265,10 @@ void ControlPanelTemplate::Build(GameObject& root)
     // before them: over a parked car or a bright wall the translucent plates alone left P, R
     // and D unreadable. They take no touches, so the drag pad still sees the ones around them.
     panelRoot.Node("gearBacking", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-205.0f, 6.0f}, {122.0f, 300.0f}))
-        .Plate(BACKING)
+        .Plate("panel", BACKING)
         .RaycastTarget(false);
     panelRoot.Node("pedalBacking", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-2.0f, 0.0f}, {206.0f, 184.0f}))
-        .Plate(BACKING)
+        .Plate("panel", BACKING)
         .RaycastTarget(false);
     panel.gasButton =
         HoldControl(panelRoot.Node("gas", UiPlace::At(UiAnchor::BOTTOM_RIGHT, {-8.0f, 0.0f}, {92.0f, 176.0f})),
