@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "scenes/CoreTestScene.h"
 #include "scenes/DriveScene.h"
+#include "scenes/FreeScene.h"
 #include "scenes/IndustrialScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/NightCityScene.h"
@@ -28,7 +29,7 @@ void RegisterScenes(Engine& engine)
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::Industrial).sceneName, BuildIndustrialScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::NightCity).sceneName, BuildNightCityScene);
     engine.AddScene(ParkingMaps::Of(Enums::GameModes::BackStreet).sceneName, BuildPendingMapScene);
-    engine.AddScene(GameMode::FREE_SCENE, BuildPendingMapScene);
+    engine.AddScene(GameMode::FREE_SCENE, BuildFreeScene);
     // Test and demo scenes.
     engine.AddScene("CoreTest", BuildCoreTestScene);
     engine.AddScene("TestTrack", BuildTestTrackScene);

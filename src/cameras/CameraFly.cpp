@@ -49,6 +49,9 @@ void CameraFly::Start()
     isFirstOpen = !StoredSettings::HasKey(SettingsKeys::TUTORIAL_MENU);
     if (isClicked() || isFirstOpen)
     {
+        // The tour's visit is this run's first visit of the menu: later ones skip the flight
+        // too, as after a tap.
+        isClicked() = true;
         EndOfAttract();
         HideAttractScreen();
     }

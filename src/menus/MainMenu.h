@@ -15,7 +15,8 @@ namespace kb {
 class MainMenu : public Component
 {
 public:
-    /// Template of the guided tour of the menu; empty until the tour exists (nothing starts).
+    /// Template of the guided tour of the menu (TutorialMenuTemplate), created at start while
+    /// "tutorial_menu" is absent; an empty template starts nothing.
     ObjectTemplate tutorialMenu;
     /// The guided tour was started on this visit.
     bool isTutorial = false;

@@ -1,5 +1,7 @@
 #include "parking/GameManagers.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "cameras/CameraFly.h"
@@ -181,6 +183,7 @@ void ParkingLevelManager::Start()
     onlyOnceWatchContinue = true;
     isRewardedFinished = false;
     isTutorial = false;
+    isDemo = std::exchange(demoRequested(), false);
 
     AudioListener::SetVolume(StoredSettings::GetFloat(SettingsKeys::FX, SettingsKeys::FX_DEFAULT));
     selectedLevel = SaveManager::instance() != nullptr ? SaveManager::instance()->selectedLevel : 1;
@@ -191,7 +194,8 @@ void ParkingLevelManager::Start()
         Instantiate(tutorialGame, Vec::zero, Quat::identity);
         isTutorial = true;
     }
-    Analytics::ProgressionStart(m_map->progressionArea, "level" + std::to_string(selectedLevel));
+    if (!isDemo)
+        Analytics::ProgressionStart(m_map->progressionArea, "level" + std::to_string(selectedLevel));
 }
 
 void ParkingLevelManager::WriteState(nlohmann::json& out) const
@@ -199,6 +203,7 @@ void ParkingLevelManager::WriteState(nlohmann::json& out) const
     auto shown = [](const GameObject* o) { return o != nullptr && o->activeInHierarchy(); };
     auto shownRect = [&](const RectTransform* r) { return r != nullptr && shown(&r->gameObject()); };
     out["map"] = m_map->sceneName;
+    out["demo"] = isDemo;
     out["level"] = selectedLevel;
     out["levelIndex"] = levelIndex;
     out["levelPrize"] = levelPrize;
@@ -430,6 +435,12 @@ void ParkingLevelManager::MissionSuccess()
     if (m_map->hasTutorial && isTutorial)
         return;
     updateControl = false;
+    if (isDemo)
+    {
+        // A demo ends in the bay: no panel, no coins, no unlock, no save.
+        SetActive(gearAnimArrow, false);
+        return;
+    }
     if (background != nullptr)
         Utils::FadeInGameBackground(*background, BACKDROP, BACKDROP_ALPHA);
     SetActive(controlCanvas, false);
@@ -555,6 +566,21 @@ void ParkingLevelManager::Restart()
 {
     NormalizeTime();
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
+}
+
+void ParkingLevelManager::ShowMe()
+{
+    demoRequested() = true;
+    Restart();
+}
+
+bool& ParkingLevelManager::demoRequested()
+{
+    struct DemoRequest
+    {
+        bool isRequested = false;
+    };
+    return Session::Get<DemoRequest>().isRequested;
 }
 
 void ParkingLevelManager::Garage()

@@ -61,6 +61,8 @@ public:
     bool onlyOnceWatchContinue = true;
     bool isRewardedFinished = false;
     int countValDouble = 0;
+    /// The autopilot shows how this run is done ("Show me"): nothing is paid, unlocked or saved.
+    bool isDemo = false;
 
     /// Seconds of live play from which a hit offers a continue, and the first such level.
     static constexpr float CONTINUE_AFTER_SECONDS = 16.0f;
@@ -69,6 +71,9 @@ public:
     static constexpr float STANDING_SPEED = 0.01f;
     /// Prizes above this offer double coins.
     static constexpr int DOUBLE_COINS_ABOVE = 500;
+
+    /// Set by "Show me" for the next level start of this engine run: that run is a demo.
+    static bool& demoRequested();
 
     const ParkingMap& map() const { return *m_map; }
     bool isBuilt() const { return m_isBuilt; }
@@ -101,6 +106,8 @@ public:
     void Continue();
     void Menu();
     void Restart();
+    /// Restarts the level as a demo the autopilot drives.
+    void ShowMe();
     void Garage();
     void NextLevel();
     void SettingsMenu();

@@ -101,15 +101,19 @@ void BuildGameOver(UiBuilder& canvas, ParkingLevelManager& m)
                     .Label("You hit an obstacle!", UiTextStyle::Caption(28))
                     .With<UILocalization>(LabelKey("crashed"));
             });
-            Part(panel, "GameOverButtons", {0.0f, -70.0f}, {700.0f, 120.0f})
+            // Four buttons a little wider than the other panels' three, so "Show me" fits a line.
+            const Vector2 wideButton(215.0f, 72.0f);
+            Part(panel, "GameOverButtons", {0.0f, -70.0f}, {930.0f, 120.0f})
                 .Keep(buttons)
                 .Children([&](UiBuilder& row) {
                     PanelButton<&ParkingLevelManager::Restart>(row, "gameOverRestart", "reset", "restart", "Restart",
-                                                               {-225.0f, 0.0f}, UiPalette::GREEN, m);
-                    PanelButton<&ParkingLevelManager::Menu>(row, "gameOverMenu", "close", "menu", "Menu", {0.0f, 0.0f},
-                                                            UiPalette::GREY, m);
+                                                               {-345.0f, 0.0f}, UiPalette::GREEN, m, wideButton);
+                    PanelButton<&ParkingLevelManager::ShowMe>(row, "gameOverShowMe", "play", "showMe", "Show me",
+                                                              {-115.0f, 0.0f}, UiPalette::PURPLE, m, wideButton);
+                    PanelButton<&ParkingLevelManager::Menu>(row, "gameOverMenu", "close", "menu", "Menu",
+                                                            {115.0f, 0.0f}, UiPalette::GREY, m, wideButton);
                     PanelButton<&ParkingLevelManager::Garage>(row, "gameOverGarage", "garage", "garage", "Garage",
-                                                              {225.0f, 0.0f}, UiPalette::BLUE, m);
+                                                              {345.0f, 0.0f}, UiPalette::BLUE, m, wideButton);
                 });
         })
         .Configure<GameEndAnim>([&](GameEndAnim& anim) {

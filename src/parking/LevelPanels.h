@@ -11,7 +11,7 @@ class ParkingLevelManager;
 /// Object names (input scripts, tests): "LevelCanvas", "Background", "PausePanel",
 /// "GameOverPanel", "SuccessPanel", "SettingsPanel", "WatchContinue", "DoubleGold", "Tick";
 /// buttons "continueButton", "pauseRestart", "pauseMenu", "pauseSettings", "pauseHelp" (the
-/// controls help), "gameOverRestart", "gameOverMenu", "gameOverGarage", "nextLevelButton",
+/// controls help), "gameOverRestart", "gameOverShowMe" (the autopilot's demo), "gameOverMenu", "gameOverGarage", "nextLevelButton",
 /// "successRestart", "successMenu", "successGarage", "watchContinueButton", "doubleCoinsButton",
 /// "settingsBack"; labels
 /// "nextLevelText", "earnedGoldText".

@@ -9,12 +9,14 @@
 #include "data/SaveManager.h"
 #include "menus/CarVideoButton.h"
 #include "menus/CrossUIManager.h"
+#include "menus/FitBetweenBars.h"
 #include "menus/GameMode.h"
 #include "menus/Garage.h"
 #include "menus/Gift.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
 #include "menus/Settings.h"
+#include "menus/TutorialMenuTemplate.h"
 #include "menus/UIManager.h"
 #include "menus/UiPalette.h"
 #include "menus/VosvosColor.h"
@@ -395,6 +397,22 @@ RectTransform* FramePanel(UiBuilder& canvas, UIManager& ui, MainMenu& menu, int 
     return content;
 }
 
+/// Panels shown over the menu's bars stay between them; the mode choice, which sends the
+/// bottom bar away, needs only the top one cleared.
+constexpr float TOP_BAR_HEIGHT = 84.0f;
+constexpr float BOTTOM_BAR_HEIGHT = 120.0f;
+constexpr float BAR_GAP = 8.0f;
+constexpr float SCREEN_EDGE_GAP = 20.0f;
+
+void FitPanel(RectTransform* frame, float bottomMargin)
+{
+    if (frame == nullptr)
+        return;
+    auto& fit = frame->gameObject().AddComponent<FitBetweenBars>();
+    fit.topMargin = TOP_BAR_HEIGHT + BAR_GAP;
+    fit.bottomMargin = bottomMargin;
+}
+
 void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode& mode)
 {
     RectTransform* content = FramePanel<&MainMenu::NextBack>(canvas, ui, menu, UIManager::MODE_CHOICE, "ModeChoice",
@@ -410,6 +428,7 @@ void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode&
                                                                  true, mode);
     MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), UiPalette::BLUE, "play",
                                     "freeDrive", "Free Drive", mode, 30);
+    FitPanel(ui.mainButtons[UIManager::MODE_CHOICE], SCREEN_EDGE_GAP);
 }
 
 void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
@@ -440,6 +459,9 @@ void BuildPanels(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
             MenuButton<&MainMenu::Rate>(content, "Rate", UiPlace::Centered({150.0f, -60.0f}, {260.0f, 80.0f}), UiPalette::GREY, nullptr,
                                         "storePage", "Store page", menu, 30);
         }
+    for (const int index : {UIManager::SETTINGS, UIManager::DAILY_BONUS, UIManager::GIFTS})
+        FitPanel(ui.mainButtons[std::size_t(index)], BOTTOM_BAR_HEIGHT + BAR_GAP);
+    FitPanel(ui.rateUsPanel, BOTTOM_BAR_HEIGHT + BAR_GAP);
 }
 
 /// The settings panel's rows, run by a Settings on the managers: its start belongs to the
@@ -522,6 +544,7 @@ void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
     });
     panel.Offstage({0.0f, CrossUIManager::PANEL_HIDDEN_Y});
     cross.panel = panel.object().GetComponent<RectTransform>();
+    FitPanel(cross.panel, BOTTOM_BAR_HEIGHT + BAR_GAP);
 }
 
 /// A map's level list: the map's name, the scrolling list of its levels and a back button.
@@ -852,6 +875,30 @@ void BuildNoticeBanner(UiBuilder& canvas)
     });
 }
 
+namespace {
+
+/// The guided tour of a first visit, which the main menu creates at its start; the spotlight
+/// leads through these buttons.
+void BuildTutorialMenu(MainMenu& menu, UIManager& ui)
+{
+    auto rectIn = [](RectTransform* panel, const char* name) -> RectTransform* {
+        GameObject* found = panel != nullptr ? panel->gameObject().FindInChildren(name) : nullptr;
+        return found != nullptr ? found->GetComponent<RectTransform>() : nullptr;
+    };
+    TutorialMenuTemplate::Targets targets;
+    targets.garageButton = rectIn(ui.menuDown, "OpenGarage");
+    targets.nextCar = rectIn(ui.mainButtons[UIManager::GARAGE], "NextCar");
+    targets.garageNext = rectIn(ui.mainButtons[UIManager::GARAGE], "GarageNext");
+    targets.industrial = rectIn(ui.mainButtons[UIManager::MODE_CHOICE], "ModeIndustrial");
+    targets.playLevel = ui.playMenu != nullptr ? rectIn(ui.playMenu->GetComponent<RectTransform>(), "PlayLevel") : nullptr;
+    if (targets.garageButton == nullptr || targets.nextCar == nullptr || targets.garageNext == nullptr ||
+        targets.industrial == nullptr || targets.playLevel == nullptr)
+        Log::Warning("menu", "a button the menu tour points at is missing; its spotlight stays where it was");
+    menu.tutorialMenu = TutorialMenuTemplate::Make(targets);
+}
+
+}  // namespace
+
 void BuildMenuScene(Scene& scene)
 {
     BuildShowroom(scene);
@@ -887,6 +934,7 @@ void BuildMenuScene(Scene& scene)
     BuildLoading(canvas, ui);
     BuildAttractScreen(canvas, ui);
     BuildNoticeBanner(canvas);
+    BuildTutorialMenu(menu, ui);
 }
 
 }  // namespace kb

@@ -1,5 +1,6 @@
 #include "scenes/ParkingScene.h"
 
+#include "autopilot/AutopilotDemo.h"
 #include "cameras/DrivingCameraRig.h"
 #include "controls/ControlPanelTemplate.h"
 #include "data/CarCatalogue.h"
@@ -14,8 +15,7 @@
 
 namespace kb {
 
-void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelManager& manager,
-                       const std::function<void(Scene&)>& environment)
+void ApplyMapLook(Scene& scene, const ParkingMapLook& look)
 {
     RenderSettings::Reset();
     RenderSettings::Values& sky = RenderSettings::current();
@@ -35,7 +35,12 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
     light.color = look.sunColor;
     light.intensity = look.sunIntensity;
     light.shadows = look.sunShadows;
+}
 
+void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelManager& manager,
+                       const std::function<void(Scene&)>& environment)
+{
+    ApplyMapLook(scene, look);
     environment(scene);
 
     Result<MapCatalogue> catalogue = LevelCatalogue::Load(manager.map());
@@ -54,6 +59,7 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
     GameObject& panel = Instantiate(ControlPanelTemplate::Make());
     DrivingCameraRig::Create();
     LevelPanels::Build(manager, panel);
+    scene.CreateObject("AutopilotDemo").AddComponent<AutopilotDemo>().manager = &manager;
 }
 
 }  // namespace kb

@@ -28,6 +28,9 @@ struct ParkingMapLook
     float fogEnd = 260.0f;
 };
 
+/// Sets the sky, ambient light and fog of `look` and places its sun.
+void ApplyMapLook(Scene& scene, const ParkingMapLook& look);
+
 /// Everything a parking map's scene holds besides its own scenery: sky and light, the level
 /// catalogue of the map, the control panel, the driving camera, the level manager and its
 /// panels. `environment` adds the map's ground (with its surface table) and scenery.

@@ -62,6 +62,41 @@ GameObject& Block(Scene& scene, Transform& parent, const char* name, const Vecto
     return part;
 }
 
+void Tree(Scene& scene, const Vector3& base, float scale, int variant)
+{
+    static const Color greens[] = {Color::FromBytes(70, 130, 56), Color::FromBytes(86, 142, 60), Color::FromBytes(60, 116, 62)};
+    GameObject& tree = scene.CreateObject("Tree");
+    tree.transform().SetPosition(base);
+    tree.tag = Constants::OBSTACLE_TAG;
+    CapsuleCollider& trunkCollider = tree.AddComponent<CapsuleCollider>();
+    trunkCollider.radius = 0.25f * scale;
+    trunkCollider.height = 3.0f * scale;
+    trunkCollider.center = Vector3(0.0f, 1.5f * scale, 0.0f);
+    auto part = [&](const char* name, float y, const MeshPtr& mesh, const MaterialPtr& look) {
+        GameObject& p = scene.CreateObject(name, &tree.transform());
+        p.transform().SetLocalPosition(Vector3(0.0f, y, 0.0f));
+        p.AddComponent<MeshFilter>(mesh);
+        p.AddComponent<MeshRenderer>(look);
+    };
+    const Color green = greens[std::size_t(std::abs(variant) % 3)];
+    part("Trunk", 1.4f * scale, Primitives::Cylinder(0.2f * scale, 2.8f * scale, 10), Paint(Color::FromBytes(104, 76, 52), 0.1f));
+    part("Crown", 3.4f * scale, Primitives::Cone(1.9f * scale, 2.6f * scale, 0.6f * scale, 12), Paint(green, 0.1f));
+    part("Top", 5.0f * scale, Primitives::Cone(1.2f * scale, 1.6f * scale, 0.0f, 12), Paint(Color::Lerp(green, Colors::white, 0.08f), 0.1f));
+}
+
+void Bench(Scene& scene, const Vector3& position, float yaw)
+{
+    GameObject& bench = scene.CreateObject("Bench");
+    bench.transform().SetPositionAndRotation(position, Quat::Euler(0.0f, yaw, 0.0f));
+    Transform& t = bench.transform();
+    const MaterialPtr wood = Paint(Color::FromBytes(150, 104, 62), 0.2f);
+    const MaterialPtr iron = Paint(Color::FromBytes(40, 42, 46), 0.5f);
+    Block(scene, t, "Seat", Vector3(0.0f, 0.45f, 0.0f), Vector3(1.8f, 0.08f, 0.45f), wood, true);
+    Block(scene, t, "Back", Vector3(0.0f, 0.8f, -0.22f), Vector3(1.8f, 0.4f, 0.06f), wood);
+    for (float side : {-0.8f, 0.8f})
+        Block(scene, t, "Leg", Vector3(side, 0.22f, 0.0f), Vector3(0.08f, 0.44f, 0.42f), iron);
+}
+
 void Line(Scene& scene, const Vector3& center, float yaw, float length, float width, const MaterialPtr& paint)
 {
     GameObject& line = scene.CreateObject("Paint");

@@ -35,6 +35,13 @@ GameObject& Block(Scene& scene, Transform& parent, const char* name, const Vecto
 /// A painted line on the ground, `length` along its yaw.
 void Line(Scene& scene, const Vector3& center, float yaw, float length, float width, const MaterialPtr& paint);
 
+/// A broad-leaved tree standing at `base`: a trunk with a collider and two crowns; `scale`
+/// 1 is about 6 m tall, `variant` shifts its green.
+void Tree(Scene& scene, const Vector3& base, float scale, int variant);
+
+/// A park bench facing +z before `yaw`: seat, back and legs, solid.
+void Bench(Scene& scene, const Vector3& position, float yaw);
+
 /// Many small boxes of one look (windows, signs, awnings) gathered into one mesh, so a facade
 /// of a hundred windows is one draw and not a hundred.
 class BoxBatch

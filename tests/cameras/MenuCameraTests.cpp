@@ -27,14 +27,10 @@ class MenuCamera : public ::testing::Test
 protected:
     void Boot(bool isTourDone)
     {
-        game = std::make_unique<test::HeadlessGame>(test::HeadlessGame::Options{.scene = "Menu"});
+        game = std::make_unique<test::HeadlessGame>(
+            test::HeadlessGame::Options{.scene = "Menu", .storedSettings = isTourDone ? test::MENU_TOUR_DONE : ""});
         ASSERT_TRUE(game->ok()) << game->bootError();
         ASSERT_NE(CameraFly::instance(), nullptr);
-        if (isTourDone)
-        {
-            StoredSettings::SetInt(SettingsKeys::TUTORIAL_MENU, 1);
-            game->engine().LoadSceneImmediate(game->engine().SceneIndexOf("Menu"));
-        }
         game->StepFrames(2);
     }
     nlohmann::json menu() { return game->State()["menu"]; }
@@ -49,6 +45,14 @@ TEST_F(MenuCamera, FirstStartShowsTheMenuAtOnceWithTheOrbitCamera)
     EXPECT_FALSE(menu()["attractFlight"].get<bool>());
     EXPECT_FALSE(UIManager::instance()->touchToStart->activeSelf());
     EXPECT_TRUE(orbit()->enabled());
+
+    // The tour's visit was this run's first: once the tour is done, later visits skip the
+    // flight as after a tap.
+    StoredSettings::SetInt(SettingsKeys::TUTORIAL_MENU, 1);
+    game->engine().LoadSceneImmediate(game->engine().SceneIndexOf("Menu"));
+    game->StepFrames(2);
+    EXPECT_FALSE(menu()["attractFlight"].get<bool>());
+    EXPECT_FALSE(UIManager::instance()->touchToStart->activeSelf());
 }
 
 TEST_F(MenuCamera, ATapEndsTheFlightButKeepsTheMenusIdleAnimations)
@@ -102,14 +106,15 @@ TEST_F(MenuCamera, OrbitPitchStopsAtItsLimit)
     EXPECT_FLOAT_EQ(rotate->yDeg, float(rotate->yMinLimit));
 }
 
-/// The orbit after the first start's menu has slid in, the camera at rest.
+/// The orbit once the flight was tapped away and the menu has slid in, the camera at rest.
 class MenuOrbit : public MenuCamera
 {
 protected:
     void SetUp() override
     {
-        Boot(false);
-        game->StepSeconds(1.5f);
+        Boot(true);
+        game->Tap("touchToStart");
+        game->StepSeconds(CameraFly::FADE_SECONDS + 1.5f);
         ASSERT_TRUE(orbit()->enabled());
     }
     /// The camera's angle from the rotation its orbit angles ask for, degrees.

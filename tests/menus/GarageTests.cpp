@@ -34,9 +34,11 @@ class GarageFlow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        game = std::make_unique<test::HeadlessGame>(test::HeadlessGame::Options{.scene = "Menu"});
+        game = std::make_unique<test::HeadlessGame>(
+            test::HeadlessGame::Options{.scene = "Menu", .storedSettings = test::MENU_TOUR_DONE});
         ASSERT_TRUE(game->ok()) << game->bootError();
         game->StepSeconds(0.6f);
+        game->TapAwayAttractFlight();
     }
     /// The menu entered again after `prepare` changed the progress and settings.
     template <class Prepare>

@@ -27,13 +27,15 @@ protected:
     void Open(Enums::GameModes map, int counter)
     {
         game.reset();
-        game = std::make_unique<test::HeadlessGame>(test::HeadlessGame::Options{.scene = "Menu"});
+        game = std::make_unique<test::HeadlessGame>(
+            test::HeadlessGame::Options{.scene = "Menu", .storedSettings = test::MENU_TOUR_DONE});
         ASSERT_TRUE(game->ok()) << game->bootError();
         SaveManager& save = *SaveManager::instance();
         save.progressOf(map).unlocked = counter;
         save.progressOf(map).isUnlocked = true;
         game->engine().LoadSceneImmediate(game->engine().SceneIndexOf("Menu"));
         game->StepSeconds(0.6f);
+        game->TapAwayAttractFlight();
         m_map = &ParkingMaps::Of(map);
         game->Tap("Next");
         game->StepSeconds(0.6f);

@@ -31,9 +31,11 @@ protected:
     void Boot(const char* scene = "Menu", std::uint64_t seed = 1)
     {
         game.reset();
-        game = std::make_unique<test::HeadlessGame>(test::HeadlessGame::Options{.scene = scene, .seed = seed});
+        game = std::make_unique<test::HeadlessGame>(
+            test::HeadlessGame::Options{.scene = scene, .seed = seed, .storedSettings = test::MENU_TOUR_DONE});
         ASSERT_TRUE(game->ok()) << game->bootError();
-        game->StepSeconds(0.6f);  // the bars slide in
+        game->StepSeconds(0.6f);  // the bars slide in, or the attract flight plays
+        game->TapAwayAttractFlight();
     }
     /// The menu entered again (as from a level), after `prepare` changed the progress.
     template <class Prepare>

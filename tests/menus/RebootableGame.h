@@ -24,6 +24,7 @@ protected:
         base = testing::TempDir() + "kerbside-reboot-" + std::to_string(::getpid());
         std::filesystem::remove_all(base);
         std::filesystem::create_directories(base + "/config");
+        StoreBeforeBoot("{}");
     }
     void TearDown() override
     {
@@ -31,9 +32,11 @@ protected:
         std::filesystem::remove_all(base);
     }
     /// The stored settings before the next boot, as JSON; `remote`, when given, is served by
-    /// the remote configuration.
+    /// the remote configuration. The menu tour counts as done: these cases test the panels,
+    /// which the tour's spotlight would otherwise cover.
     void StoreBeforeBoot(std::string settings, const std::string& remote = {})
     {
+        settings.insert(1, std::string("\"tutorial_menu\": 1") + (settings.size() > 2 ? ", " : ""));
         if (!remote.empty())
         {
             const std::string file = base + "/remote.json";
@@ -53,6 +56,7 @@ protected:
         game = std::make_unique<HeadlessGame>(options);
         ASSERT_TRUE(game->ok()) << game->bootError();
         game->StepSeconds(0.6f);
+        game->TapAwayAttractFlight();
     }
     /// Taps `button` and lets its panel slide in.
     void Open(const char* button)

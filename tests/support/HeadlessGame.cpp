@@ -1,6 +1,7 @@
 #include "support/HeadlessGame.h"
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "app/Boot.h"
@@ -27,6 +28,8 @@ HeadlessGame::HeadlessGame(Options options) : m_options(std::move(options))
     m_dataDir = m_options.dataDir.empty() ? MakeTempDir("data") : m_options.dataDir;
     m_configDir = m_options.configDir.empty() ? MakeTempDir("config") : m_options.configDir;
     m_ownsDirs = m_options.dataDir.empty() && m_options.configDir.empty();
+    if (!m_options.storedSettings.empty())
+        std::ofstream(std::filesystem::path(m_configDir) / "settings.json") << m_options.storedSettings;
 
     AppOptions app;
     app.headless = true;
@@ -92,5 +95,14 @@ int HeadlessGame::inputFailures() const { return m_player != nullptr ? m_player-
 nlohmann::json HeadlessGame::State() { return BuildStateJson(*m_engine); }
 
 GameObject* HeadlessGame::Find(std::string_view name) const { return FindGameObject(name); }
+
+void HeadlessGame::TapAwayAttractFlight()
+{
+    const nlohmann::json menu = State()["menu"];
+    if (!menu.is_object() || !menu.value("attractFlight", false))
+        return;
+    Tap("touchToStart");
+    StepSeconds(1.8f);  // the fade to black, then the bars slide in
+}
 
 }  // namespace kb::test

@@ -16,6 +16,10 @@ class InputScriptPlayer;
 
 namespace kb::test {
 
+/// Stored settings of an install whose menu tour was done: the menu's panels answer taps
+/// without the tour's spotlight in the way.
+inline constexpr const char* MENU_TOUR_DONE = R"({"tutorial_menu": 1})";
+
 /// Boots the game headless exactly as `kerbside --headless` does (same systems, same build
 /// list, same long-lived services), with a fixed frame delta, a seed and private data and
 /// config folders, then lets a test step time, press on-screen controls by name and read the
@@ -31,6 +35,8 @@ public:
         std::uint64_t seed = 1;
         std::string dataDir;        ///< empty: a fresh temporary folder
         std::string configDir;      ///< empty: a fresh temporary folder
+        /// Stored settings (JSON) written to the config folder before the boot; empty: none.
+        std::string storedSettings;
     };
 
     explicit HeadlessGame(Options options);
@@ -67,6 +73,9 @@ public:
     void KeyDown(Key key);
     void KeyUp(Key key);
     void KeyTap(Key key);
+    /// In the menu while its attract flight plays (a visit after the tour was done): taps it
+    /// away and lets the menu slide in, as a player does. Elsewhere it does nothing.
+    void TapAwayAttractFlight();
     /// Controls that could not be found or located so far.
     int inputFailures() const;
 

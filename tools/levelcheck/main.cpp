@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "freedrive/FreeLayoutCheck.h"
+#include "freedrive/FreeLayouts.h"
 #include "parking/FinishMarker.h"
 #include "parking/LayoutCheck.h"
 #include "parking/LevelCatalogue.h"
@@ -93,5 +95,23 @@ int main(int argc, char** argv)
     }
     if (maps.empty())
         std::printf("levelcheck: no map catalogues under %s\n", levels.c_str());
+
+    // The free-drive map's challenge markers, blast layouts, courses and stunt tracks.
+    if (Result<FreeLayouts> free = FreeLayoutFile::Load(); !free)
+    {
+        std::printf("levelcheck: %s\n", free.error().c_str());
+        ++failures;
+    }
+    else
+    {
+        const FreeLayouts& f = free.value();
+        std::printf("free: %zu markers, %zu blast layouts, %zu checkpoint courses, %zu stunt tracks\n", f.markers.size(),
+                    f.blast.size(), f.checkpoints.size(), f.stunts.size());
+        for (const std::string& error : FreeLayoutCheck::Check(f))
+        {
+            std::printf("  error: %s\n", error.c_str());
+            ++failures;
+        }
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autopilot/PanelFinger.h"
 #include "controls/ControlButtons.h"
 #include "controls/GearScroll.h"
 #include "data/Constants.h"
@@ -229,44 +230,35 @@ bool RouteRecorder::Follow(const Leg& leg)
                 ++i;
             goal = glm::mix(leg.path[i - 1], leg.path[i], (goalAlong - along[i - 1]) / (along[i] - along[i - 1]));
         }
-        const Vector2 toGoal = goal - rear;
-        const float lateral = glm::dot(toGoal, leg.reverse ? -right : right);
-        const float curvature = 2.0f * lateral / std::max(glm::dot(toGoal, toGoal), 0.25f);
-        float steer = std::atan(m_wheelBase * curvature) * Mathf::Rad2Deg / m_car->maxSteerAngle;
-        steer = std::clamp(leg.reverse ? -steer : steer, -1.0f, 1.0f);
-        const float current = m_panel->rightInput - m_panel->leftInput;
-        if (steer > current + 0.06f)
+        const float steer =
+            PanelFinger::PursuitSteer(goal - rear, right, leg.reverse, m_wheelBase, m_car->maxSteerAngle);
+
+        const float speed = std::fabs(m_car->speed());
+        const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput,
+                                       leg.reverse ? m_panel->gasBackInput : m_panel->gasInput, m_panel->brakeInput};
+        const PanelFinger::Presses presses =
+            PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, leg.topSpeed), speed);
+        // The script's lines in the order the finger moves: off one arrow, onto the other.
+        auto apply = [&](PanelFinger::Hold hold, Control control) {
+            if (hold != PanelFinger::Hold::Keep)
+                Hold(control, hold == PanelFinger::Hold::Press);
+        };
+        if (presses.right == PanelFinger::Hold::Press)
         {
-            Hold(LEFT, false);
-            Hold(RIGHT, true);
+            apply(presses.left, LEFT);
+            apply(presses.right, RIGHT);
         }
-        else if (steer < current - 0.06f)
+        else
         {
-            Hold(RIGHT, false);
-            Hold(LEFT, true);
-        }
-        else if (std::fabs(steer) < 0.05f && std::fabs(current) < 0.08f)
-        {
-            Hold(LEFT, false);
-            Hold(RIGHT, false);
+            apply(presses.right, RIGHT);
+            apply(presses.left, LEFT);
         }
 
-        // Speed: slower towards the end, braking early enough for the ramped brake pedal.
-        const float speed = std::fabs(m_car->speed());
-        if (remaining < 0.05f + 0.3f * speed + 0.2f * speed * speed)
+        // The steering is set even on the frame the leg ends; the pedals only while it runs.
+        if (PanelFinger::ShouldStop(remaining, speed))
             return true;
-        const float target = std::min(leg.topSpeed, 0.3f + 0.6f * std::sqrt(std::max(0.0f, remaining)));
-        const float gas = leg.reverse ? m_panel->gasBackInput : m_panel->gasInput;
-        const float wantGas = std::clamp((target - speed) * 0.9f + 0.15f, 0.0f, 1.0f);
-        const float wantBrake = std::clamp((speed - target - 0.2f) * 1.2f, 0.0f, 1.0f);
-        if (wantGas > gas + 0.04f)
-            Hold(GAS, true);
-        else if (wantGas < gas - 0.04f)
-            Hold(GAS, false);
-        if (wantBrake > m_panel->brakeInput + 0.04f)
-            Hold(BRAKE, true);
-        else if (wantBrake < m_panel->brakeInput - 0.04f)
-            Hold(BRAKE, false);
+        apply(presses.gas, GAS);
+        apply(presses.brake, BRAKE);
 
         for (int i = 0; i < 3; ++i)
             if (!StepFrame())

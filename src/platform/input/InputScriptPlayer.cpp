@@ -128,6 +128,11 @@ void InputScriptPlayer::Perform(const InputAction& action)
     }
 }
 
+bool InputScriptPlayer::OwnsFinger(int fingerId) const
+{
+    return std::any_of(m_fingers.begin(), m_fingers.end(), [fingerId](const Finger& f) { return f.id == fingerId; });
+}
+
 void InputScriptPlayer::PollInput()
 {
     // Taps and key taps from the previous frame lift now: the press was seen for one frame.

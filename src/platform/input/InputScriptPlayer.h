@@ -39,6 +39,8 @@ public:
     void KeyTap(Key key);
     /// True while a finger of this player holds the control.
     bool IsHeld(std::string_view control) const;
+    /// True when the touch of `fingerId` is one of this player's fingers (not a real one).
+    bool OwnsFinger(int fingerId) const;
 
     void PollInput() override;
 

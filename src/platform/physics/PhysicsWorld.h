@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -10,6 +11,7 @@
 namespace kb {
 
 class Collider;
+struct GroundFootprint;
 class Rigidbody;
 class WheelCollider;
 
@@ -41,6 +43,10 @@ public:
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                     RaycastHit& hit, float maxDistance, int layerMask,
                     QueryTriggerInteraction triggers);
+
+    /// Replaces `out` with the ground outline of every solid collider in the world (triggers
+    /// and wheels left out), in the world's collider order.
+    void CollectGroundFootprints(std::vector<GroundFootprint>& out);
 
     long long stepCount() const { return m_stepCount; }
     /// Simulated bodies and collision objects, for tests and statistics.

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "autopilot/ParkingPlanner.h"
+#include "platform/core/Component.h"
+
+namespace kb {
+
+class ControlButtons;
+class InputScriptPlayer;
+class ParkingLevelManager;
+namespace RaveltPhysics {
+class RaveltController;
+}
+
+/// Parks the level's car in each of its places in turn: plans a path into the place round
+/// what the scene has built, then follows it with the physical car by pressing the on-screen
+/// controls a finger would (gas, brake, the arrows, the gear selector), steering by pure
+/// pursuit on the rear axle, braking before each change of direction and shifting there. It
+/// plans again from where the car really is when it strays from the path or stops short of
+/// the place, and puts the gear in P in the bay. It never moves the car itself. Its owner
+/// reports it in --state-json (WriteState).
+class ParkingAutopilot : public Component
+{
+public:
+    enum class Phase { Idle, Settling, Planning, Shifting, Following, Stopping, Parking, Parked, Failed };
+
+    /// Metres the rear axle may stray from the path before the car stops and plans again.
+    static constexpr float REPLAN_DISTANCE = 0.35f;
+    /// Metres and degrees from the planned end pose within which the car shifts to P.
+    static constexpr float PARK_DISTANCE = 0.4f;
+    static constexpr float PARK_HEADING_DEG = 8.0f;
+    /// Plans a place may take (the first and the corrections) before the autopilot gives up.
+    static constexpr int MAX_PLANS_PER_PLACE = 5;
+
+    /// What one place took.
+    struct PlaceFigures
+    {
+        float pathLength = 0.0f;   ///< metres, first plan
+        int cusps = 0;             ///< direction changes, first plan
+        double planSeconds = 0.0;  ///< wall time of every plan of the place
+        int plans = 0;
+    };
+
+    /// Starts driving the level `manager` runs; a demo also steers with the arrows whatever
+    /// scheme is stored, and gives the stored one back when it ends.
+    void Begin(ParkingLevelManager& manager, bool isDemo);
+    /// Lets go of every control; the car is the player's again.
+    void End();
+
+    bool isActive() const { return m_phase != Phase::Idle && m_phase != Phase::Parked && m_phase != Phase::Failed; }
+    bool isDemo() const { return m_isDemo; }
+    Phase phase() const { return m_phase; }
+    static const char* PhaseName(Phase phase);
+    /// Why driving failed; empty otherwise.
+    const std::string& problem() const { return m_problem; }
+    const std::vector<PlaceFigures>& places() const { return m_places; }
+    /// Metres, the smallest gap the real car kept to any obstacle so far.
+    float clearanceMet() const { return m_clearanceMet; }
+    /// Seconds of game time from Begin to the last place taken.
+    float parkSeconds() const { return m_parkSeconds; }
+    const PlannedPath& path() const { return m_path; }
+
+    void WriteState(nlohmann::json& out) const;
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    enum Control { GAS, BRAKE, LEFT, RIGHT, CONTROL_COUNT };
+    struct Leg
+    {
+        std::size_t begin = 0;  // first point
+        std::size_t end = 0;    // one past the last
+        bool isReverse = false;
+    };
+
+    void Hold(Control control, bool isHeld);
+    void ReleaseAll();
+    void Fail(std::string problem);
+    void Plan();
+    void StartShift(int gear);
+    void UpdateShift();
+    void UpdateFollow();
+    void UpdateStop();
+    void UpdateParking();
+    void AfterStop();
+    void MeasureClearance();
+    Vector2 RearAxle() const;
+
+    ParkingLevelManager* m_manager = nullptr;
+    RaveltPhysics::RaveltController* m_car = nullptr;
+    ControlButtons* m_panel = nullptr;
+    InputScriptPlayer* m_fingers = nullptr;
+    bool m_isDemo = false;
+    int m_storedScheme = -1;
+    Phase m_phase = Phase::Idle;
+    std::string m_problem;
+    bool m_held[CONTROL_COUNT] = {};
+
+    PlanRequest m_request;
+    float m_wheelBase = 0.0f;  // metres, for the steering's pursuit
+    PlannedPath m_path;
+    std::vector<Leg> m_legs;
+    std::size_t m_leg = 0;
+    float m_travelled = 0.0f;  // metres along the current leg's points
+    int m_place = 0;
+    int m_gearWanted = 0;
+    float m_phaseTime = 0.0f;  // seconds in the current phase
+    float m_legTime = 0.0f;
+    int m_stillFrames = 0;
+    int m_frame = 0;
+    bool m_straying = false;
+    bool m_hasTriedParkingAsIs = false;  // a failed correction tried P where the car stood
+    float m_clearanceMet = 1e9f;
+    const std::string* m_nearest = nullptr;  // the obstacle the clearance was met at
+    float m_parkSeconds = 0.0f;
+    float m_elapsed = 0.0f;
+    std::vector<PlaceFigures> m_places;
+};
+
+}  // namespace kb

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "data/SaveManager.h"
+#include "parking/GameManagers.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScriptPlayer.h"
+#include "support/FreshIndustrialGame.h"
+#include "support/HeadlessGame.h"
+
+namespace kb {
+namespace {
+
+/// Every file of a folder tree by its path, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().string()] = bytes.str();
+        }
+    return files;
+}
+
+/// The first Industrial level from a fresh save, failed once: the car hit something and the
+/// game-over panel is up.
+class FailedLevel : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.ok()) << game.bootError();
+        SaveManager::instance()->Save();  // a save file on disk to compare
+        game.StepSeconds(0.5f);
+        ParkingLevelManager::InstanceOf(Enums::GameModes::Industrial)->OnCarHit();
+        game.StepSeconds(2.0f);
+        ASSERT_TRUE(game.State()["level"]["panels"]["gameOver"].get<bool>());
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    nlohmann::json Autopilot() { return game.State()["autopilot"]; }
+    /// Starts "Show me" and steps until the autopilot drives.
+    void ShowMe()
+    {
+        game.Tap("gameOverShowMe");
+        ASSERT_TRUE(game.StepUntil([&] { return Autopilot().value("status", "") == "following"; }, 5.0f))
+            << Autopilot().dump();
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kerbside-demo-" + std::to_string(::getpid()));
+    test::HeadlessGame game{test::FreshIndustrialOptions(folder, 1, true)};
+};
+
+TEST_F(FailedLevel, ShowMeParksTheCarAndPaysNothing)
+{
+    const std::map<std::string, std::string> before = Snapshot(folder);
+    ASSERT_GT(before.size(), 2u) << "the save, the settings and the analytics log";
+    const int money = SaveManager::instance()->PlayerMoney();
+    ASSERT_NO_FATAL_FAILURE(ShowMe());
+    game.StepSeconds(0.5f);
+    nlohmann::json state = game.State();
+    EXPECT_TRUE(state["autopilot"]["demo"].get<bool>());
+    EXPECT_TRUE(state["level"]["demo"].get<bool>());
+    EXPECT_TRUE(state["autopilot"]["banner"].get<bool>()) << "the banner says it is a demo";
+    EXPECT_TRUE(game.engine().GetSystem<InputScriptPlayer>()->IsHeld("gas")) << "the pedal is pressed on the panel";
+
+    ASSERT_TRUE(game.StepUntil([&] { return Autopilot().value("status", "") == "parked"; }, 90.0f))
+        << Autopilot().dump();
+    state = game.State();
+    EXPECT_FALSE(state["level"]["panels"]["success"].get<bool>()) << "a demo shows no prize";
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), money);
+    EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 1);
+
+    // Then the level starts again, the player's own try.
+    ASSERT_TRUE(game.StepUntil([&] { return !game.State()["level"]["demo"].get<bool>(); }, 5.0f));
+    game.StepSeconds(0.5f);
+    EXPECT_FALSE(game.State()["autopilot"].is_object() && game.State()["autopilot"]["active"].get<bool>());
+    // The player's own try logs its start; nothing else was written.
+    std::map<std::string, std::string> after = Snapshot(folder);
+    for (auto& [file, bytes] : after)
+        if (file.ends_with("analytics.jsonl"))
+        {
+            const std::string& old = before.at(file);
+            ASSERT_EQ(bytes.compare(0, old.size(), old), 0) << "the log only grew";
+            EXPECT_EQ(std::count(bytes.begin() + long(old.size()), bytes.end(), '\n'), 1) << "by the new try alone";
+            bytes = old;
+        }
+    EXPECT_EQ(after, before) << "the save and settings files are byte for byte as they were";
+}
+
+TEST_F(FailedLevel, ATouchHandsTheCarBack)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowMe());
+    game.StepSeconds(1.0f);
+    Input::InjectTouchDown(7, Input::screenSize() * 0.5f);
+    game.StepFrames(2);
+    nlohmann::json state = game.State();
+    EXPECT_FALSE(state["autopilot"]["active"].get<bool>());
+    EXPECT_FALSE(state["autopilot"]["banner"].get<bool>());
+    for (const char* control : {"gas", "brake", "leftArrow", "rightArrow"})
+    {
+        SCOPED_TRACE(control);
+        EXPECT_FALSE(game.engine().GetSystem<InputScriptPlayer>()->IsHeld(control)) << "every control let go";
+    }
+    Input::InjectTouchUp(7, Input::screenSize() * 0.5f);
+    game.StepSeconds(1.0f);
+    EXPECT_NE(game.State()["autopilot"]["status"], "following") << "it does not take the car again";
+}
+
+}  // namespace
+}  // namespace kb
