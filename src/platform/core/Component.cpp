@@ -7,6 +7,10 @@ namespace kb {
 
 Transform& Component::transform() const { return m_owner->transform(); }
 
+void Component::FixedUpdate() { m_emptyHooks |= Scene::PassBit(Scene::Pass::FixedUpdate); }
+void Component::Update() { m_emptyHooks |= Scene::PassBit(Scene::Pass::Update); }
+void Component::LateUpdate() { m_emptyHooks |= Scene::PassBit(Scene::Pass::LateUpdate); }
+
 void Component::SetEnabled(bool enabled)
 {
     if (m_enabled == enabled)

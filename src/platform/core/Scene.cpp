@@ -10,6 +10,8 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : m_engine(&engine), m_name(std::move(name)), m_buildIndex(buildIndex)
 {
     m_components.reserve(256);
+    for (auto& list : m_passComponents)
+        list.reserve(256);
 }
 
 Scene::~Scene() { DestroyAll(); }
@@ -50,6 +52,8 @@ void Scene::RemoveRoot(GameObject& object)
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    for (auto& list : m_passComponents)
+        list.push_back(&component);
     if (m_buildDepth > 0)
     {
         component.m_isAwakeDeferred = true;
@@ -186,6 +190,8 @@ void Scene::ProcessDestroys()
     if (m_hasDestroyedComponents)
     {
         std::erase_if(m_components, [](const Component* c) { return c->m_isDestroyed; });
+        for (auto& list : m_passComponents)
+            std::erase_if(list, [](const Component* c) { return c->m_isDestroyed; });
         std::erase_if(m_deferredAwake, [](const Component* c) { return c->m_isDestroyed; });
         m_hasDestroyedComponents = false;
     }
@@ -212,38 +218,53 @@ void Scene::DestroyAll()
     m_extensions.clear();
 }
 
+bool Scene::NeedsPass(const Component& component, Pass pass)
+{
+    if (pass == Pass::Start)
+        return !component.m_hasStarted;
+    return (component.m_emptyHooks & PassBit(pass)) == 0;
+}
+
 void Scene::RunPass(Pass pass)
 {
-    const std::size_t count = m_components.size();
+    // Components added during the pass are appended behind `count` and wait for the next
+    // pass, as they always did; the ones the pass is done with are squeezed out as it goes.
+    std::vector<Component*>& list = m_passComponents[int(pass)];
+    const std::size_t count = list.size();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
-        Component* c = m_components[i];
+        Component* c = list[i];
         // Only the component's own flags: destroying an object marks its components too.
-        if (!c->m_isLive || c->m_isDestroyed)
-            continue;
-        switch (pass)
+        if (c->m_isLive && !c->m_isDestroyed)
         {
-        case Pass::Start:
-            if (!c->m_hasStarted)
+            switch (pass)
             {
-                c->m_hasStarted = true;
-                c->Start();
+            case Pass::Start:
+                if (!c->m_hasStarted)
+                {
+                    c->m_hasStarted = true;
+                    c->Start();
+                }
+                break;
+            case Pass::FixedUpdate:
+                if (c->m_hasStarted)
+                    c->FixedUpdate();
+                break;
+            case Pass::Update:
+                if (c->m_hasStarted)
+                    c->Update();
+                break;
+            case Pass::LateUpdate:
+                if (c->m_hasStarted)
+                    c->LateUpdate();
+                break;
             }
-            break;
-        case Pass::FixedUpdate:
-            if (c->m_hasStarted)
-                c->FixedUpdate();
-            break;
-        case Pass::Update:
-            if (c->m_hasStarted)
-                c->Update();
-            break;
-        case Pass::LateUpdate:
-            if (c->m_hasStarted)
-                c->LateUpdate();
-            break;
         }
+        if (NeedsPass(*c, pass))
+            list[kept++] = c;
     }
+    list.erase(list.begin() + std::ptrdiff_t(kept), list.begin() + std::ptrdiff_t(count));
 }
 
 void Scene::DispatchApplicationPause(bool paused)
@@ -328,6 +349,14 @@ void Scene::MoveTreeTo(GameObject& root, Scene& target)
             if (ci != m_components.end())
                 m_components.erase(ci);
             target.m_components.push_back(c.get());
+            for (int pass = 0; pass < kPassCount; ++pass)
+            {
+                auto pi = std::find(m_passComponents[pass].begin(), m_passComponents[pass].end(), c.get());
+                if (pi == m_passComponents[pass].end())
+                    continue;
+                m_passComponents[pass].erase(pi);
+                target.m_passComponents[pass].push_back(c.get());
+            }
             auto di = std::find(m_deferredAwake.begin(), m_deferredAwake.end(), c.get());
             if (di != m_deferredAwake.end())
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ public:
     virtual ~SceneExtension() = default;
 };
 
-/// One loaded scene: its objects (roots in order), the flat list of their components that the
-/// frame passes walk, and the objects waiting to be destroyed at the end of the frame.
+/// One loaded scene: its objects (roots in order), the flat list of their components, and for
+/// each frame pass the components it still has to call (in the order they were added), and
+/// the objects waiting to be destroyed at the end of the frame.
 class Scene
 {
 public:
@@ -112,7 +114,12 @@ private:
     friend class Component;
 
     enum class Pass { Start, FixedUpdate, Update, LateUpdate };
+    static constexpr int kPassCount = 4;
+    static constexpr std::uint8_t PassBit(Pass pass) { return std::uint8_t(1u << int(pass)); }
     void RunPass(Pass pass);
+    /// Whether the pass still has to call the component: Start until it has started, the
+    /// others until its class turns out to leave the hook empty.
+    static bool NeedsPass(const Component& component, Pass pass);
     void DispatchApplicationPause(bool paused);
     /// Runs the destroy hooks and frees what was destroyed this frame.
     void ProcessDestroys();
@@ -131,6 +138,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_components;
+    /// Per pass, the components of m_components (same order) for which NeedsPass held when
+    /// last looked at; destroyed ones leave with m_components.
+    std::vector<Component*> m_passComponents[kPassCount];
     std::vector<GameObject*> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<Component*> m_deferredAwake;
