@@ -39,6 +39,7 @@ void Component::SyncLifecycle()
     if (shouldBeLive && !m_isLive)
     {
         m_isLive = true;
+        m_owner->scene().ListLiveComponent(*this);
         OnEnable();
     }
     else if (!shouldBeLive && m_isLive)

@@ -114,6 +114,10 @@ private:
     bool m_isAwakeDeferred = false; // added while a build scope is open
     /// Per-frame hooks found empty (their base version ran once): bits of Scene::Pass.
     std::uint8_t m_emptyHooks = 0;
+    /// Frame passes whose list holds the component (bits of Scene::Pass).
+    std::uint8_t m_listedPasses = 0;
+    /// Place among the scene's components: the order the passes call them in.
+    std::uint64_t m_addOrder = 0;
     struct KeptConnection
     {
         EventConnection connection;

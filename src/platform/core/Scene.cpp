@@ -52,8 +52,10 @@ void Scene::RemoveRoot(GameObject& object)
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    component.m_addOrder = m_nextAddOrder++;
     for (auto& list : m_passComponents)
-        list.push_back(&component);
+        list.push_back({&component, component.m_addOrder});
+    component.m_listedPasses = std::uint8_t((1u << kPassCount) - 1);
     if (m_buildDepth > 0)
     {
         component.m_isAwakeDeferred = true;
@@ -191,7 +193,7 @@ void Scene::ProcessDestroys()
     {
         std::erase_if(m_components, [](const Component* c) { return c->m_isDestroyed; });
         for (auto& list : m_passComponents)
-            std::erase_if(list, [](const Component* c) { return c->m_isDestroyed; });
+            std::erase_if(list, [](const Listed& l) { return l.component == nullptr || l.component->m_isDestroyed; });
         std::erase_if(m_deferredAwake, [](const Component* c) { return c->m_isDestroyed; });
         m_hasDestroyedComponents = false;
     }
@@ -228,15 +230,19 @@ bool Scene::NeedsPass(const Component& component, Pass pass)
 void Scene::RunPass(Pass pass)
 {
     // Components added during the pass are appended behind `count` and wait for the next
-    // pass, as they always did; the ones the pass is done with are squeezed out as it goes.
-    std::vector<Component*>& list = m_passComponents[int(pass)];
-    const std::size_t count = list.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    // pass, as they always did; the ones the pass is done with, and the ones not live, are
+    // squeezed out as it goes.
+    std::vector<Listed>& list = m_passComponents[int(pass)];
+    const std::uint8_t bit = PassBit(pass);
+    m_running = {int(pass), 0, 0, list.size(), m_nextAddOrder};
+    for (; m_running.index < m_running.count; ++m_running.index)
     {
-        Component* c = list[i];
+        Component* c = list[m_running.index].component;
+        if (c == nullptr)
+            continue;
         // Only the component's own flags: destroying an object marks its components too.
-        if (c->m_isLive && !c->m_isDestroyed)
+        const bool live = c->m_isLive && !c->m_isDestroyed;
+        if (live)
         {
             switch (pass)
             {
@@ -261,10 +267,54 @@ void Scene::RunPass(Pass pass)
                 break;
             }
         }
-        if (NeedsPass(*c, pass))
-            list[kept++] = c;
+        // Moved to the other scene during its hook: that scene's list holds it now.
+        if (c->m_owner->m_scene != this)
+            continue;
+        if (c->m_isLive && !c->m_isDestroyed && NeedsPass(*c, pass))
+            list[m_running.kept++] = {c, c->m_addOrder};
+        else
+            c->m_listedPasses &= std::uint8_t(~bit);
     }
-    list.erase(list.begin() + std::ptrdiff_t(kept), list.begin() + std::ptrdiff_t(count));
+    list.erase(list.begin() + std::ptrdiff_t(m_running.kept), list.begin() + std::ptrdiff_t(m_running.count));
+    m_running = {};
+}
+
+void Scene::ListLiveComponent(Component& component)
+{
+    for (int pass = 0; pass < kPassCount; ++pass)
+    {
+        const std::uint8_t bit = PassBit(Pass(pass));
+        if ((component.m_listedPasses & bit) != 0 || !NeedsPass(component, Pass(pass)))
+            continue;
+        component.m_listedPasses |= bit;
+        std::vector<Listed>& list = m_passComponents[pass];
+        const auto byOrder = [](const Listed& l, std::uint64_t order) { return l.addOrder < order; };
+        const std::uint64_t order = component.m_addOrder;
+        const Listed entry{&component, order};
+        if (m_running.pass != pass)
+        {
+            list.insert(std::lower_bound(list.begin(), list.end(), order, byOrder), entry);
+            continue;
+        }
+        // The list is being walked: a component placed after the one being called is still
+        // reached in this pass when it was there when the pass began; one placed before it
+        // waits for the next pass, as the flat walk did.
+        if (order > list[m_running.index].addOrder)
+        {
+            auto from = list.begin() + std::ptrdiff_t(m_running.index + 1);
+            list.insert(std::lower_bound(from, list.end(), order, byOrder), entry);
+            if (order < m_running.orderLimit)
+                ++m_running.count;
+        }
+        else
+        {
+            auto end = list.begin() + std::ptrdiff_t(m_running.kept);
+            list.insert(std::lower_bound(list.begin(), end, order, byOrder), entry);
+            ++m_running.kept;
+            ++m_running.index;
+            ++m_running.count;
+        }
+    }
 }
 
 void Scene::DispatchApplicationPause(bool paused)
@@ -349,13 +399,16 @@ void Scene::MoveTreeTo(GameObject& root, Scene& target)
             if (ci != m_components.end())
                 m_components.erase(ci);
             target.m_components.push_back(c.get());
+            // Left as null here: this scene may be walking the list right now.
+            c->m_addOrder = target.m_nextAddOrder++;
             for (int pass = 0; pass < kPassCount; ++pass)
             {
-                auto pi = std::find(m_passComponents[pass].begin(), m_passComponents[pass].end(), c.get());
-                if (pi == m_passComponents[pass].end())
+                auto& list = m_passComponents[pass];
+                auto pi = std::find_if(list.begin(), list.end(), [&c](const Listed& l) { return l.component == c.get(); });
+                if (pi == list.end())
                     continue;
-                m_passComponents[pass].erase(pi);
-                target.m_passComponents[pass].push_back(c.get());
+                pi->component = nullptr;
+                target.m_passComponents[pass].push_back({c.get(), c->m_addOrder});
             }
             auto di = std::find(m_deferredAwake.begin(), m_deferredAwake.end(), c.get());
             if (di != m_deferredAwake.end())

@@ -120,6 +120,9 @@ private:
     /// Whether the pass still has to call the component: Start until it has started, the
     /// others until its class turns out to leave the hook empty.
     static bool NeedsPass(const Component& component, Pass pass);
+    /// Puts a component that has just become live back into the lists of the passes it needs,
+    /// in its place; into a running pass's list too, so it is reached if it comes later.
+    void ListLiveComponent(Component& component);
     void DispatchApplicationPause(bool paused);
     /// Runs the destroy hooks and frees what was destroyed this frame.
     void ProcessDestroys();
@@ -138,9 +141,28 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_components;
-    /// Per pass, the components of m_components (same order) for which NeedsPass held when
-    /// last looked at; destroyed ones leave with m_components.
-    std::vector<Component*> m_passComponents[kPassCount];
+    /// Per pass, the components of m_components (same order) that were live or new and for
+    /// which NeedsPass held when last looked at; the others are dropped as the pass reaches
+    /// them and come back through ListLiveComponent. Null where a component left the scene.
+    struct Listed
+    {
+        Component* component;  // null once moved to the other scene
+        std::uint64_t addOrder;
+    };
+    std::vector<Listed> m_passComponents[kPassCount];
+    std::uint64_t m_nextAddOrder = 0;
+    /// The pass walking its list right now: the list is squeezed as it goes, so [0, kept) are
+    /// the ones kept, `index` the one being called, (index, count) the ones still to call and
+    /// [count, end) the ones added during the pass (add order >= orderLimit).
+    struct RunningPass
+    {
+        int pass = -1;
+        std::size_t kept = 0;
+        std::size_t index = 0;
+        std::size_t count = 0;
+        std::uint64_t orderLimit = 0;
+    };
+    RunningPass m_running;
     std::vector<GameObject*> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<Component*> m_deferredAwake;

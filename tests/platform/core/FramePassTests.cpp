@@ -159,6 +159,22 @@ TEST_F(FramePasses, ChangesOnTheWayKeepEveryoneInTheirPlace)
          },
          {"a.Update", "b.Update", "c.Update", "d.Update"},
          {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"left out for a whole frame, enabled between frames: back in its old place",
+         [this](UpdateOnly&, Meddler&, UpdateOnly& c, UpdateOnly&) {
+             c.SetEnabled(false);
+             Frame();
+             c.SetEnabled(true);
+         },
+         {"a.Update", "b.Update", "c.Update", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"left out for a whole frame, enabled during the pass by an earlier one: runs in that pass",
+         [this](UpdateOnly&, Meddler& b, UpdateOnly&, UpdateOnly& d) {
+             d.gameObject().SetActive(false);
+             Frame();
+             b.action = [&d] { d.gameObject().SetActive(true); };
+         },
+         {"a.Update", "b.Update", "c.Update", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
         {"disabled during the pass by an earlier one: skipped at once",
          [](UpdateOnly&, Meddler& b, UpdateOnly& c, UpdateOnly&) { b.action = [&c] { c.SetEnabled(false); }; },
          {"a.Update", "b.Update", "d.Update"},
