@@ -7,6 +7,10 @@ namespace kb {
 
 Transform& Component::transform() const { return m_owner->transform(); }
 
+void Component::FixedUpdate() { m_emptyHooks |= Scene::PassBit(Scene::Pass::FixedUpdate); }
+void Component::Update() { m_emptyHooks |= Scene::PassBit(Scene::Pass::Update); }
+void Component::LateUpdate() { m_emptyHooks |= Scene::PassBit(Scene::Pass::LateUpdate); }
+
 void Component::SetEnabled(bool enabled)
 {
     if (m_enabled == enabled)
@@ -35,6 +39,7 @@ void Component::SyncLifecycle()
     if (shouldBeLive && !m_isLive)
     {
         m_isLive = true;
+        m_owner->scene().ListLiveComponent(*this);
         OnEnable();
     }
     else if (!shouldBeLive && m_isLive)

@@ -63,9 +63,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that the class leaves the hook empty, so the scene stops
+    // calling it (Component.cpp).
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     /// true when the application goes to the background (window minimised or unfocused).
@@ -110,6 +112,12 @@ private:
     bool m_hasStarted = false;
     bool m_isDestroyed = false;
     bool m_isAwakeDeferred = false; // added while a build scope is open
+    /// Per-frame hooks found empty (their base version ran once): bits of Scene::Pass.
+    std::uint8_t m_emptyHooks = 0;
+    /// Frame passes whose list holds the component (bits of Scene::Pass).
+    std::uint8_t m_listedPasses = 0;
+    /// Place among the scene's components: the order the passes call them in.
+    std::uint64_t m_addOrder = 0;
     struct KeptConnection
     {
         EventConnection connection;

@@ -10,6 +10,8 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : m_engine(&engine), m_name(std::move(name)), m_buildIndex(buildIndex)
 {
     m_components.reserve(256);
+    for (auto& list : m_passComponents)
+        list.reserve(256);
 }
 
 Scene::~Scene() { DestroyAll(); }
@@ -50,6 +52,10 @@ void Scene::RemoveRoot(GameObject& object)
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    component.m_addOrder = m_nextAddOrder++;
+    for (auto& list : m_passComponents)
+        list.push_back({&component, component.m_addOrder});
+    component.m_listedPasses = std::uint8_t((1u << kPassCount) - 1);
     if (m_buildDepth > 0)
     {
         component.m_isAwakeDeferred = true;
@@ -186,6 +192,8 @@ void Scene::ProcessDestroys()
     if (m_hasDestroyedComponents)
     {
         std::erase_if(m_components, [](const Component* c) { return c->m_isDestroyed; });
+        for (auto& list : m_passComponents)
+            std::erase_if(list, [](const Listed& l) { return l.component == nullptr || l.component->m_isDestroyed; });
         std::erase_if(m_deferredAwake, [](const Component* c) { return c->m_isDestroyed; });
         m_hasDestroyedComponents = false;
     }
@@ -212,36 +220,99 @@ void Scene::DestroyAll()
     m_extensions.clear();
 }
 
+bool Scene::NeedsPass(const Component& component, Pass pass)
+{
+    if (pass == Pass::Start)
+        return !component.m_hasStarted;
+    return (component.m_emptyHooks & PassBit(pass)) == 0;
+}
+
 void Scene::RunPass(Pass pass)
 {
-    const std::size_t count = m_components.size();
-    for (std::size_t i = 0; i < count; ++i)
+    // Components added during the pass are appended behind `count` and wait for the next
+    // pass, as they always did; the ones the pass is done with, and the ones not live, are
+    // squeezed out as it goes.
+    std::vector<Listed>& list = m_passComponents[int(pass)];
+    const std::uint8_t bit = PassBit(pass);
+    m_running = {int(pass), 0, 0, list.size(), m_nextAddOrder};
+    for (; m_running.index < m_running.count; ++m_running.index)
     {
-        Component* c = m_components[i];
-        // Only the component's own flags: destroying an object marks its components too.
-        if (!c->m_isLive || c->m_isDestroyed)
+        Component* c = list[m_running.index].component;
+        if (c == nullptr)
             continue;
-        switch (pass)
+        // Only the component's own flags: destroying an object marks its components too.
+        const bool live = c->m_isLive && !c->m_isDestroyed;
+        if (live)
         {
-        case Pass::Start:
-            if (!c->m_hasStarted)
+            switch (pass)
             {
-                c->m_hasStarted = true;
-                c->Start();
+            case Pass::Start:
+                if (!c->m_hasStarted)
+                {
+                    c->m_hasStarted = true;
+                    c->Start();
+                }
+                break;
+            case Pass::FixedUpdate:
+                if (c->m_hasStarted)
+                    c->FixedUpdate();
+                break;
+            case Pass::Update:
+                if (c->m_hasStarted)
+                    c->Update();
+                break;
+            case Pass::LateUpdate:
+                if (c->m_hasStarted)
+                    c->LateUpdate();
+                break;
             }
-            break;
-        case Pass::FixedUpdate:
-            if (c->m_hasStarted)
-                c->FixedUpdate();
-            break;
-        case Pass::Update:
-            if (c->m_hasStarted)
-                c->Update();
-            break;
-        case Pass::LateUpdate:
-            if (c->m_hasStarted)
-                c->LateUpdate();
-            break;
+        }
+        // Moved to the other scene during its hook: that scene's list holds it now.
+        if (c->m_owner->m_scene != this)
+            continue;
+        if (c->m_isLive && !c->m_isDestroyed && NeedsPass(*c, pass))
+            list[m_running.kept++] = {c, c->m_addOrder};
+        else
+            c->m_listedPasses &= std::uint8_t(~bit);
+    }
+    list.erase(list.begin() + std::ptrdiff_t(m_running.kept), list.begin() + std::ptrdiff_t(m_running.count));
+    m_running = {};
+}
+
+void Scene::ListLiveComponent(Component& component)
+{
+    for (int pass = 0; pass < kPassCount; ++pass)
+    {
+        const std::uint8_t bit = PassBit(Pass(pass));
+        if ((component.m_listedPasses & bit) != 0 || !NeedsPass(component, Pass(pass)))
+            continue;
+        component.m_listedPasses |= bit;
+        std::vector<Listed>& list = m_passComponents[pass];
+        const auto byOrder = [](const Listed& l, std::uint64_t order) { return l.addOrder < order; };
+        const std::uint64_t order = component.m_addOrder;
+        const Listed entry{&component, order};
+        if (m_running.pass != pass)
+        {
+            list.insert(std::lower_bound(list.begin(), list.end(), order, byOrder), entry);
+            continue;
+        }
+        // The list is being walked: a component placed after the one being called is still
+        // reached in this pass when it was there when the pass began; one placed before it
+        // waits for the next pass, as the flat walk did.
+        if (order > list[m_running.index].addOrder)
+        {
+            auto from = list.begin() + std::ptrdiff_t(m_running.index + 1);
+            list.insert(std::lower_bound(from, list.end(), order, byOrder), entry);
+            if (order < m_running.orderLimit)
+                ++m_running.count;
+        }
+        else
+        {
+            auto end = list.begin() + std::ptrdiff_t(m_running.kept);
+            list.insert(std::lower_bound(list.begin(), end, order, byOrder), entry);
+            ++m_running.kept;
+            ++m_running.index;
+            ++m_running.count;
         }
     }
 }
@@ -328,6 +399,17 @@ void Scene::MoveTreeTo(GameObject& root, Scene& target)
             if (ci != m_components.end())
                 m_components.erase(ci);
             target.m_components.push_back(c.get());
+            // Left as null here: this scene may be walking the list right now.
+            c->m_addOrder = target.m_nextAddOrder++;
+            for (int pass = 0; pass < kPassCount; ++pass)
+            {
+                auto& list = m_passComponents[pass];
+                auto pi = std::find_if(list.begin(), list.end(), [&c](const Listed& l) { return l.component == c.get(); });
+                if (pi == list.end())
+                    continue;
+                pi->component = nullptr;
+                target.m_passComponents[pass].push_back({c.get(), c->m_addOrder});
+            }
             auto di = std::find(m_deferredAwake.begin(), m_deferredAwake.end(), c.get());
             if (di != m_deferredAwake.end())
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ public:
     virtual ~SceneExtension() = default;
 };
 
-/// One loaded scene: its objects (roots in order), the flat list of their components that the
-/// frame passes walk, and the objects waiting to be destroyed at the end of the frame.
+/// One loaded scene: its objects (roots in order), the flat list of their components, and for
+/// each frame pass the components it still has to call (in the order they were added), and
+/// the objects waiting to be destroyed at the end of the frame.
 class Scene
 {
 public:
@@ -112,7 +114,15 @@ private:
     friend class Component;
 
     enum class Pass { Start, FixedUpdate, Update, LateUpdate };
+    static constexpr int kPassCount = 4;
+    static constexpr std::uint8_t PassBit(Pass pass) { return std::uint8_t(1u << int(pass)); }
     void RunPass(Pass pass);
+    /// Whether the pass still has to call the component: Start until it has started, the
+    /// others until its class turns out to leave the hook empty.
+    static bool NeedsPass(const Component& component, Pass pass);
+    /// Puts a component that has just become live back into the lists of the passes it needs,
+    /// in its place; into a running pass's list too, so it is reached if it comes later.
+    void ListLiveComponent(Component& component);
     void DispatchApplicationPause(bool paused);
     /// Runs the destroy hooks and frees what was destroyed this frame.
     void ProcessDestroys();
@@ -131,6 +141,28 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_components;
+    /// Per pass, the components of m_components (same order) that were live or new and for
+    /// which NeedsPass held when last looked at; the others are dropped as the pass reaches
+    /// them and come back through ListLiveComponent. Null where a component left the scene.
+    struct Listed
+    {
+        Component* component;  // null once moved to the other scene
+        std::uint64_t addOrder;
+    };
+    std::vector<Listed> m_passComponents[kPassCount];
+    std::uint64_t m_nextAddOrder = 0;
+    /// The pass walking its list right now: the list is squeezed as it goes, so [0, kept) are
+    /// the ones kept, `index` the one being called, (index, count) the ones still to call and
+    /// [count, end) the ones added during the pass (add order >= orderLimit).
+    struct RunningPass
+    {
+        int pass = -1;
+        std::size_t kept = 0;
+        std::size_t index = 0;
+        std::size_t count = 0;
+        std::uint64_t orderLimit = 0;
+    };
+    RunningPass m_running;
     std::vector<GameObject*> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<Component*> m_deferredAwake;

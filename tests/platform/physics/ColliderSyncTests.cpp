@@ -1,5 +1,7 @@
 // Colliders brought in line with their objects before a step: static ones that stood still for
 // a while must still follow every later change, and a body's compound keeps the right children.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
@@ -79,6 +81,54 @@ TEST_F(ColliderSync, StaticCollidersThatStoodStillFollowEveryLaterChange)
         scene().Destroy(holder);
         scene().Destroy(wall);
         scene().Destroy(body);
+        Steps(1);
+    }
+}
+
+TEST_F(ColliderSync, CollidersLeavingInAnyOrderLeaveTheOthersInPlace)
+{
+    struct Order
+    {
+        const char* name;
+        int leaving[3];  // posts destroyed, in this order
+    };
+    const Order orders[] = {
+        {"first, last, middle", {0, 5, 2}},
+        {"last three backwards", {5, 4, 3}},
+        {"every other one", {1, 3, 5}},
+    };
+    for (const Order& order : orders)
+    {
+        SCOPED_TRACE(order.name);
+        GameObject* posts[6] = {};
+        for (int k = 0; k < 6; ++k)
+            posts[k] = &StaticBox("Post" + std::to_string(k), {float(k) * 3.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+        Steps(1);
+        for (int k : order.leaving)
+        {
+            scene().Destroy(*posts[k]);
+            Steps(1);
+        }
+        GameObject& late = StaticBox("Late", {0.0f, 1.0f, 6.0f}, {1.0f, 2.0f, 1.0f});
+        Steps(1);
+        for (int k = 0; k < 6; ++k)
+        {
+            SCOPED_TRACE(k);
+            const bool isGone = k == order.leaving[0] || k == order.leaving[1] || k == order.leaving[2];
+            RaycastHit hit;
+            const bool isHit = Physics::Raycast({float(k) * 3.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 10.0f);
+            ASSERT_EQ(isHit, !isGone);
+            if (isHit)
+            {
+                EXPECT_EQ(hit.collider->gameObject().name, "Post" + std::to_string(k));
+            }
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 6.0f}, {0.0f, -1.0f, 0.0f}, hit, 10.0f));
+        EXPECT_EQ(hit.collider->gameObject().name, "Late");
+        for (GameObject* post : posts)
+            scene().Destroy(*post);
+        scene().Destroy(late);
         Steps(1);
     }
 }

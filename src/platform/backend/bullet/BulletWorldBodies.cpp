@@ -28,12 +28,11 @@ Body* World::CreateBody(const Vector3& position, const Quaternion& rotation)
 
 void World::DestroyBody(Body* body)
 {
-    auto& bodies = m_impl->bodies;
-    auto it = FindOwned(bodies, body);
-    if (it == bodies.end())
+    if (!IsOwned(m_impl->bodies, body))
         return;
     m_impl->RemoveBody(*body);
-    bodies.erase(it);
+    // Trigger overlaps are found body by body in this list's order.
+    DropOwnedKeepingOrder(m_impl->bodies, body);
 }
 
 void World::SetBodyShape(Body* body, const BodyChild* children, int count,

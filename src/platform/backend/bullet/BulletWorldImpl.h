@@ -34,20 +34,47 @@ inline bool IsFinite(const Vector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-/// Hands `item` to the list that owns it; the raw pointer is the caller's handle.
+/// Hands `item` to the list that owns it; the raw pointer is the caller's handle. The item
+/// remembers its place (`ownedIndex`), so it leaves the list in constant time.
 template <class T>
 T* KeepOwned(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item)
 {
     T* raw = item.get();
+    raw->ownedIndex = list.size();
     list.push_back(std::move(item));
     return raw;
 }
 
-/// Where a list that owns its items holds `item` (end() when it does not).
+/// True when `item` is held by `list`.
 template <class T>
-auto FindOwned(std::vector<std::unique_ptr<T>>& list, const T* item)
+bool IsOwned(const std::vector<std::unique_ptr<T>>& list, const T* item)
 {
-    return std::find_if(list.begin(), list.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+    return item != nullptr && item->ownedIndex < list.size() && list[item->ownedIndex].get() == item;
+}
+
+/// Destroys an item `list` holds; the last item takes its place (the order of the list means
+/// nothing), so unloading a scene of n objects costs n steps, not n².
+template <class T>
+void DropOwned(std::vector<std::unique_ptr<T>>& list, T* item)
+{
+    const std::size_t index = item->ownedIndex;
+    if (index + 1 != list.size())
+    {
+        list[index] = std::move(list.back());
+        list[index]->ownedIndex = index;
+    }
+    list.pop_back();
+}
+
+/// Destroys an item `list` holds, keeping the order of the others (for lists whose order is
+/// the order of reports).
+template <class T>
+void DropOwnedKeepingOrder(std::vector<std::unique_ptr<T>>& list, T* item)
+{
+    const std::size_t index = item->ownedIndex;
+    list.erase(list.begin() + std::ptrdiff_t(index));
+    for (std::size_t i = index; i < list.size(); ++i)
+        list[i]->ownedIndex = i;
 }
 
 enum class ObjectKind { Static, Trigger, Body };
@@ -61,6 +88,7 @@ struct ObjectRecord
 
 struct Shape
 {
+    std::size_t ownedIndex = 0;  // place in World::Impl::shapes
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     std::shared_ptr<const void> owner;
@@ -73,6 +101,7 @@ struct Shape
 
 struct Object
 {
+    std::size_t ownedIndex = 0;  // place in World::Impl::objects
     ObjectRecord record;
     Shape* shape = nullptr;
     btCollisionObject object;
@@ -107,6 +136,7 @@ inline bool LayersCollide(const Shape* a, const Shape* b)
 
 struct Body
 {
+    std::size_t ownedIndex = 0;  // place in World::Impl::bodies
     ObjectRecord record;
     std::unique_ptr<btCompoundShape> compound;
     TargetMotionState motionState;

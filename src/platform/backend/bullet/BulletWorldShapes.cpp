@@ -113,10 +113,8 @@ Shape* World::CreateShape(const ShapeDesc& desc, void* user)
 
 void World::DestroyShape(Shape* shape)
 {
-    auto& shapes = m_impl->shapes;
-    auto it = FindOwned(shapes, shape);
-    if (it != shapes.end())
-        shapes.erase(it);
+    if (IsOwned(m_impl->shapes, shape))
+        DropOwned(m_impl->shapes, shape);
 }
 
 void World::SetShapeFilter(Shape* shape, const ShapeFilter& filter)
@@ -160,14 +158,12 @@ Object* World::CreateObject(Shape* shape, const Vector3& position, const Quatern
 
 void World::DestroyObject(Object* object)
 {
-    auto& objects = m_impl->objects;
-    auto it = FindOwned(objects, object);
-    if (it == objects.end())
+    if (!IsOwned(m_impl->objects, object))
         return;
     m_impl->world.removeCollisionObject(&object->object);
     auto& triggers = m_impl->triggers;
     triggers.erase(std::remove(triggers.begin(), triggers.end(), object), triggers.end());
-    objects.erase(it);
+    DropOwned(m_impl->objects, object);
 }
 
 void World::SetObjectPose(Object* object, const Vector3& position, const Quaternion& rotation)
