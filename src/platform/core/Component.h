@@ -64,7 +64,9 @@ protected:
     virtual void OnEnable() {}
     virtual void Start() {}
     // The base versions only note that the class leaves the hook empty, so the scene stops
-    // calling it (Component.cpp).
+    // calling it (Component.cpp). An override must therefore never call an empty base version
+    // (`Component::Update()`, or that of a class between that does not override it): it would
+    // switch itself off. scripts/check-frame-hooks guards this.
     virtual void FixedUpdate();
     virtual void Update();
     virtual void LateUpdate();
