@@ -54,6 +54,9 @@ constexpr float QUARTER_SOUTH = -53.0f;
 constexpr float STREET_SOUTH = -6.0f;
 constexpr float STREET_NORTH = 2.0f;
 constexpr float VERGE = 6.0f;
+/// How far the ground runs past the quarter: to a little behind the house rows' backs. Beyond
+/// them no camera in the quarter sees the ground, so none is drawn there.
+constexpr float OUTSKIRTS = 20.0f;
 
 /// An unseen obstacle box under `parent`: the collider of scenery drawn as merged meshes.
 void Solid(Scene& scene, Transform& parent, const char* name, const Vector3& center, const Vector3& size)
@@ -73,23 +76,26 @@ struct QuarterTextures : SceneExtension
         for (std::uint32_t i = 0; i < 3; ++i)
         {
             bricks[i] = ProceduralTextures::Bricks(256, 13u + i);
+            farBricks[i] = ProceduralTextures::Bricks(128, 13u + i);
             renders[i] = BackStreetTextures::Render(128, 31u + i);
         }
     }
     TexturePtr bricks[3];
+    TexturePtr farBricks[3];  ///< the house fronts', seen from across the quarter: half the texels
     TexturePtr renders[3];
 };
 
 /// A brick or rendered face of `width` x `height` metres in one of three tones; bricks come at
-/// 40 cm x 10 cm a course and render blotches every 3 m.
-MaterialPtr FacadeLook(Scene& scene, bool brick, int variant, float width, float height)
+/// 40 cm x 10 cm a course and render blotches every 3 m. Far faces (the house fronts) take the
+/// smaller brick texture.
+MaterialPtr FacadeLook(Scene& scene, bool brick, int variant, float width, float height, bool far = false)
 {
     const QuarterTextures& textures = scene.extension<QuarterTextures>();
     const int v = variant % 3;
     if (brick)
     {
         const Color tones[] = {Color::FromBytes(190, 108, 82), Color::FromBytes(172, 98, 76), Color::FromBytes(200, 132, 98)};
-        return TexturedLook(tones[v], textures.bricks[v], Vector2(width / 1.6f, height / 0.8f));
+        return TexturedLook(tones[v], far ? textures.farBricks[v] : textures.bricks[v], Vector2(width / 1.6f, height / 0.8f));
     }
     const Color washes[] = {Color::FromBytes(226, 206, 170), Color::FromBytes(214, 188, 160), Color::FromBytes(200, 200, 186)};
     return TexturedLook(washes[v], textures.renders[v], Vector2(width / 3.0f, height / 3.0f));
@@ -141,7 +147,7 @@ void HouseRow(Scene& scene, const Vector3& position, float yaw, float length, in
             for (int storeys = 2; storeys <= 3; ++storeys)
                 if (const BoxBatch& batch = fronts[brick][tone][storeys - 2]; !batch.empty())
                     batch.Build(scene, t, "Houses",
-                                FacadeLook(scene, brick == 1, tone, width, float(storeys) * 3.2f + 0.8f), true);
+                                FacadeLook(scene, brick == 1, tone, width, float(storeys) * 3.2f + 0.8f, true), true);
     const float tallest = 3.0f * 3.2f + 0.8f;
     Solid(scene, t, "RowMass", Vector3(0.0f, tallest * 0.5f, 0.0f), Vector3(length, tallest, depth));
     glass.Build(scene, t, "Windows", Paint(Color::FromBytes(46, 56, 66), 0.85f), false);
@@ -317,10 +323,11 @@ void BuildQuarter(Scene& scene)
     TiledGround(scene, "Pavement", -x1, -x0, QUARTER_SOUTH, QUARTER_NORTH, 0.0f, s.paving, paving);
     TiledGround(scene, "DustyStrip", x0, x1, QUARTER_SOUTH, QUARTER_NORTH, 0.0f, s.dust, dust);
     // The outskirts sit 2 cm lower, so they never fight the quarter's own surfaces for a pixel.
-    TiledGround(scene, "Outskirts", -140.0f, 140.0f, -140.0f, QUARTER_SOUTH, -0.02f, s.paving, far);
-    TiledGround(scene, "Outskirts", -140.0f, 140.0f, QUARTER_NORTH, 140.0f, -0.02f, s.paving, far);
-    TiledGround(scene, "Outskirts", -140.0f, -x1, QUARTER_SOUTH, QUARTER_NORTH, -0.02f, s.paving, far);
-    TiledGround(scene, "Outskirts", x1, 140.0f, QUARTER_SOUTH, QUARTER_NORTH, -0.02f, s.paving, far);
+    const float ox = x1 + OUTSKIRTS;
+    TiledGround(scene, "Outskirts", -ox, ox, QUARTER_SOUTH - OUTSKIRTS, QUARTER_SOUTH, -0.02f, s.paving, far);
+    TiledGround(scene, "Outskirts", -ox, ox, QUARTER_NORTH, QUARTER_NORTH + OUTSKIRTS, -0.02f, s.paving, far);
+    TiledGround(scene, "Outskirts", -ox, -x1, QUARTER_SOUTH, QUARTER_NORTH, -0.02f, s.paving, far);
+    TiledGround(scene, "Outskirts", x1, ox, QUARTER_SOUTH, QUARTER_NORTH, -0.02f, s.paving, far);
 
     // Patches of newer asphalt over the cobbles where the street was dug up, looks only.
     const MaterialPtr patch = GroundLook(Color::FromBytes(72, 72, 76), "Patch");

@@ -2,7 +2,8 @@
 // map (Industrial unless --map names another; tests/e2e/routes/<folder>_levelNN.txt, the folder
 // being the map's catalogue folder): boots each level headless from a fresh save, drives the
 // car a new player gets along the level's plan (plans/<folder>_levelNN.plan, written by
-// plans/make_plans.py for Industrial and plans/make_nightcity.py for NightCity) through the
+// plans/make_plans.py for Industrial, plans/make_nightcity.py for NightCity and
+// plans/make_backstreet.py for BackStreet) through the
 // on-screen controls, and writes every press as a script line. Without levels it records all
 // of the map's. Record again when the car's handling or a layout changes:
 //
@@ -30,6 +31,7 @@
 #include "RoutePlan.h"
 #include "RouteRecorder.h"
 #include "data/ParkingMaps.h"
+#include "menus/GameMode.h"
 #include "parking/GameManagers.h"
 #include "platform/core/Log.h"
 #include "support/FreshIndustrialGame.h"
@@ -118,12 +120,23 @@ int main(int argc, char** argv)
     std::string mapName = ParkingMaps::Of(Enums::GameModes::Industrial).sceneName;
     CLI::App cli{"Records the routes of tests/e2e/routes of one parking map from their plans", "routerecorder"};
     cli.add_option("levels", levels, "Levels to record; all of the map's when none is given");
-    cli.add_option("--map", mapName, "The parking map by its scene name (Industrial, NightCity)");
+    std::string mapNames;
+    for (const ParkingMap& map : ParkingMaps::ALL)
+        mapNames += std::string(mapNames.empty() ? "" : ", ") + map.sceneName;
+    cli.add_option("--map", mapName,
+                   "The parking map by its scene name (" + mapNames + "); " + GameMode::FREE_SCENE +
+                       " has no levels: its routes, tests/e2e/routes/free_*.txt, are written by hand");
     cli.add_option("--plan", extraPlans, "More plans to record by name (<folder>_levelNN_<what>)");
     cli.add_option("--source", sourceDir, "The repository: plans are read from and routes written into it")
         ->check(CLI::ExistingDirectory);
     CLI11_PARSE(cli, argc, argv);
     const ParkingMap* found = ParkingMaps::ForScene(mapName);
+    if (found == nullptr && mapName == GameMode::FREE_SCENE)
+    {
+        std::printf("routerecorder: --map %s: free drive has no levels to record; its routes are written by hand\n",
+                    mapName.c_str());
+        return 2;
+    }
     if (found == nullptr)
     {
         std::printf("routerecorder: --map %s: not a parking map's scene name\n", mapName.c_str());

@@ -9,7 +9,10 @@ them:
   "F"       a bay straight ahead at the alley's end, driven into forwards (last place only);
   "PL"/"PR" a parallel gap on the left or right between parked cars, against a wall (last);
   "T"       a dead-end court: the car turns in it and backs into the bay at its far end, to
-            face out (last).
+            face out (last);
+  "K"       a dead end too narrow for any car to turn round in one sweep: the car turns in
+            three moves (forwards, back, forwards) and drives into the bay in the corner
+            beside the alley's mouth (last).
 
 Leaving a side bay brings the car back to the alley 2 m towards the bay it left, as on
 NightCity (the geometry of those places is the same). Writes assets/levels/backstreet/
@@ -35,6 +38,14 @@ WALL = 0.3
 COURT_IN = 8.5       # a dead-end court's bay ahead of where the car starts to turn
 COURT_LEFT = 9.0     # the court's walls left and right of the alley's centre line
 COURT_RIGHT = 2.6
+K_RADIUS = 3.8       # the three-point turn's arcs (rear axle)
+K_SHIFT = 0.8        # how far right of the alley's centre line the car enters the dead end
+K_FORWARD = 90.0     # degrees the plan turns on the first move: until the car faces -x
+K_REVERSE = 30.0     # degrees the car turns while backing
+K_LEFT = 6.5         # the dead end's walls left and right of the alley's centre line: 8.4 m
+K_RIGHT = 2.2        # between their faces, less than any car needs to turn round in one sweep
+K_LOOK = 1.0         # the recorder's look-ahead on the turn's legs: it follows the tight arcs closely
+K_DEPTH = 7.3        # the far wall beyond the alley's mouth
 HEIGHT = 2.6         # the walls that make the alleys: garden and yard walls
 
 
@@ -72,7 +83,7 @@ def level(lane, places, gate=None, alley=2.4, neighbours=1):
     first_kind = places[0][0]
     # The start alley: walls either side from behind the start to where the first place opens.
     ends = {"L": SWING - 8.5, "R": SWING - 8.5, "AL": SWING - 8.5, "AR": SWING - 8.5, "F": -9.0,
-            "PL": -12.0, "PR": -12.0, "T": -COURT_IN - 2.0}
+            "PL": -12.0, "PR": -12.0, "T": -COURT_IN - 2.0, "K": 3.2}
     alley_end = max(first_z + ends[first_kind], START_Z + 10.0)
     for side in (-1, 1):
         objects.append(wall((lane + side * alley, START_Z - 12.0), (lane + side * alley, alley_end)))
@@ -123,6 +134,43 @@ def level(lane, places, gate=None, alley=2.4, neighbours=1):
             plan.leg("D", 0.6, 1.5)
             plan.add(line((bay[0], s_curve[-1][1]), (bay[0], bz - REAR)))
             plan.park()
+            continue
+        if kind == "K":
+            # bz: the bay's centre, its nose to the wall 3.2 m short of the alley's mouth.
+            mouth = bz + 3.2
+            left, right = lane - K_LEFT, lane + K_RIGHT
+            bay_x = lane - 3.95
+            far = mouth + K_DEPTH
+            objects.append(obj("bay", (bay_x, bz), 180))
+            objects.append(wall((left, bz - 3.2), (left, far)))
+            objects.append(wall((right, mouth), (right, far)))
+            objects.append(wall((left, far), (right, far)))
+            objects.append(wall((left, bz - 3.2), (lane - alley, bz - 3.2)))
+            arrows.append(obj("arrow", (bay_x, bz + 1.0), 180))
+            r = K_RADIUS
+            x0, z0 = lane + K_SHIFT, mouth + 1.2
+            plan.add(line(pos, (x0, z0 - 8.0)))
+            plan.add(line((x0, z0 - 8.0), (x0, z0)))
+            # Forwards on full left lock across the dead end ...
+            c1 = (x0 - r, z0)
+            plan.add(arc(c1, r, 90, 90 - K_FORWARD))
+            h = -K_FORWARD
+            p1 = (c1[0] + r * math.sin(math.radians(h + 90)), c1[1] + r * math.cos(math.radians(h + 90)))
+            # ... back on right lock a little way ...
+            plan.leg("R", 0.8, K_LOOK)
+            c2 = (p1[0] + r * math.sin(math.radians(h + 90)), p1[1] + r * math.cos(math.radians(h + 90)))
+            plan.add(arc(c2, r, h - 90, h - 90 - K_REVERSE))
+            h -= K_REVERSE
+            p2 = (c2[0] + r * math.sin(math.radians(h - 90)), c2[1] + r * math.cos(math.radians(h - 90)))
+            # ... and forwards on left lock round to face out, into the bay.
+            plan.leg("D", 0.8, K_LOOK)
+            c3 = (p2[0] + r * math.sin(math.radians(h - 90)), p2[1] + r * math.cos(math.radians(h - 90)))
+            turn = arc(c3, r, h + 90, -90)
+            plan.add(turn)
+            plan.add(line(turn[-1], (bay_x, bz + REAR)))
+            plan.park()
+            print(f"three-point turn: reverse from {p1[0]:.2f},{p1[1]:.2f} to {p2[0]:.2f},{p2[1]:.2f}; "
+                  f"faces out at {turn[-1][0]:.2f},{turn[-1][1]:.2f}; bay at {bay_x:.2f},{bz:.2f}")
             continue
         if kind == "T":
             # The court: the car comes in along the alley, swings left into the court's mouth
@@ -191,7 +239,7 @@ LEVELS = {
     2: (4, [("R", -14)], {"alley": 2.2}),
     3: (-2, [("AL", -16)], {}),
     4: (2, [("PR", -12)], {}),
-    5: (0, [("T", -8)], {"alley": 2.2}),
+    5: (0, [("K", -4)], {"alley": 2.2}),
     6: (4, [("AR", -16)], {"gate": 3.6}),
     7: (-6, [("L", -18), ("F", 14)], {}),
     8: (6, [("R", -18), ("PL", 10)], {"alley": 2.1}),
