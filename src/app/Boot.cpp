@@ -39,8 +39,9 @@ constexpr const char* GAMEPAD_MAPPINGS_FILE = "gamecontrollerdb.txt";
 
 Status BootEngine(Engine& engine, const AppOptions& options)
 {
-    // The icon atlas is the largest file read at start: it decodes while the window opens.
-    SpriteAtlas::PreloadShared();
+    // The icon atlas is the largest file read at start: it decodes while the window opens;
+    // headless, nothing draws it, so only its size is read.
+    SpriteAtlas::PreloadShared(options.headless ? SpriteAtlas::Pixels::SizeOnly : SpriteAtlas::Pixels::Decoded);
     LaunchOptions& launch = LaunchOptions::Current();
     launch.headless = options.headless;
     launch.sceneName = options.sceneName;

@@ -9,13 +9,14 @@
 #include <set>
 
 #include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
 
 #include "platform/core/Log.h"
 #include "platform/storage/AssetDirectory.h"
 
 namespace kb {
 
-Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
+Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder, Pixels pixels)
 {
     const std::string jsonPath = folder + "/icons.json";
     std::ifstream in(jsonPath);
@@ -36,16 +37,29 @@ Result<SpriteAtlas> SpriteAtlas::Load(const std::string& folder)
     if (!(scale > 0.0f) || !std::isfinite(scale))
         return Result<SpriteAtlas>::Fail(jsonPath + ": field 'scale' must be above 0");
 
-    auto texture = Texture::LoadPng(folder + "/icons.png", Texture::Filter::Mipmapped);
-    if (!texture)
-        return Result<SpriteAtlas>::Fail(texture.error());
-
+    const std::string picturePath = folder + "/icons.png";
     SpriteAtlas atlas;
-    atlas.m_texture = std::move(texture).value();
-    // The atlas is the biggest picture the game has; the renderer's copy is all it needs.
-    atlas.m_texture->KeepPixelsOnlyUntilUploaded();
-    const float w = float(atlas.m_texture->width());
-    const float h = float(atlas.m_texture->height());
+    float w = 0.0f, h = 0.0f;
+    if (pixels == Pixels::SizeOnly)
+    {
+        int pw = 0, ph = 0, channels = 0;
+        if (stbi_info(picturePath.c_str(), &pw, &ph, &channels) == 0 || pw <= 0 || ph <= 0)
+            return Result<SpriteAtlas>::Fail(picturePath + ": cannot read the picture's size");
+        atlas.m_texture = Texture::Solid(255, 255, 255);
+        w = float(pw);
+        h = float(ph);
+    }
+    else
+    {
+        auto texture = Texture::LoadPng(picturePath, Texture::Filter::Mipmapped);
+        if (!texture)
+            return Result<SpriteAtlas>::Fail(texture.error());
+        atlas.m_texture = std::move(texture).value();
+        // The atlas is the biggest picture the game has; the renderer's copy is all it needs.
+        atlas.m_texture->KeepPixelsOnlyUntilUploaded();
+        w = float(atlas.m_texture->width());
+        h = float(atlas.m_texture->height());
+    }
     for (const auto& [name, entry] : index["sprites"].items())
     {
         auto field = [&](const char* key, int& out) {
@@ -82,19 +96,22 @@ std::string SharedAtlasFolder()
                                             : KB_UI_ATLAS_DIR;
 }
 
-Result<SpriteAtlas> LoadSharedAtlas(const std::string& folder) { return SpriteAtlas::Load(folder); }
+Result<SpriteAtlas> LoadSharedAtlas(const std::string& folder, SpriteAtlas::Pixels pixels)
+{
+    return SpriteAtlas::Load(folder, pixels);
+}
 
 std::once_flag g_sharedStarted;
 std::future<Result<SpriteAtlas>> g_sharedLoading;
 
 }  // namespace
 
-void SpriteAtlas::PreloadShared()
+void SpriteAtlas::PreloadShared(Pixels pixels)
 {
     // The folder is chosen here and the warning given in Shared(), on the caller's thread:
     // the worker neither reads the environment nor writes to the log.
     std::call_once(g_sharedStarted,
-                   [] { g_sharedLoading = std::async(std::launch::async, LoadSharedAtlas, SharedAtlasFolder()); });
+                   [pixels] { g_sharedLoading = std::async(std::launch::async, LoadSharedAtlas, SharedAtlasFolder(), pixels); });
 }
 
 const SpriteAtlas& SpriteAtlas::Shared()

@@ -84,5 +84,41 @@ TEST_F(AtlasFolder, MissingOrDamagedFilesNameTheFileAndField)
     EXPECT_NE(noPicture.error().find("icons.png"), std::string::npos);
 }
 
+TEST_F(AtlasFolder, ASizeOnlyLoadPlacesEverySpriteAsTheDecodedOneDoes)
+{
+    // A 4x2 picture holding a 1x1 and a 3x2 icon, rasterised at twice their authored size.
+    static const unsigned char PNG_4X2[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x02\x08\x06"
+        "\x00\x00\x00\x7f\xa8\x7d\x63\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x19\x33\xa0"
+        "\x0b\x00\x00\x0f\x21\x0f\xf1\x04\x37\xc6\x9f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    Write("icons.png", std::string(reinterpret_cast<const char*>(PNG_4X2), sizeof(PNG_4X2) - 1));
+    Write("icons.json", R"({"scale": 2, "sprites": {"dot": {"x": 0, "y": 0, "w": 1, "h": 1},
+                                                      "bar": {"x": 1, "y": 0, "w": 3, "h": 2}}})");
+    auto decoded = SpriteAtlas::Load(folder.string(), SpriteAtlas::Pixels::Decoded);
+    auto sizeOnly = SpriteAtlas::Load(folder.string(), SpriteAtlas::Pixels::SizeOnly);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    ASSERT_TRUE(sizeOnly.ok()) << sizeOnly.error();
+    EXPECT_EQ(decoded.value().texture()->width(), 4);
+    EXPECT_LE(sizeOnly.value().texture()->pixels().size(), 4u) << "no copy of the picture is kept";
+    for (const char* name : {"dot", "bar"})
+    {
+        SCOPED_TRACE(name);
+        Sprite a = decoded.value().Get(name);
+        Sprite b = sizeOnly.value().Get(name);
+        ASSERT_TRUE(b.isValid());
+        EXPECT_FLOAT_EQ(a.uv.x, b.uv.x);
+        EXPECT_FLOAT_EQ(a.uv.y, b.uv.y);
+        EXPECT_FLOAT_EQ(a.uv.width, b.uv.width);
+        EXPECT_FLOAT_EQ(a.uv.height, b.uv.height);
+        EXPECT_FLOAT_EQ(a.size.x, b.size.x);
+        EXPECT_FLOAT_EQ(a.size.y, b.size.y);
+    }
+
+    Write("icons.png", "not a picture");
+    auto damaged = SpriteAtlas::Load(folder.string(), SpriteAtlas::Pixels::SizeOnly);
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_NE(damaged.error().find("icons.png"), std::string::npos) << damaged.error();
+}
+
 }  // namespace
 }  // namespace kb::test

@@ -170,6 +170,23 @@ struct GlDevice::Impl
     bool useSceneFbo = false;
     bool screenDrawn = false;
     bool hasFrame = false;
+    // A scaled picture without multisampling is stretched straight onto the window and the
+    // overlay drawn there, which saves a full-screen copy; the final picture is then composed
+    // in finalFbo only when someone reads it.
+    bool overlayOnWindow = false;
+    bool finalComposed = false;
+
+    // This frame's overlay draws, kept (with the overlay buffers) until the next frame so the
+    // picture can be composed again for reading.
+    struct OverlayDraw
+    {
+        GLuint texture = 0;
+        bool hasClip = false;
+        int clip[4] = {0, 0, 0, 0};
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
+    std::vector<OverlayDraw> overlayDraws;
 
     // Shadow map.
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -279,6 +296,49 @@ struct GlDevice::Impl
         glDrawBuffers(1, &noColour);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    /// Stretches (or resolves) the 3D picture onto the given frame buffer at window size.
+    void BlitScene(GLuint target)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          sceneWidth == width ? GL_NEAREST : GL_LINEAR);
+    }
+
+    /// Draws the kept overlay draws over whatever the given frame buffer holds.
+    void DrawOverlay(GLuint target, GLuint uiProgram)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        if (overlayDraws.empty())
+            return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao);
+        for (const OverlayDraw& draw : overlayDraws)
+        {
+            if (draw.hasClip)
+            {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(draw.clip[0], draw.clip[1], draw.clip[2], draw.clip[3]);
+            }
+            else
+                glDisable(GL_SCISSOR_TEST);
+            glBindTexture(GL_TEXTURE_2D, draw.texture);
+            glDrawElements(GL_TRIANGLES, GLsizei(draw.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::size_t(draw.firstIndex) * 4));
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glBindVertexArray(0);
     }
 
     GLuint TextureId(const Texture* texture)
@@ -664,6 +724,7 @@ void GlDevice::BeginFrame()
     Vector2 size = screenSize();
     d.EnsureFrameTargets(int(size.x), int(size.y), q.msaaSamples, q.renderScale);
     d.screenDrawn = false;
+    d.overlayOnWindow = false;
     d.shadowsReady = false;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -952,67 +1013,62 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
 void GlDevice::RenderOverlay(const Batch2D& batch)
 {
     Impl& d = *m_impl;
+    d.overlayOnWindow = d.useSceneFbo && d.screenDrawn && d.samples == 0;
+    d.finalComposed = !d.overlayOnWindow;
     if (d.useSceneFbo && d.screenDrawn)
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.finalFbo);
-        glBlitFramebuffer(0, 0, d.sceneWidth, d.sceneHeight, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                          d.sceneWidth == d.width ? GL_NEAREST : GL_LINEAR);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, d.finalFbo);
-    glViewport(0, 0, d.width, d.height);
+        d.BlitScene(d.overlayOnWindow ? 0 : d.finalFbo);
     if (!d.screenDrawn)
     {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.finalFbo);
+        glViewport(0, 0, d.width, d.height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (batch.commands().empty())
-        return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(d.ui.id);
-    glUniform2f(d.ui.Loc("u_screen"), float(d.width), float(d.height));
-    glUniform1i(d.ui.Loc("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(d.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices().size() * sizeof(Vertex2D)), batch.vertices().data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices().size() * 4), batch.indices().data(),
-                 GL_STREAM_DRAW);
-    for (const Batch2D::Command& c : batch.commands())
+    d.overlayDraws.clear();
+    if (!batch.commands().empty())
     {
-        if (c.indexCount == 0)
-            continue;
-        if (c.hasClip)
+        glUseProgram(d.ui.id);
+        glUniform2f(d.ui.Loc("u_screen"), float(d.width), float(d.height));
+        glUniform1i(d.ui.Loc("u_texture"), 0);
+        glBindVertexArray(d.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices().size() * sizeof(Vertex2D)),
+                     batch.vertices().data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices().size() * 4), batch.indices().data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(0);
+        for (const Batch2D::Command& c : batch.commands())
         {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(int(std::floor(c.clip.x)), int(std::floor(c.clip.y)), int(std::ceil(c.clip.width)),
-                      int(std::ceil(c.clip.height)));
+            if (c.indexCount == 0)
+                continue;
+            Impl::OverlayDraw& draw = d.overlayDraws.emplace_back();
+            draw.texture = d.TextureId(c.texture);
+            draw.hasClip = c.hasClip;
+            if (c.hasClip)
+            {
+                draw.clip[0] = int(std::floor(c.clip.x));
+                draw.clip[1] = int(std::floor(c.clip.y));
+                draw.clip[2] = int(std::ceil(c.clip.width));
+                draw.clip[3] = int(std::ceil(c.clip.height));
+            }
+            draw.firstIndex = c.firstIndex;
+            draw.indexCount = c.indexCount;
         }
-        else
-            glDisable(GL_SCISSOR_TEST);
-        glBindTexture(GL_TEXTURE_2D, d.TextureId(c.texture));
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::size_t(c.firstIndex) * 4));
-        ++m_drawCalls;
+        m_drawCalls += int(d.overlayDraws.size());
     }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glBindVertexArray(0);
+    d.DrawOverlay(d.overlayOnWindow ? 0 : d.finalFbo, d.ui.id);
 }
 
 void GlDevice::EndFrame()
 {
     Impl& d = *m_impl;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!d.overlayOnWindow)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.hasFrame = true;
     if (m_present)
@@ -1026,6 +1082,13 @@ Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int&
     Impl& d = *m_impl;
     if (!d.hasFrame || d.finalFbo == 0)
         return Status::Fail("no frame has been drawn yet");
+    if (!d.finalComposed)
+    {
+        // The window got this frame directly: compose the same picture again to read it.
+        d.BlitScene(d.finalFbo);
+        d.DrawOverlay(d.finalFbo, d.ui.id);
+        d.finalComposed = true;
+    }
     width = d.width;
     height = d.height;
     rgba.resize(std::size_t(width) * std::size_t(height) * 4);

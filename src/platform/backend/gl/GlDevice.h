@@ -13,8 +13,10 @@ namespace kb {
 /// The OpenGL RenderDevice, on a desktop 3.3 core or an ES 3.0 context (the shaders compile as
 /// either dialect). Needs a current GL context when it is made and used.
 /// Each frame draws into an offscreen picture (multisampled and scaled by the quality level),
-/// resolves it, draws the 2D overlay on top at full size and copies the result to the window;
-/// the resolved picture stays until the next frame, so ReadLastFrame works at any time.
+/// resolves it, draws the 2D overlay on top at full size and copies the result to the window.
+/// A scaled picture without multisampling is stretched straight onto the window instead and
+/// the overlay drawn there (one full-screen copy fewer). Either way ReadLastFrame gives the
+/// last frame's picture at any time until the next frame.
 class GlDevice : public RenderDevice
 {
 public:
