@@ -40,6 +40,12 @@ constexpr float LEG_SECONDS = 60.0f;
 constexpr float TIGHT_TURNING_SHARE = 0.85f;
 constexpr float LOOK_AHEAD = 1.2f;
 constexpr float TOP_SPEED = 1.6f;
+/// A path that passes this near something, metres, is driven at SLOW_SPEED wherever the car
+/// is within SLOW_GAP of an obstacle: it follows the curve closer when the tyres barely slip
+/// and the steering has time to ramp.
+constexpr float TIGHT_CLEARANCE = 0.25f;
+constexpr float SLOW_GAP = 1.5f;
+constexpr float SLOW_SPEED = 0.8f;
 
 }  // namespace
 
@@ -78,6 +84,7 @@ void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)
     m_path = PlannedPath{};
     m_legs.clear();
     m_clearanceMet = 1e9f;
+    m_gapNow = 1e9f;
     m_nearest = nullptr;
     m_parkSeconds = 0.0f;
     m_elapsed = 0.0f;
@@ -348,8 +355,9 @@ void ParkingAutopilot::UpdateFollow()
     const float speed = std::fabs(m_car->speed());
     const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput,
                                    leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput, m_panel->brakeInput};
+    const float topSpeed = m_path.clearance < TIGHT_CLEARANCE && m_gapNow < SLOW_GAP ? SLOW_SPEED : TOP_SPEED;
     const PanelFinger::Presses presses =
-        PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, TOP_SPEED), speed);
+        PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, topSpeed), speed);
     // Off one arrow before onto the other; the pedals only while the leg runs.
     const std::pair<PanelFinger::Hold, Control> steering[] = {{presses.left, LEFT}, {presses.right, RIGHT}};
     for (const auto& [hold, control] : steering)
@@ -431,12 +439,14 @@ void ParkingAutopilot::MeasureClearance()
 {
     Vector2 outline[4];
     ParkingPlanner::Outline(m_request.car, LevelPlanning::PoseOf(m_car->transform()), 0.0f, outline);
+    m_gapNow = 1e9f;
     for (const PlannerObstacle& obstacle : m_request.obstacles)
     {
         const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
-        if (glm::length(centre - outline[0]) > 15.0f + m_clearanceMet)
+        if (glm::length(centre - outline[0]) > 15.0f + std::min(m_clearanceMet, SLOW_GAP))
             continue;
         const float gap = ParkingPlanner::Gap(outline, obstacle.corner);
+        m_gapNow = std::min(m_gapNow, gap);
         if (gap < m_clearanceMet)
         {
             m_clearanceMet = gap;
