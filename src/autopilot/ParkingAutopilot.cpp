@@ -38,6 +38,8 @@ constexpr float LEG_SECONDS = 60.0f;
 /// Look-ahead of the steering, metres along the path, and the top speed, m/s.
 /// Share of the planned turning radius a tight place is planned with again.
 constexpr float TIGHT_TURNING_SHARE = 0.85f;
+/// Share of the usual search time the last try at a plan may take.
+constexpr float LONG_SEARCH_SHARE = 8.0f;
 constexpr float LOOK_AHEAD = 1.2f;
 constexpr float TOP_SPEED = 1.6f;
 /// A path that passes this near something, metres, is driven at SLOW_SPEED wherever the car
@@ -205,13 +207,23 @@ void ParkingAutopilot::Plan()
     // A correction keeps the way round the first plan chose.
     if (figures.plans > 0)
         m_request.goals = {m_path.goal};
+    const float searchSeconds = PlanRequest{}.timeLimit;
+    m_request.timeLimit = searchSeconds;
     Result<PlannedPath> path = ParkingPlanner::Plan(m_request);
     if (!path)
     {
         // A tight place: nearer the car's true lock, with longer to search.
-        m_request.car.turningRadius *= TIGHT_TURNING_SHARE;
-        m_request.timeLimit *= 2.5f;
+        const float turningRadius = m_request.car.turningRadius;
+        m_request.car.turningRadius = turningRadius * TIGHT_TURNING_SHARE;
+        m_request.timeLimit = searchSeconds * 2.5f;
         Result<PlannedPath> tight = ParkingPlanner::Plan(m_request);
+        if (!tight)
+        {
+            // A start in a tight place of its own too: the car's own turning, searched longest.
+            m_request.car.turningRadius = turningRadius;
+            m_request.timeLimit = searchSeconds * LONG_SEARCH_SHARE;
+            tight = ParkingPlanner::Plan(m_request);
+        }
         if (tight)
             path = std::move(tight);
     }
