@@ -1,5 +1,7 @@
 #include "autopilot/AutopilotDemo.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "autopilot/ParkingAutopilot.h"
@@ -37,6 +39,11 @@ void AutopilotDemo::Start()
     if (manager == nullptr || !manager->isDemo || !manager->isBuilt())
         return;
     m_fingers = Engine::Current().GetSystem<InputScriptPlayer>();
+    // What is held as the demo starts (the press that chose it) is not the player taking over.
+    for (std::size_t key = 0; key < std::size_t(Key::Count); ++key)
+        m_isKeyHeldFromBefore[key] = Input::GetKey(Key(key));
+    for (std::size_t button = 0; button < std::size_t(GamepadButton::Count); ++button)
+        m_isButtonHeldFromBefore[button] = Input::GetGamepadButton(GamepadButton(button));
     m_autopilot = &gameObject().AddComponent<ParkingAutopilot>();
     m_autopilot->Begin(*manager, true);
     if (manager->controlCanvas != nullptr)
@@ -52,8 +59,28 @@ void AutopilotDemo::Start()
             .Keep(m_banner);
 }
 
-bool AutopilotDemo::IsTouchedByPlayer() const
+bool AutopilotDemo::IsInterruptedByPlayer()
 {
+    for (std::size_t key = std::size_t(Key::Unknown) + 1; key < std::size_t(Key::Count); ++key)
+    {
+        const bool isHeld = Input::GetKey(Key(key));
+        if (isHeld && !m_isKeyHeldFromBefore[key])
+            return true;
+        m_isKeyHeldFromBefore[key] = isHeld;
+    }
+    if (Input::gamepadConnected())
+    {
+        for (std::size_t button = 0; button < std::size_t(GamepadButton::Count); ++button)
+        {
+            const bool isHeld = Input::GetGamepadButton(GamepadButton(button));
+            if (isHeld && !m_isButtonHeldFromBefore[button])
+                return true;
+            m_isButtonHeldFromBefore[button] = isHeld;
+        }
+        for (int axis = 0; axis < int(GamepadAxis::Count); ++axis)
+            if (std::fabs(Input::GetGamepadAxis(GamepadAxis(axis))) > GAMEPAD_DEAD_ZONE)
+                return true;
+    }
     for (int i = 0; i < Input::touchCount(); ++i)
     {
         const Touch& touch = Input::GetTouch(i);
@@ -78,7 +105,7 @@ void AutopilotDemo::Update()
         return;
     if (m_autopilot->isActive())
     {
-        if (IsTouchedByPlayer())
+        if (IsInterruptedByPlayer())
             HandBack();
         return;
     }

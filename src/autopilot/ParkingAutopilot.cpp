@@ -38,8 +38,16 @@ constexpr float LEG_SECONDS = 60.0f;
 /// Look-ahead of the steering, metres along the path, and the top speed, m/s.
 /// Share of the planned turning radius a tight place is planned with again.
 constexpr float TIGHT_TURNING_SHARE = 0.85f;
+/// Share of the usual search time the last try at a plan may take.
+constexpr float LONG_SEARCH_SHARE = 8.0f;
 constexpr float LOOK_AHEAD = 1.2f;
 constexpr float TOP_SPEED = 1.6f;
+/// A path that passes this near something, metres, is driven at SLOW_SPEED wherever the car
+/// is within SLOW_GAP of an obstacle: it follows the curve closer when the tyres barely slip
+/// and the steering has time to ramp.
+constexpr float TIGHT_CLEARANCE = 0.25f;
+constexpr float SLOW_GAP = 1.5f;
+constexpr float SLOW_SPEED = 0.8f;
 
 }  // namespace
 
@@ -78,6 +86,7 @@ void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)
     m_path = PlannedPath{};
     m_legs.clear();
     m_clearanceMet = 1e9f;
+    m_gapNow = 1e9f;
     m_nearest = nullptr;
     m_parkSeconds = 0.0f;
     m_elapsed = 0.0f;
@@ -198,13 +207,23 @@ void ParkingAutopilot::Plan()
     // A correction keeps the way round the first plan chose.
     if (figures.plans > 0)
         m_request.goals = {m_path.goal};
+    const float searchSeconds = PlanRequest{}.timeLimit;
+    m_request.timeLimit = searchSeconds;
     Result<PlannedPath> path = ParkingPlanner::Plan(m_request);
     if (!path)
     {
         // A tight place: nearer the car's true lock, with longer to search.
-        m_request.car.turningRadius *= TIGHT_TURNING_SHARE;
-        m_request.timeLimit *= 2.5f;
+        const float turningRadius = m_request.car.turningRadius;
+        m_request.car.turningRadius = turningRadius * TIGHT_TURNING_SHARE;
+        m_request.timeLimit = searchSeconds * 2.5f;
         Result<PlannedPath> tight = ParkingPlanner::Plan(m_request);
+        if (!tight)
+        {
+            // A start in a tight place of its own too: the car's own turning, searched longest.
+            m_request.car.turningRadius = turningRadius;
+            m_request.timeLimit = searchSeconds * LONG_SEARCH_SHARE;
+            tight = ParkingPlanner::Plan(m_request);
+        }
         if (tight)
             path = std::move(tight);
     }
@@ -348,8 +367,9 @@ void ParkingAutopilot::UpdateFollow()
     const float speed = std::fabs(m_car->speed());
     const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput,
                                    leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput, m_panel->brakeInput};
+    const float topSpeed = m_path.clearance < TIGHT_CLEARANCE && m_gapNow < SLOW_GAP ? SLOW_SPEED : TOP_SPEED;
     const PanelFinger::Presses presses =
-        PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, TOP_SPEED), speed);
+        PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, topSpeed), speed);
     // Off one arrow before onto the other; the pedals only while the leg runs.
     const std::pair<PanelFinger::Hold, Control> steering[] = {{presses.left, LEFT}, {presses.right, RIGHT}};
     for (const auto& [hold, control] : steering)
@@ -431,12 +451,14 @@ void ParkingAutopilot::MeasureClearance()
 {
     Vector2 outline[4];
     ParkingPlanner::Outline(m_request.car, LevelPlanning::PoseOf(m_car->transform()), 0.0f, outline);
+    m_gapNow = 1e9f;
     for (const PlannerObstacle& obstacle : m_request.obstacles)
     {
         const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
-        if (glm::length(centre - outline[0]) > 15.0f + m_clearanceMet)
+        if (glm::length(centre - outline[0]) > 15.0f + std::min(m_clearanceMet, SLOW_GAP))
             continue;
         const float gap = ParkingPlanner::Gap(outline, obstacle.corner);
+        m_gapNow = std::min(m_gapNow, gap);
         if (gap < m_clearanceMet)
         {
             m_clearanceMet = gap;

@@ -118,6 +118,7 @@ private:
     bool m_straying = false;
     bool m_hasTriedParkingAsIs = false;  // a failed correction tried P where the car stood
     float m_clearanceMet = 1e9f;
+    float m_gapNow = 1e9f;  // metres from the car to the nearest obstacle this frame
     const std::string* m_nearest = nullptr;  // the obstacle the clearance was met at
     float m_parkSeconds = 0.0f;
     float m_elapsed = 0.0f;

@@ -12,6 +12,7 @@
 #include <ompl/base/spaces/ReedsSheppStateSpace.h>
 #include <ompl/geometric/SimpleSetup.h>
 #include <ompl/geometric/planners/rrt/RRTConnect.h>
+#include <ompl/base/PlannerTerminationCondition.h>
 #include <ompl/util/Console.h>
 #include <ompl/util/RandomNumbers.h>
 
@@ -27,6 +28,10 @@ constexpr float SAMPLE_SPACING = 0.05f;
 /// Seed of the search's random numbers, set again before every search so that the same
 /// question always gets the same path, whatever was planned before it.
 constexpr std::uint_fast32_t SEARCH_SEED = 20261225;
+/// Search steps a second of search stands for (about what one core manages unloaded), and
+/// the wall-clock ceiling of a search as a share of its seconds.
+constexpr double SEARCH_STEPS_PER_SECOND = 2500.0;
+constexpr double SEARCH_CEILING_SHARE = 4.0;
 
 void PrepareLibraryOnce()
 {
@@ -201,6 +206,20 @@ std::string NoPathFound(float seconds)
     return text;
 }
 
+/// Ends a search after a count of its steps, SEARCH_STEPS_PER_SECOND for each second asked
+/// for, so that a question gets the same path however busy the machine is; a wall-clock
+/// ceiling of a few times the seconds keeps a slow machine from searching for long.
+ob::PlannerTerminationCondition SearchBudget(double seconds)
+{
+    const auto steps = static_cast<long>(seconds * SEARCH_STEPS_PER_SECOND);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds * SEARCH_CEILING_SHARE));
+    return ob::PlannerTerminationCondition([count = 0L, steps, deadline]() mutable {
+        return ++count > steps || (count % 16 == 0 && std::chrono::steady_clock::now() > deadline);
+    });
+}
+
 /// Scores a path: metres, with each change of direction worth a few metres of driving.
 float Cost(const PlannedPath& path)
 {
@@ -281,9 +300,9 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
         auto planner = std::make_shared<og::RRTConnect>(setup.getSpaceInformation());
         planner->setRange(car.turningRadius * 2.0);
         setup.setPlanner(planner);
-        if (setup.solve(seconds) != ob::PlannerStatus::EXACT_SOLUTION)
+        if (setup.solve(SearchBudget(seconds)) != ob::PlannerStatus::EXACT_SOLUTION)
             return false;
-        setup.simplifySolution(seconds * 0.5);
+        setup.simplifySolution(SearchBudget(seconds * 0.5));
         const og::PathGeometric& solution = setup.getSolutionPath();
         for (std::size_t i = 1; i < solution.getStateCount(); ++i)
             AppendCurve(*space, car.turningRadius, solution.getState(i - 1), solution.getState(i), out);
@@ -410,7 +429,7 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     for (const float margin : margins)
     {
         // Driving out of the place and back in is the last resort, at the smallest margin.
-        const bool allowEscape = margin == margins[2];
+        const bool allowEscape = margin != margins[0];
         if (const PreparedObstacle* blocker = layout.Blocker(request.start, margin))
         {
             problem = "the start pose overlaps " + *blocker->name;

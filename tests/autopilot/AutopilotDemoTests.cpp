@@ -123,5 +123,49 @@ TEST_F(FailedLevel, ATouchHandsTheCarBack)
     EXPECT_NE(game.State()["autopilot"]["status"], "following") << "it does not take the car again";
 }
 
+/// A press on a device other than the screen, by name.
+struct TakeOver
+{
+    const char* name;
+    void (*press)();
+};
+
+class FailedLevelTakenOver : public FailedLevel, public testing::WithParamInterface<TakeOver>
+{
+};
+
+TEST_P(FailedLevelTakenOver, HandsTheCarBack)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowMe());
+    game.StepSeconds(1.0f);
+    ASSERT_TRUE(Autopilot()["active"].get<bool>()) << "the demo drives before the press";
+    GetParam().press();
+    game.StepFrames(2);
+    const nlohmann::json state = Autopilot();
+    EXPECT_FALSE(state["active"].get<bool>());
+    EXPECT_FALSE(state["banner"].get<bool>());
+    Input::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysAndGamepad, FailedLevelTakenOver,
+    testing::Values(TakeOver{"Key", [] { Input::InjectKey(Key::W, true); }},
+                    TakeOver{"GamepadButton",
+                             [] {
+                                 Input::InjectGamepadConnected(true);
+                                 Input::InjectGamepadButton(GamepadButton::South, true);
+                             }},
+                    TakeOver{"LeftStick",
+                             [] {
+                                 Input::InjectGamepadConnected(true);
+                                 Input::InjectGamepadAxis(GamepadAxis::LeftX, -0.9f);
+                             }},
+                    TakeOver{"Trigger",
+                             [] {
+                                 Input::InjectGamepadConnected(true);
+                                 Input::InjectGamepadAxis(GamepadAxis::RightTrigger, 0.8f);
+                             }}),
+    [](const testing::TestParamInfo<TakeOver>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kb
