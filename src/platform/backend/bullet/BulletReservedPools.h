@@ -130,4 +130,22 @@ struct ReservingCompoundCreateFunc : public btCollisionAlgorithmCreateFunc
     }
 };
 
+/// Compound pairs of several children the block pool has blocks made for, per moving body.
+inline constexpr int COMPOUND_PAIRS_PER_BODY = 8;
+
+/// Makes the block pool's blocks for the lists each compound pair makes when it first collides
+/// (its manifold list and the stack of its walk through the compound's tree), for `pairs` pairs
+/// at once: lists of those sizes are made together and dropped, and their blocks stay in the
+/// pool, so a run whose compound pairs reach a new high finds them ready.
+inline void ReserveCompoundPairBlocks(int pairs)
+{
+    std::vector<btManifoldArray> manifolds(static_cast<std::size_t>(pairs));
+    std::vector<btAlignedObjectArray<const btDbvtNode*>> stacks(static_cast<std::size_t>(pairs));
+    for (std::size_t i = 0; i < manifolds.size(); ++i)
+    {
+        manifolds[i].reserve(ReservingCompoundCreateFunc::MANIFOLDS);
+        stacks[i].reserve(btDbvt::SIMPLE_STACKSIZE);
+    }
+}
+
 }  // namespace kb::bullet

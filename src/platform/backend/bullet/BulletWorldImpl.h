@@ -406,6 +406,7 @@ struct World::Impl
         world.ReserveIslandBatches(reservedBodies, CONTACTS_AT_LEAST + MANIFOLDS_PER_BODY * reservedBodies);
         ReservePairs(*broadphase.getOverlappingPairCache(), &dispatcher,
                      CONTACTS_AT_LEAST + PAIRS_PER_BODY * reservedBodies);
+        ReserveCompoundPairBlocks(COMPOUND_PAIRS_PER_BODY * reservedBodies);
     }
 
     void RemoveBody(Body& body)
