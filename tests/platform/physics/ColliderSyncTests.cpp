@@ -193,6 +193,30 @@ private:
     int m_steps = 0;
 };
 
+/// A two-box car on four wheel colliders with a shuttle driver.
+void AddShuttleCar(Scene& scene, Vector3 position)
+{
+    GameObject& car = scene.CreateObject("Car");
+    car.transform().SetPosition(position);
+    car.AddComponent<BoxCollider>().size = {1.6f, 0.5f, 4.0f};
+    auto& cabin = car.AddComponent<BoxCollider>();
+    cabin.center = {0.0f, 0.5f, -0.3f};
+    cabin.size = {1.4f, 0.5f, 2.0f};
+    car.AddComponent<Rigidbody>().SetMass(1200.0f);
+    const Vector3 places[4] = {{-0.8f, 0.0f, 1.4f}, {0.8f, 0.0f, 1.4f}, {-0.8f, 0.0f, -1.4f}, {0.8f, 0.0f, -1.4f}};
+    for (const Vector3& place : places)
+    {
+        GameObject& w = scene.CreateObject("Wheel", &car.transform());
+        w.transform().SetLocalPosition(place);
+        auto& wheel = w.AddComponent<WheelCollider>();
+        wheel.radius = 0.35f;
+        wheel.suspensionDistance = 0.2f;
+        wheel.suspensionSpring = {30000.0f, 4000.0f, 0.5f};
+        wheel.motorTorque = 0.00001f;  // stays awake
+    }
+    car.AddComponent<ShuttleDriver>();
+}
+
 TEST_F(ColliderSync, TwentyCarsOnWheelsFarFromTheOriginAllocateNothingInALongRun)
 {
     if (!bench::CountsCAllocations())
@@ -204,30 +228,32 @@ TEST_F(ColliderSync, TwentyCarsOnWheelsFarFromTheOriginAllocateNothingInALongRun
     ground.transform().SetPosition(site + Vector3(0.0f, -0.5f, 0.0f));
     ground.AddComponent<BoxCollider>().size = {2000.0f, 1.0f, 2000.0f};
     for (int i = 0; i < 20; ++i)
-    {
-        GameObject& car = scene().CreateObject("Car");
-        car.transform().SetPosition(site + Vector3(float(i % 5) * 20.0f - 40.0f, 0.5f, float(i / 5) * 20.0f - 30.0f));
-        car.AddComponent<BoxCollider>().size = {1.6f, 0.5f, 4.0f};
-        auto& cabin = car.AddComponent<BoxCollider>();
-        cabin.center = {0.0f, 0.5f, -0.3f};
-        cabin.size = {1.4f, 0.5f, 2.0f};
-        car.AddComponent<Rigidbody>().SetMass(1200.0f);
-        const Vector3 places[4] = {{-0.8f, 0.0f, 1.4f}, {0.8f, 0.0f, 1.4f}, {-0.8f, 0.0f, -1.4f}, {0.8f, 0.0f, -1.4f}};
-        for (const Vector3& place : places)
-        {
-            GameObject& w = scene().CreateObject("Wheel", &car.transform());
-            w.transform().SetLocalPosition(place);
-            auto& wheel = w.AddComponent<WheelCollider>();
-            wheel.radius = 0.35f;
-            wheel.suspensionDistance = 0.2f;
-            wheel.suspensionSpring = {30000.0f, 4000.0f, 0.5f};
-            wheel.motorTorque = 0.00001f;  // stays awake
-        }
-        car.AddComponent<ShuttleDriver>();
-    }
+        AddShuttleCar(scene(), site + Vector3(float(i % 5) * 20.0f - 40.0f, 0.5f, float(i / 5) * 20.0f - 30.0f));
     Steps(300);  // settled, and every buffer has grown
     const std::size_t before = bench::AllocationCount();
     Steps(3000);
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
+}
+
+TEST_F(ColliderSync, TwentyCarsBumpingAmongBoxesOnAMeshAllocateNothingInALongRun)
+{
+    if (!bench::CountsCAllocations())
+        GTEST_SKIP() << "Bullet's allocations are not counted under the address sanitizer";
+    // Each car shuttles and turns with a box just ahead, a box just behind and a box at its
+    // side, so contacts and overlapping pairs start and end all through the run and now and
+    // then reach numbers not seen before: the step's lists must have room for them already.
+    scene().CreateObject("Ground").AddComponent<MeshCollider>().sharedMesh = GridMesh(60, 2.0f);
+    for (int i = 0; i < 20; ++i)
+    {
+        const Vector3 place(float(i % 5) * 20.0f - 40.0f, 0.5f, float(i / 5) * 20.0f - 30.0f);
+        AddShuttleCar(scene(), place);
+        const Vector3 neighbours[3] = {{0.0f, 0.25f, 3.0f}, {0.0f, 0.25f, -3.0f}, {2.2f, 0.25f, 0.0f}};
+        for (const Vector3& offset : neighbours)
+            StaticBox("Obstacle", place + offset, {1.5f, 1.5f, 1.5f});
+    }
+    Steps(400);  // settled, and one full shuttle driven
+    const std::size_t before = bench::AllocationCount();
+    Steps(15000);
     EXPECT_EQ(bench::AllocationCount() - before, 0u);
 }
 

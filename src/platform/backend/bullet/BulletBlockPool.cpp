@@ -28,7 +28,30 @@ struct FreeBlock
 // Plain arrays, constant-initialised: valid for the whole run, static destruction included
 // (Bullet objects of other statics may be freed late).
 FreeBlock* g_freeBlocks[CLASSES + 1] = {};
+std::size_t g_blocksMade[CLASSES + 1] = {};
 std::mutex g_mutex;
+
+// When a size runs out, as many blocks of it are made at once as exist already (some dozens at
+// first): a world whose pairs keep reaching new highs then finds its blocks made ahead instead
+// of going to the C allocator for each one. Blocks of the pool are never given back.
+constexpr std::size_t FIRST_REFILL = 32;
+
+FreeBlock* Refill(std::size_t sizeClass)
+{
+    const std::size_t blockBytes = HEADER + sizeClass * STEP;
+    const std::size_t count = std::max(FIRST_REFILL, g_blocksMade[sizeClass]);
+    auto* chunk = static_cast<unsigned char*>(std::malloc(blockBytes * count));
+    if (chunk == nullptr)
+        return nullptr;
+    g_blocksMade[sizeClass] += count;
+    for (std::size_t i = count; i-- > 0;)
+    {
+        auto* free = reinterpret_cast<FreeBlock*>(chunk + i * blockBytes);
+        free->next = g_freeBlocks[sizeClass];
+        g_freeBlocks[sizeClass] = free;
+    }
+    return g_freeBlocks[sizeClass];
+}
 
 void* Allocate(std::size_t size)
 {
@@ -38,7 +61,10 @@ void* Allocate(std::size_t size)
     if (sizeClass > 0)
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (FreeBlock* free = g_freeBlocks[sizeClass])
+        FreeBlock* free = g_freeBlocks[sizeClass];
+        if (free == nullptr)
+            free = Refill(sizeClass);
+        if (free != nullptr)
         {
             g_freeBlocks[sizeClass] = free->next;
             block = reinterpret_cast<unsigned char*>(free);

@@ -79,6 +79,14 @@ World::World() : m_impl(std::make_unique<Impl>())
         BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
         m_impl->configuration.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
                                                               CONVEX_HULL_SHAPE_PROXYTYPE));
+    // Compound pairs come from the same algorithm with its manifold list reserved.
+    m_impl->dispatcher.ReplaceCreateFunc(
+        m_impl->configuration.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE),
+        &m_impl->compoundCreateFunc);
+    m_impl->dispatcher.ReplaceCreateFunc(
+        m_impl->configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE),
+        &m_impl->swappedCompoundCreateFunc);
+    m_impl->ReserveStepLists();
 }
 
 World::~World()

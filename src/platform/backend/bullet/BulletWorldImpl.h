@@ -11,6 +11,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/backend/bullet/BulletReservedPools.h"
 #include "platform/backend/bullet/BulletWorld.h"
 
 namespace kb::bullet {
@@ -152,6 +153,16 @@ class Dispatcher : public btCollisionDispatcher
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
 
+    /// Puts `replacement` wherever the contact table names `original`.
+    void ReplaceCreateFunc(const btCollisionAlgorithmCreateFunc* original,
+                           btCollisionAlgorithmCreateFunc* replacement)
+    {
+        for (auto& row : m_doubleDispatchContactPoints)
+            for (btCollisionAlgorithmCreateFunc*& entry : row)
+                if (entry == original)
+                    entry = replacement;
+    }
+
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
     {
         const ObjectRecord* ra = RecordOf(a);
@@ -232,20 +243,143 @@ public:
                 updateSingleAabb(object);
         }
     }
+
+    /// Room in the lists that gather islands into one batch for the solver.
+    void ReserveIslandBatches(int bodies, int manifolds)
+    {
+        m_islandBatch.bodies.reserve(bodies);
+        m_islandBatch.manifolds.reserve(manifolds);
+    }
+
+    /// Bullet's own constraint solve, step for step, with a batching callback whose lists can
+    /// be reserved (Bullet's is hidden in its library).
+    void solveConstraints(btContactSolverInfo& solverInfo) override
+    {
+        m_sortedConstraints.resize(m_constraints.size());
+        for (int i = 0; i < m_constraints.size(); ++i)
+            m_sortedConstraints[i] = m_constraints[i];
+        m_sortedConstraints.quickSort(IslandOrder());
+        btTypedConstraint** constraints = m_sortedConstraints.size() > 0 ? &m_sortedConstraints[0] : nullptr;
+        m_islandBatch.Setup(m_constraintSolver, getDispatcher(), &solverInfo, constraints,
+                            m_sortedConstraints.size(), getDebugDrawer());
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &m_islandBatch);
+        m_islandBatch.Solve();
+        m_constraintSolver->allSolved(solverInfo, getDebugDrawer());
+    }
+
+private:
+    static int IslandOf(const btTypedConstraint* constraint)
+    {
+        const btCollisionObject& a = constraint->getRigidBodyA();
+        const btCollisionObject& b = constraint->getRigidBodyB();
+        return a.getIslandTag() >= 0 ? a.getIslandTag() : b.getIslandTag();
+    }
+
+    struct IslandOrder
+    {
+        bool operator()(const btTypedConstraint* lhs, const btTypedConstraint* rhs) const
+        {
+            return IslandOf(lhs) < IslandOf(rhs);
+        }
+    };
+
+    /// Gathers islands until their manifolds and joints pass the solver's batch size, then
+    /// solves them together.
+    struct IslandBatch : public btSimulationIslandManager::IslandCallback
+    {
+        btConstraintSolver* solver = nullptr;
+        btDispatcher* dispatcher = nullptr;
+        btContactSolverInfo* info = nullptr;
+        btTypedConstraint** sortedConstraints = nullptr;
+        int constraintCount = 0;
+        btIDebugDraw* debugDrawer = nullptr;
+        btAlignedObjectArray<btCollisionObject*> bodies;
+        btAlignedObjectArray<btPersistentManifold*> manifolds;
+        btAlignedObjectArray<btTypedConstraint*> constraints;
+
+        void Setup(btConstraintSolver* s, btDispatcher* d, btContactSolverInfo* i, btTypedConstraint** sorted,
+                   int count, btIDebugDraw* drawer)
+        {
+            solver = s;
+            dispatcher = d;
+            info = i;
+            sortedConstraints = sorted;
+            constraintCount = count;
+            debugDrawer = drawer;
+            bodies.resize(0);
+            manifolds.resize(0);
+            constraints.resize(0);
+        }
+
+        void processIsland(btCollisionObject** islandBodies, int bodyCount, btPersistentManifold** islandManifolds,
+                           int manifoldCount, int islandId) override
+        {
+            if (islandId < 0)
+            {
+                // Islands not split: everything is one group.
+                solver->solveGroup(islandBodies, bodyCount, islandManifolds, manifoldCount, sortedConstraints,
+                                   constraintCount, *info, debugDrawer, dispatcher);
+                return;
+            }
+            btTypedConstraint** first = nullptr;
+            int count = 0;
+            int i = 0;
+            for (; i < constraintCount; ++i)
+                if (IslandOf(sortedConstraints[i]) == islandId)
+                {
+                    first = &sortedConstraints[i];
+                    break;
+                }
+            for (; i < constraintCount; ++i)
+                if (IslandOf(sortedConstraints[i]) == islandId)
+                    ++count;
+            if (info->m_minimumSolverBatchSize <= 1)
+            {
+                solver->solveGroup(islandBodies, bodyCount, islandManifolds, manifoldCount, first, count, *info,
+                                   debugDrawer, dispatcher);
+                return;
+            }
+            for (i = 0; i < bodyCount; ++i)
+                bodies.push_back(islandBodies[i]);
+            for (i = 0; i < manifoldCount; ++i)
+                manifolds.push_back(islandManifolds[i]);
+            for (i = 0; i < count; ++i)
+                constraints.push_back(first[i]);
+            if (manifolds.size() + constraints.size() > info->m_minimumSolverBatchSize)
+                Solve();
+        }
+
+        void Solve()
+        {
+            solver->solveGroup(bodies.size() > 0 ? &bodies[0] : nullptr, bodies.size(),
+                               manifolds.size() > 0 ? &manifolds[0] : nullptr, manifolds.size(),
+                               constraints.size() > 0 ? &constraints[0] : nullptr, constraints.size(), *info,
+                               debugDrawer, dispatcher);
+            bodies.resize(0);
+            manifolds.resize(0);
+            constraints.resize(0);
+        }
+    };
+
+    IslandBatch m_islandBatch;
 };
 
 struct World::Impl
 {
     btDefaultCollisionConfiguration configuration;
+    ReservingCompoundCreateFunc compoundCreateFunc{false};
+    ReservingCompoundCreateFunc swappedCompoundCreateFunc{true};
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ReservingSolver solver;
     StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::unique_ptr<Shape>> shapes;
     std::vector<Object*> triggers;  // the trigger objects among `objects`
     btVector3 gravity{0.0f, -9.81f, 0.0f};
+    int reservedBodies = 0;  // the moving bodies the step's lists have room for
 
     void AddBody(Body& body)
     {
@@ -255,6 +389,24 @@ struct World::Impl
                                            : int(btBroadphaseProxy::DefaultFilter);
         world.addRigidBody(body.rigid.get(), group, int(btBroadphaseProxy::AllFilter));
         body.isInWorld = true;
+        ReserveStepLists();
+    }
+
+    /// Room in the step's lists for the bodies now in the world, doubled as they pass it, so
+    /// the step itself never grows them.
+    void ReserveStepLists()
+    {
+        const int bodies = world.getNonStaticRigidBodies().size();
+        if (bodies <= reservedBodies)
+            return;
+        while (reservedBodies < bodies)
+            reservedBodies = std::max(16, 2 * reservedBodies);
+        solver.ReserveFor(reservedBodies);
+        ReserveIslandLists(*world.getSimulationIslandManager(), reservedBodies, reservedBodies);
+        world.ReserveIslandBatches(reservedBodies, CONTACTS_AT_LEAST + MANIFOLDS_PER_BODY * reservedBodies);
+        ReservePairs(*broadphase.getOverlappingPairCache(), &dispatcher,
+                     CONTACTS_AT_LEAST + PAIRS_PER_BODY * reservedBodies);
+        ReserveCompoundPairBlocks(COMPOUND_PAIRS_PER_BODY * reservedBodies);
     }
 
     void RemoveBody(Body& body)
