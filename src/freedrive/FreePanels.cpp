@@ -44,8 +44,8 @@ void PanelButton(UiBuilder& parent, const char* name, const char* icon, const ch
 
 UiBuilder Card(UiBuilder& parent, const char* name, const UiPlace& place, Vector2 size)
 {
-    return parent.Node(name, place).Plate(UiPalette::CARD).Children([&](UiBuilder& card) {
-        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - 4.0f}, {size.x, 8.0f}))
+    return parent.Node(name, place).Plate("panel", UiPalette::CARD).Children([&](UiBuilder& card) {
+        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - UiPalette::CARD_EDGE_DROP}, {size.x - UiPalette::CARD_EDGE_INSET, 6.0f}))
             .Plate(UiPalette::CARD_EDGE)
             .RaycastTarget(false);
     });

@@ -16,6 +16,11 @@ struct UiPalette
     static constexpr Color GREY{0.34f, 0.37f, 0.42f, 1.0f};        ///< back, close, settings
     static constexpr Color RED{0.80f, 0.26f, 0.22f, 1.0f};         ///< leave, close a list
     static constexpr Color PURPLE{0.50f, 0.32f, 0.78f, 1.0f};      ///< gifts and offers
+
+    /// The gold band along a card's top stays clear of its rounded corners: this much
+    /// narrower than the card, this far below its top edge (units).
+    static constexpr float CARD_EDGE_INSET = 80.0f;
+    static constexpr float CARD_EDGE_DROP = 14.0f;
 };
 
 }  // namespace kb

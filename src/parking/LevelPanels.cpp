@@ -36,7 +36,7 @@ void PanelButton(UiBuilder& parent, const char* name, const char* icon, const ch
                  Vector2 position, Color color, Listener& listener, Vector2 size = Vector2(200.0f, 72.0f))
 {
     parent.Node(name, UiPlace::Centered(position, size))
-        .Plate(color)
+        .Plate("button_pill", color)
         .Button()
         .ListenClick<Handler>(listener)
         .Children([&](UiBuilder& button) {
@@ -48,11 +48,12 @@ void PanelButton(UiBuilder& parent, const char* name, const char* icon, const ch
         });
 }
 
-/// A dark card with a gold edge along its top; it takes the taps that land on it.
+/// A dark rounded card with a gold band along its top, clear of the corners (as the menu's
+/// panels have); it takes the taps that land on it.
 UiBuilder Card(UiBuilder& parent, const char* name, Vector2 position, Vector2 size)
 {
-    return parent.Node(name, UiPlace::Centered(position, size)).Plate(UiPalette::CARD).Children([&](UiBuilder& card) {
-        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - 4.0f}, {size.x, 8.0f}))
+    return parent.Node(name, UiPlace::Centered(position, size)).Plate("panel", UiPalette::CARD).Children([&](UiBuilder& card) {
+        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - UiPalette::CARD_EDGE_DROP}, {size.x - UiPalette::CARD_EDGE_INSET, 6.0f}))
             .Plate(UiPalette::CARD_EDGE)
             .RaycastTarget(false);
     });
@@ -105,7 +106,7 @@ void BuildGameOver(UiBuilder& canvas, ParkingLevelManager& m)
             });
             // Four buttons a little wider than the other panels' three, so "Show me" fits a line.
             const Vector2 wideButton(215.0f, 72.0f);
-            Part(panel, "GameOverButtons", {0.0f, -70.0f}, {930.0f, 120.0f})
+            Part(panel, "GameOverButtons", {0.0f, -70.0f}, {1010.0f, 130.0f})
                 .Keep(buttons)
                 .Children([&](UiBuilder& row) {
                     PanelButton<&ParkingLevelManager::Restart>(row, "gameOverRestart", "reset", "restart", "Restart",
@@ -163,7 +164,7 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
                     .Keep(m.earnedGoldText);
             });
 
-            Part(panel, "SuccessButtons", {0.0f, -140.0f}, {900.0f, 120.0f})
+            Part(panel, "SuccessButtons", {0.0f, -140.0f}, {980.0f, 130.0f})
                 .Keep(buttons)
                 .Children([&](UiBuilder& row) {
                     PanelButton<&ParkingLevelManager::NextLevel>(row, "nextLevelButton", "play", "next", "Next",

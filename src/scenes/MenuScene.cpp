@@ -53,8 +53,8 @@ constexpr Color BAR{0.06f, 0.07f, 0.10f, 0.82f};
 constexpr Vector2 MODE_CHOICE_SIZE{1060.0f, 540.0f};
 constexpr float MODE_CHOICE_DROP = 24.0f;
 /// units: a panel's gold title band stays this much narrower, inside its rounded corners.
-constexpr float TITLE_BAND_INSET = 80.0f;
-constexpr float TITLE_BAND_DROP = 14.0f;
+constexpr float TITLE_BAND_INSET = UiPalette::CARD_EDGE_INSET;
+constexpr float TITLE_BAND_DROP = UiPalette::CARD_EDGE_DROP;
 /// Where the orbit camera rests: the first node of the first flight path.
 const Vector3 REST_CAMERA{4.6f, 1.7f, -5.4f};
 /// The point the flight looks at and the orbit turns round: the middle of the car.
