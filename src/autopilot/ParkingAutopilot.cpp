@@ -222,7 +222,9 @@ void ParkingAutopilot::Plan()
             // A start in a tight place of its own too: the car's own turning, searched longest.
             m_request.car.turningRadius = turningRadius;
             m_request.timeLimit = searchSeconds * LONG_SEARCH_SHARE;
+            m_request.mayLeaveStartPlace = true;
             tight = ParkingPlanner::Plan(m_request);
+            m_request.mayLeaveStartPlace = false;
         }
         if (tight)
             path = std::move(tight);

@@ -261,7 +261,7 @@ void EscapeMoves(const GroundPose& from, const IsFree& isFree, float turningRadi
 }
 
 Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout, const GroundPose& goalRoot,
-                               float margin, Vector2 low, Vector2 high, bool allowEscape)
+                               float margin, Vector2 low, Vector2 high, bool allowEscape, bool allowStartEscape)
 {
     const PlannerCar& car = request.car;
     // The library only warns (silenced) that sampling had started: new generators follow the seed.
@@ -320,15 +320,20 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
         auto isFree = [&](const GroundPose& rear) {
             return layout.Blocker(ParkingPlanner::RootFromRearAxle(car, rear), margin) == nullptr;
         };
-        bool isFound = false;
-        for (int attempt = 0; attempt < 8 && !isFound; ++attempt)
-        {
+        const GroundPose startRear = ParkingPlanner::RearAxleFromRoot(car, request.start);
+        // The ways out of the place, tried in turn: two or four full-lock moves, either way.
+        auto escapeFrom = [&](const GroundPose& from, int attempt, std::vector<PathPoint>& escape) {
             const bool isFirstForward = attempt % 2 == 0;
             const float side = (attempt / 2) % 2 == 0 ? 1.0f : -1.0f;
             const int moves = 2 + 2 * (attempt / 4);
-            std::vector<PathPoint> escape;
-            EscapeMoves(goalRear, isFree, car.turningRadius, isFirstForward, side, moves, escape);
-            if (escape.size() < 2)
+            EscapeMoves(from, isFree, car.turningRadius, isFirstForward, side, moves, escape);
+            return escape.size() >= 2;
+        };
+        bool isFound = false;
+        std::vector<PathPoint> escape, startEscape;
+        for (int attempt = 0; attempt < 8 && !isFound; ++attempt)
+        {
+            if (!escapeFrom(goalRear, attempt, escape))
                 continue;
             ob::ScopedState<> outside(space);
             SetState(outside.get(), escape.back().rearAxle);
@@ -339,6 +344,29 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
             for (std::size_t i = escape.size() - 1; i-- > 0;)
                 points.push_back(PathPoint{escape[i].rearAxle, !escape[i + 1].isReverse, 0.0f});
             isFound = true;
+        }
+        // A start in a tight place too (the bay the car has just parked in): drive out of it as
+        // well, and search from there to the goal or to a way out of the goal.
+        for (int startAttempt = 0; allowStartEscape && startAttempt < 8 && !isFound; ++startAttempt)
+        {
+            if (!escapeFrom(startRear, startAttempt, startEscape))
+                continue;
+            ob::ScopedState<> exit(space);
+            SetState(exit.get(), startEscape.back().rearAxle);
+            for (int attempt = -1; attempt < 8 && !isFound; ++attempt)
+            {
+                if (attempt >= 0 && !escapeFrom(goalRear, attempt, escape))
+                    continue;
+                ob::ScopedState<> outside(space);
+                SetState(outside.get(), attempt < 0 ? goalRear : escape.back().rearAxle);
+                points = startEscape;
+                if (!search(exit.get(), outside.get(), request.timeLimit * 0.25, points))
+                    continue;
+                if (attempt >= 0)
+                    for (std::size_t i = escape.size() - 1; i-- > 0;)
+                        points.push_back(PathPoint{escape[i].rearAxle, !escape[i + 1].isReverse, 0.0f});
+                isFound = true;
+            }
         }
         if (!isFound)
             return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
@@ -443,7 +471,8 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
                 problem = "the place is blocked: the parked pose overlaps " + *blocker->name;
                 continue;
             }
-            Result<PlannedPath> path = PlanToGoal(request, layout, goal, margin, low, high, allowEscape);
+            Result<PlannedPath> path = PlanToGoal(request, layout, goal, margin, low, high, allowEscape,
+                                                  request.mayLeaveStartPlace && margin == margins[2]);
             if (!path)
             {
                 problem = path.error();

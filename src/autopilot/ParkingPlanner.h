@@ -43,6 +43,7 @@ struct PlanRequest
     float margin = 0.3f;                    ///< metres kept from every obstacle, > 0
     float timeLimit = 0.2f;                 ///< seconds of search per goal
     float boundsPadding = 8.0f;             ///< metres the search area reaches past start, goals and obstacles
+    bool mayLeaveStartPlace = false;        ///< at the smallest margin, may drive out of a tight start first
 };
 
 /// A point of a planned path, about every 5 cm, for the car's rear axle.
