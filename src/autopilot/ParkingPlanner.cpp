@@ -453,7 +453,9 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     high += Vector2(request.boundsPadding);
 
     std::string problem;
-    const float margins[] = {request.margin, request.margin * 0.5f, request.margin * 0.25f};
+    // The last, a tenth, is for a car that a correction left standing a hand's breadth from
+    // something: it is searched only when the wider margins find nothing.
+    const float margins[] = {request.margin, request.margin * 0.5f, request.margin * 0.25f, request.margin * 0.1f};
     for (const float margin : margins)
     {
         // Driving out of the place and back in is the last resort, at the smallest margin.
@@ -472,7 +474,7 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
                 continue;
             }
             Result<PlannedPath> path = PlanToGoal(request, layout, goal, margin, low, high, allowEscape,
-                                                  request.mayLeaveStartPlace && margin == margins[2]);
+                                                  request.mayLeaveStartPlace && margin <= margins[2]);
             if (!path)
             {
                 problem = path.error();

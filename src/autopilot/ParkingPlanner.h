@@ -68,7 +68,7 @@ struct PlannedPath
 
 /// Plans paths of a car-like vehicle (forward and reverse, bounded turning) through a layout of
 /// obstacles on the ground. When the requested margin leaves no path it tries again with half
-/// of it, then a quarter. Fails with a message that names what blocks: a start or goal pose that overlaps
+/// of it, then a quarter, then a tenth. Fails with a message that names what blocks: a start or goal pose that overlaps
 /// an obstacle, or no path found in the time given.
 class ParkingPlanner
 {
