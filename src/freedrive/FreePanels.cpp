@@ -5,6 +5,7 @@
 #include "freedrive/GameManagerFree.h"
 #include "menus/GameSettings.h"
 #include "menus/UiPalette.h"
+#include "parking/PanelParts.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -29,27 +30,10 @@ template <auto Handler>
 void PanelButton(UiBuilder& parent, const char* name, const char* icon, const char* key, const char* fallbackText,
                  Vector2 position, Color color, GameManagerFree& manager, Vector2 size = Vector2(220.0f, 72.0f))
 {
-    parent.Node(name, UiPlace::Centered(position, size))
-        .Plate("button_pill", color)
-        .Button()
-        .ListenClick<Handler>(manager)
-        .Children([&](UiBuilder& button) {
-            button.Node(icon, UiPlace::Centered({-size.x * 0.5f + 36.0f, 0.0f}, {38.0f, 38.0f}))
-                .IconOrColor(icon, Colors::white);
-            button.Node("Label", UiPlace::Centered({22.0f, 0.0f}, size - Vector2(84.0f, 16.0f)))
-                .Label(fallbackText, UiTextStyle::Caption(26))
-                .With<UILocalization>(LabelKey(key));
-        });
+    PanelParts::Button<Handler>(parent, name, icon, key, fallbackText, position, color, manager, size);
 }
 
-UiBuilder Card(UiBuilder& parent, const char* name, const UiPlace& place, Vector2 size)
-{
-    return parent.Node(name, place).Plate("panel", UiPalette::CARD).Children([&](UiBuilder& card) {
-        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - UiPalette::CARD_EDGE_DROP}, {size.x - UiPalette::CARD_EDGE_INSET, 6.0f}))
-            .Plate(UiPalette::CARD_EDGE)
-            .RaycastTarget(false);
-    });
-}
+using PanelParts::Card;
 
 void BuildOffer(UiBuilder& canvas, GameManagerFree& m)
 {
@@ -170,23 +154,7 @@ void BuildPause(UiBuilder& canvas, GameManagerFree& m)
 
 void BuildSettings(UiBuilder& canvas, GameManagerFree& m)
 {
-    GameSettings* settings = nullptr;
-    Card(canvas, "SettingsPanel", UiPlace::Centered(Vec::zero, {900.0f, 560.0f}), {900.0f, 560.0f})
-        .Configure<Image>([](Image& plate) { plate.color.a = 1.0f; })
-        .With<GameSettings>()
-        .Keep(settings)
-        .Children([&](UiBuilder& panel) {
-            panel.Node("Title", UiPlace::Centered({0.0f, 225.0f}, {520.0f, 60.0f}))
-                .Label("Settings", UiTextStyle::Caption(40))
-                .With<UILocalization>(LabelKey("settings"));
-            panel.Node("Content", UiPlace::Centered({0.0f, 0.0f}, {840.0f, 340.0f})).Children([&](UiBuilder& area) {
-                SettingsPanel::BuildRows(area, *settings);
-            });
-            PanelButton<&GameManagerFree::SettingsBack>(panel, "SettingsBack", "close", "back", "Back",
-                                                        {0.0f, -225.0f}, UiPalette::GREY, m);
-        })
-        .Inactive()
-        .Keep(m.settingsMenu);
+    PanelParts::SettingsCard<&GameManagerFree::SettingsBack>(canvas, "SettingsBack", m, m.settingsMenu);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "parking/GameManagers.h"
 #include "parking/LevelLine.h"
 #include "parking/LevelRecordKeeper.h"
+#include "parking/PanelParts.h"
 #include "parking/WaitRewarded.h"
 #include "parking/WaitWatchContinue.h"
 #include "platform/core/GameObject.h"
@@ -29,34 +30,17 @@ constexpr float OFFER_Y = -40.0f;
 
 
 
-/// A button with an icon at its left and a caption: the plate takes the press, the click calls
-/// `Handler` of the listener (the manager, unless told).
+/// The level's buttons and cards are the shared panel parts; the manager listens unless told.
 template <auto Handler, class Listener = ParkingLevelManager>
 void PanelButton(UiBuilder& parent, const char* name, const char* icon, const char* key, const char* fallbackText,
                  Vector2 position, Color color, Listener& listener, Vector2 size = Vector2(200.0f, 72.0f))
 {
-    parent.Node(name, UiPlace::Centered(position, size))
-        .Plate("button_pill", color)
-        .Button()
-        .ListenClick<Handler>(listener)
-        .Children([&](UiBuilder& button) {
-            button.Node(icon, UiPlace::Centered({-size.x * 0.5f + 36.0f, 0.0f}, {40.0f, 40.0f}))
-                .IconOrColor(icon, Colors::white);
-            button.Node("Label", UiPlace::Centered({22.0f, 0.0f}, size - Vector2(80.0f, 16.0f)))
-                .Label(fallbackText, UiTextStyle::Caption(26))
-                .With<UILocalization>(LabelKey(key));
-        });
+    PanelParts::Button<Handler>(parent, name, icon, key, fallbackText, position, color, listener, size);
 }
 
-/// A dark rounded card with a gold band along its top, clear of the corners (as the menu's
-/// panels have); it takes the taps that land on it.
 UiBuilder Card(UiBuilder& parent, const char* name, Vector2 position, Vector2 size)
 {
-    return parent.Node(name, UiPlace::Centered(position, size)).Plate("panel", UiPalette::CARD).Children([&](UiBuilder& card) {
-        card.Node("Edge", UiPlace::Centered({0.0f, size.y * 0.5f - UiPalette::CARD_EDGE_DROP}, {size.x - UiPalette::CARD_EDGE_INSET, 6.0f}))
-            .Plate(UiPalette::CARD_EDGE)
-            .RaycastTarget(false);
-    });
+    return PanelParts::Card(parent, name, UiPlace::Centered(position, size), size);
 }
 
 /// An end-panel part: a card waiting off to the side, which the entrance slides to x = 0.
@@ -225,24 +209,7 @@ void BuildOffers(UiBuilder& canvas, ParkingLevelManager& m)
 
 void BuildSettings(UiBuilder& canvas, ParkingLevelManager& m)
 {
-    GameSettings* settings = nullptr;
-    Card(canvas, "SettingsPanel", Vec::zero, {900.0f, 560.0f})
-        // Opaque: it opens over the pause panel, which must not show through its rows.
-        .Configure<Image>([](Image& plate) { plate.color.a = 1.0f; })
-        .With<GameSettings>()
-        .Keep(settings)
-        .Children([&](UiBuilder& panel) {
-            panel.Node("Title", UiPlace::Centered({0.0f, 225.0f}, {520.0f, 60.0f}))
-                .Label("Settings", UiTextStyle::Caption(40))
-                .With<UILocalization>(LabelKey("settings"));
-            panel.Node("Content", UiPlace::Centered({0.0f, 0.0f}, {840.0f, 340.0f})).Children([&](UiBuilder& area) {
-                SettingsPanel::BuildRows(area, *settings);
-            });
-            PanelButton<&ParkingLevelManager::SettingsBack>(panel, "settingsBack", "close", "back", "Back",
-                                                            {0.0f, -225.0f}, UiPalette::GREY, m);
-        })
-        .Inactive()
-        .Keep(m.settingsMenu);
+    PanelParts::SettingsCard<&ParkingLevelManager::SettingsBack>(canvas, "settingsBack", m, m.settingsMenu);
 }
 
 }  // namespace
