@@ -37,16 +37,14 @@ void FitBetweenBars::Start()
         return;
     m_authoredHeight = m_rect->sizeDelta.y;
     m_authoredPivotY = m_rect->pivot.y;
+    m_canvas = gameObject().GetComponentInParent<Canvas>();
 }
 
 void FitBetweenBars::LateUpdate()
 {
-    if (m_rect == nullptr)
+    if (m_rect == nullptr || m_canvas == nullptr || m_canvas->scaleFactor() <= 0.0f)
         return;
-    const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
-    if (canvas == nullptr || canvas->scaleFactor() <= 0.0f)
-        return;
-    const float canvasHeight = Canvas::screenSize().y / canvas->scaleFactor();
+    const float canvasHeight = Canvas::screenSize().y / m_canvas->scaleFactor();
     if (std::abs(canvasHeight - m_fittedCanvasHeight) > CANVAS_HEIGHT_TOLERANCE)
         Apply(canvasHeight);
 }

@@ -5,6 +5,7 @@
 
 namespace kb {
 
+class Canvas;
 class RectTransform;
 
 /// Keeps a centred panel inside the band the menu's top and bottom bars leave free. Wide phone
@@ -34,6 +35,7 @@ private:
     void Apply(float canvasHeight);
 
     RectTransform* m_rect = nullptr;
+    const Canvas* m_canvas = nullptr;  ///< the panel stays on its canvas; found once
     float m_authoredHeight = 0.0f;
     float m_authoredPivotY = 0.5f;
     float m_fittedCanvasHeight = -1.0f;

@@ -1,7 +1,6 @@
 // A parking level played headless by pressing the on-screen controls, from a fresh save.
 #include <filesystem>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "parking/GameManagers.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "support/FreshIndustrialGame.h"
 #include "support/HeadlessGame.h"
 #include "vehicle/RaveltController.h"
 
@@ -24,16 +24,8 @@ protected:
     void SetUp() override
     {
         base = fs::path(testing::TempDir()) / ("kerbside-parking-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base / "config");
         // The driving tutorial was seen once already: Industrial builds the selected level.
-        std::ofstream(base / "config" / "settings.json") << R"({"tutorial_game": 1})";
-        test::HeadlessGame::Options options;
-        options.scene = "Industrial";
-        options.level = 1;
-        options.configDir = (base / "config").string();
-        options.dataDir = (base / "data").string();
-        game = std::make_unique<test::HeadlessGame>(options);
+        game = std::make_unique<test::HeadlessGame>(test::FreshIndustrialOptions(base, 1, true));
         ASSERT_TRUE(game->ok()) << game->bootError();
     }
     void TearDown() override
