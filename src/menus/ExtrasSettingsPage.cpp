@@ -83,8 +83,9 @@ ExtrasSettingsPage& ExtrasSettingsPage::Build(UiBuilder& area, GameObject& first
     });
     owner->firstPage = &firstPage;
     owner->secondPage = &owner->gameObject();
-    // Above the rows' top right corner, level with the panel's title and clear of it.
-    area.Node("NextSettingsPage", UiPlace::At(UiAnchor::TOP_RIGHT, {0.0f, 58.0f}, {150.0f, 46.0f}))
+    // Above the rows' top left corner, level with the panel's title and clear of it and of the
+    // menu frame's close button at the top right.
+    area.Node("NextSettingsPage", UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, 58.0f}, {150.0f, 46.0f}))
         .Plate("button_pill", UiPalette::GREY)
         .Button()
         .ListenClick<&ExtrasSettingsPage::NextSettingsPage>(*owner)
