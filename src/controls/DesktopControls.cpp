@@ -60,6 +60,7 @@ void DesktopControls::Update()
         return;
     UpdatePedals();
     UpdateSteering();
+    UpdateStickFlicks();
     // The help sits over the panel's buttons; pedals and steering still let go of released keys.
     if (!HelpOverlay::isShown())
         UpdateButtons();
@@ -167,6 +168,18 @@ void DesktopControls::UpdateSteering()
     }
 }
 
+void DesktopControls::UpdateStickFlicks()
+{
+    // Followed under the help too, so a flick held while the help closes is not a new press.
+    const float travel = PadAxis(GamepadAxis::RightY);
+    const bool isUp = TriggerHeld(m_isStickUp, travel, flickPressAt, flickReleaseAt);
+    const bool isDown = TriggerHeld(m_isStickDown, -travel, flickPressAt, flickReleaseAt);
+    m_wasFlickedUp = isUp && !m_isStickUp;
+    m_wasFlickedDown = isDown && !m_isStickDown;
+    m_isStickUp = isUp;
+    m_isStickDown = isDown;
+}
+
 void DesktopControls::UpdateButtons()
 {
     GearScroll* selector = GearScroll::instance();
@@ -191,11 +204,11 @@ void DesktopControls::UpdateButtons()
         Click(panel->mirrorButton);
     if (Input::GetKeyDown(Key::C) || Pad(GamepadButton::DpadUp) || Pad(GamepadButton::RightStick))
         Click(cameraButton);
-    if (Input::GetKeyDown(Key::V))
+    if (Input::GetKeyDown(Key::V) || m_wasFlickedUp)
         Click(viewsButton);
-    if (Input::GetKeyDown(Key::G))
+    if (Input::GetKeyDown(Key::G) || Pad(GamepadButton::LeftStick))
         Click(hornButton);
-    if (Input::GetKeyDown(Key::L))
+    if (Input::GetKeyDown(Key::L) || m_wasFlickedDown)
         Click(lightsButton);
     if (Input::GetKeyDown(Key::R) || Pad(GamepadButton::DpadRight))
         Click(resetButton);

@@ -27,8 +27,8 @@ constexpr Vector2 CARD_SIZE{920.0f, 540.0f};
 constexpr float TITLE_Y = 222.0f;
 constexpr float HEADER_Y = 176.0f;
 constexpr float FIRST_ROW_Y = 136.0f;
-constexpr float ROW_STEP = 36.0f;
-constexpr float HINT_Y = -234.0f;
+constexpr float ROW_STEP = 32.0f;  // twelve rows end clear of the hint
+constexpr float HINT_Y = -246.0f;
 constexpr float ACTION_X = -285.0f;
 constexpr float ACTION_WIDTH = 310.0f;
 constexpr float KEYS_X = -30.0f;

@@ -9,7 +9,10 @@
 
 #include "controls/ControlButtons.h"
 #include "controls/ControlPanelTemplate.h"
+#include "cameras/ExtraViews.h"
+#include "cameras/MobileDrag.h"
 #include "controls/GearScroll.h"
+#include "controls/HornAndLights.h"
 #include "controls/UIController.h"
 #include "controls/UISteering.h"
 #include "data/SettingsKeys.h"
@@ -209,6 +212,101 @@ TEST_F(DesktopControlsTest, ButtonKeysClickOnlyInteractableButtons)
     player->KeyTap(Key::M);
     RunFrames(2);
     EXPECT_TRUE(panel->mirrorOn);
+}
+
+constexpr GamepadButton NO_BUTTON = GamepadButton::Count;
+
+/// What a gamepad input does to the extra views, the horn, the headlights and the chase camera.
+struct PadActionCase
+{
+    const char* name;
+    GamepadButton button;  ///< tapped for one frame; NO_BUTTON: none
+    Vector2 stick;         ///< right stick travel held for `heldFrames` (x right, y up)
+    int heldFrames;
+    const char* switchedOff;  ///< stored-settings key set to 0 first; null: all features on
+    ExtraViews::View view;    ///< the view afterwards (starts at the chase view)
+    int horns;                ///< horn sounds afterwards
+    bool areHeadlightsOn;     ///< headlights afterwards (start off outside NightCity)
+    int chaseIndex;           ///< the camera button's index afterwards (starts at 0)
+};
+
+const PadActionCase PAD_ACTION_CASES[] = {
+    {"left stick press sounds the horn", GamepadButton::LeftStick, {0.0f, 0.0f}, 0, nullptr, ExtraViews::View::Chase, 1, false, 0},
+    {"right stick up steps to the cockpit view", NO_BUTTON, {0.0f, 0.9f}, 1, nullptr, ExtraViews::View::Cockpit, 0, false, 0},
+    {"right stick down switches the headlights on", NO_BUTTON, {0.0f, -0.9f}, 1, nullptr, ExtraViews::View::Chase, 0, true, 0},
+    {"a flick held for a second counts once", NO_BUTTON, {0.0f, 0.9f}, 60, nullptr, ExtraViews::View::Cockpit, 0, false, 0},
+    {"a stick resting short of a flick does nothing", NO_BUTTON, {0.0f, 0.5f}, 30, nullptr, ExtraViews::View::Chase, 0, false, 0},
+    {"sideways stick travel does nothing", NO_BUTTON, {0.95f, 0.0f}, 30, nullptr, ExtraViews::View::Chase, 0, false, 0},
+    {"right stick press stays the camera button", GamepadButton::RightStick, {0.0f, 0.0f}, 0, nullptr, ExtraViews::View::Chase, 0, false, 1},
+    {"horn switched off: left stick press does nothing", GamepadButton::LeftStick, {0.0f, 0.0f}, 0, SettingsKeys::HORN_AND_LIGHTS,
+     ExtraViews::View::Chase, 0, false, 0},
+    {"headlights switched off: right stick down does nothing", NO_BUTTON, {0.0f, -0.9f}, 1, SettingsKeys::HORN_AND_LIGHTS,
+     ExtraViews::View::Chase, 0, false, 0},
+    {"views switched off: right stick up does nothing", NO_BUTTON, {0.0f, 0.9f}, 1, SettingsKeys::EXTRA_VIEWS,
+     ExtraViews::View::Chase, 0, false, 0},
+    {"views switched off leave the horn working", GamepadButton::LeftStick, {0.0f, 0.0f}, 0, SettingsKeys::EXTRA_VIEWS,
+     ExtraViews::View::Chase, 1, false, 0},
+};
+
+TEST_F(DesktopControlsTest, GamepadPressesTheViewsHornAndHeadlightsButtons)
+{
+    for (const PadActionCase& c : PAD_ACTION_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        StoredSettings::SetInt(SettingsKeys::EXTRA_VIEWS, 1);
+        StoredSettings::SetInt(SettingsKeys::HORN_AND_LIGHTS, 1);
+        if (c.switchedOff != nullptr)
+            StoredSettings::SetInt(c.switchedOff, 0);
+        Build(ControlButtons::SCHEME_ARROW);
+        Input::InjectGamepadConnected(true);
+        auto* views = root->GetComponentInChildren<ExtraViews>(true);
+        auto* horn = root->GetComponentInChildren<HornAndLights>(true);
+        auto* drag = root->GetComponentInChildren<MobileDrag>(true);
+        ASSERT_NE(views, nullptr);
+        ASSERT_NE(horn, nullptr);
+        ASSERT_NE(drag, nullptr);
+
+        if (c.button != NO_BUTTON)
+            pad->taps.push_back(c.button);
+        for (int frame = 0; frame < c.heldFrames; ++frame)
+        {
+            Input::InjectGamepadAxis(GamepadAxis::RightX, c.stick.x);
+            Input::InjectGamepadAxis(GamepadAxis::RightY, c.stick.y);
+            RunFrames(1);
+        }
+        Input::InjectGamepadAxis(GamepadAxis::RightY, 0.0f);
+        Input::InjectGamepadAxis(GamepadAxis::RightX, 0.0f);
+        RunFrames(3);
+
+        EXPECT_EQ(views->view(), c.view);
+        EXPECT_EQ(horn->hornCount(), c.horns);
+        EXPECT_EQ(horn->areHeadlightsOn(), c.areHeadlightsOn);
+        EXPECT_EQ(drag->nextCamIndex, c.chaseIndex);
+        Destroy(*root);
+        Destroy(*car);
+        RunFrames(1);
+    }
+}
+
+TEST_F(DesktopControlsTest, AFlickHeldWhileTheHelpShowsIsNotAPressOnceItCloses)
+{
+    Build(ControlButtons::SCHEME_ARROW);
+    Input::InjectGamepadConnected(true);
+    auto* views = root->GetComponentInChildren<ExtraViews>(true);
+    ASSERT_NE(views, nullptr);
+    player->KeyTap(Key::F1);
+    RunFrames(2);
+    Input::InjectGamepadAxis(GamepadAxis::RightY, 0.9f);
+    RunFrames(5);
+    EXPECT_EQ(views->view(), ExtraViews::View::Chase) << "the help sits over the buttons";
+    player->KeyTap(Key::F1);
+    RunFrames(5);
+    EXPECT_EQ(views->view(), ExtraViews::View::Chase) << "still the same flick";
+    Input::InjectGamepadAxis(GamepadAxis::RightY, 0.0f);
+    RunFrames(1);
+    Input::InjectGamepadAxis(GamepadAxis::RightY, 0.9f);
+    RunFrames(1);
+    EXPECT_EQ(views->view(), ExtraViews::View::Cockpit);
 }
 
 }  // namespace
