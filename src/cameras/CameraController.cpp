@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "cameras/MobileDrag.h"
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"
+#include "platform/core/StateReport.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -35,7 +38,58 @@ Quaternion CameraController::OrbitRotation(const Quaternion& carRotation, float 
     return Quat::Normalized(carRotation * turn * second);
 }
 
-void CameraController::Start() { Initialize(); }
+Vector3 CameraController::Raised(const Vector3& direction, float degrees, float maxElevationDegrees)
+{
+    const Vector3 level(direction.x, 0.0f, direction.z);
+    const float levelLength = Vec::Magnitude(level);
+    if (levelLength < 1e-5f)
+        return direction;
+    const float elevation = std::atan2(direction.y, levelLength) * Mathf::Rad2Deg;
+    const float raised = std::fmin(elevation + degrees, std::fmax(elevation, maxElevationDegrees)) * Mathf::Deg2Rad;
+    return level / levelLength * std::cos(raised) + Vec::up * std::sin(raised);
+}
+
+void CameraController::Start()
+{
+    Initialize();
+    StateReport::AddSection(this, "camera", [this](nlohmann::json& out) {
+        const Vector3 p = transform().position();
+        out["position"] = {p.x, p.y, p.z};
+        out["raiseAngle"] = raiseAngle;
+    });
+}
+
+void CameraController::OnDestroy() { StateReport::RemoveSections(this); }
+
+float CameraController::ClearDistance(const Vector3& origin, const Vector3& direction, float radius, float reach) const
+{
+    return playerCar->SphereRaycastOthers(origin, direction, radius, reach, collisionMask);
+}
+
+float CameraController::WantedRaise(const Vector3& origin, const Vector3& direction, float radius, float reach,
+                                    float levelClear) const
+{
+    const float comfortable = comfortShare * reach;
+    if (levelClear >= comfortable || raiseStep <= 0.0f)
+        return 0.0f;
+    float bestRaise = 0.0f;
+    float bestClear = levelClear;
+    for (float raise = raiseStep; raise <= maxRaise + 1e-3f; raise += raiseStep)
+    {
+        const Vector3 raised = Raised(direction, raise, maxElevation);
+        const float clear = ClearDistance(origin, raised, radius, reach);
+        if (clear >= comfortable)
+            return raise;
+        // Only a clearly longer line is worth the climb (a wall straight behind gives a little
+        // more room at every angle).
+        if (clear > bestClear + 0.25f)
+        {
+            bestClear = clear;
+            bestRaise = raise;
+        }
+    }
+    return bestRaise;
+}
 
 void CameraController::Initialize()
 {
@@ -117,9 +171,28 @@ void CameraController::Tps(Transform& rig)
     {
         const Vector3 origin = carPosition + upVector;
         const float radius = m_camera->nearClipPlane * std::tan(m_camera->fieldOfView * 0.5f * Mathf::Deg2Rad) + 0.1f;
-        const float distance = playerCar->SphereRaycastOthers(origin, direction, radius,
-                                                              length - m_camera->nearClipPlane, collisionMask);
-        rig.SetPosition(origin + direction * distance);
+        const float reach = length - m_camera->nearClipPlane;
+        float distance = ClearDistance(origin, direction, radius, reach);
+
+        const float wanted = WantedRaise(origin, direction, radius, reach, distance);
+        if (Time::time() > 1.0f)
+            raiseAngle += (wanted - raiseAngle) * Mathf::Clamp01((wanted > raiseAngle ? raiseRate : lowerRate) * dt);
+        else
+            raiseAngle = wanted;
+        if (wanted == 0.0f && raiseAngle < 0.05f)
+            raiseAngle = 0.0f;  // settled: the open-road pose exactly
+
+        Vector3 line = direction;
+        if (raiseAngle > 0.0f)
+        {
+            line = Raised(direction, raiseAngle, maxElevation);
+            // The raised line is cast on its own: it never ends inside a wall or an overhang.
+            distance = ClearDistance(origin, line, radius, reach);
+            // Rising about the car, the camera looks down by as much more to keep the car in view.
+            const float risen = Vec::Angle(direction, line);
+            rig.SetEulerAngles(Vector3(pitch + risen, yaw, roll));
+        }
+        rig.SetPosition(origin + line * distance);
     }
     else
     {

@@ -1,6 +1,6 @@
 // The driving camera: speed and lean factors as a table, then the whole follow step with a
-// real car (held still or flown at a set velocity without gravity), a wall, the view switch
-// and the orbit clamp.
+// real car (held still or flown at a set velocity without gravity), a wall, a parked car close
+// behind and an overhang over it, the view switch and the orbit clamp.
 #include <filesystem>
 #include <random>
 
@@ -29,6 +29,8 @@
 
 namespace kb {
 namespace {
+
+constexpr Vector3 PARKED_CAR_SIZE{1.8f, 1.5f, 4.4f};
 
 struct FactorCase
 {
@@ -191,10 +193,10 @@ TEST_F(DrivingCamera, SlidingLeftLeansTheRigAndSwaysTheCamera)
     EXPECT_LT(sway, 0.6f);
 }
 
-TEST_F(DrivingCamera, WallBetweenCarAndCameraPullsItIn)
+TEST_F(DrivingCamera, WallBetweenCarAndCameraKeepsItInFrontAndRaisesIt)
 {
     Build(true);
-    // A wall across the road 4 m behind the car, taller than the camera.
+    // A wall across the road 4 m behind the car, far taller than the camera.
     GameObject& wall = GameObject::Create("Wall");
     wall.transform().SetPosition(Vector3(0.0f, 3.0f, -4.0f));
     wall.AddComponent<BoxCollider>().size = Vector3(20.0f, 8.0f, 0.5f);
@@ -203,10 +205,156 @@ TEST_F(DrivingCamera, WallBetweenCarAndCameraPullsItIn)
     const float behind = carPosition.z - rig().position().z;
     EXPECT_GT(behind, 1.0f);
     EXPECT_LT(behind, 4.0f - 0.25f);  // in front of the wall's face, with the sphere's radius
-    // Still on the line from the car towards where it wanted to be.
-    const Vector3 wanted = Vec::Normalized(camera->targetPosition - carPosition);
-    const Vector3 actual = Vec::Normalized(rig().position() - carPosition);
-    EXPECT_GT(glm::dot(wanted, actual), 0.99f);
+    // No line over the wall: it climbs the face instead, looking down more steeply.
+    EXPECT_GT(camera->raiseAngle, 0.0f);
+    EXPECT_LT(rig().position().y, 3.0f + 4.0f);
+    EXPECT_GT(Pitch(), 7.0f + 5.0f);
+}
+
+/// A parked car's box standing on the ground `gap` m behind the rear of the car at the origin.
+GameObject& ParkedCarBehind(const GameObject& car, float gap)
+{
+    const BoxCollider* body = car.transform().Find("Body")->gameObject().GetComponent<BoxCollider>();
+    const float rear = car.transform().position().z + body->center.z - body->size.z * 0.5f;
+    GameObject& parked = GameObject::Create("ParkedCar");
+    parked.transform().SetPosition(Vector3(0.0f, car.transform().position().y + 0.75f, rear - gap - 2.2f));
+    parked.AddComponent<BoxCollider>().size = PARKED_CAR_SIZE;
+    return parked;
+}
+
+/// Whether `point` lies within `margin` of the box collider on `object` (not turned).
+bool IsNear(const GameObject& object, const Vector3& point, float margin)
+{
+    const Vector3 half = object.GetComponent<BoxCollider>()->size * 0.5f;
+    const Vector3 outside = glm::max(glm::abs(point - object.transform().position()) - half, Vector3(0.0f));
+    return Vec::Magnitude(outside) < margin;
+}
+
+/// Degrees between where the camera looks and the car's roof.
+float AngleToCar(const Transform& rig, const GameObject& car)
+{
+    const Vector3 roof = car.transform().position() + Vector3(0.0f, 1.4f, 0.0f);
+    return Vec::Angle(rig.forward(), roof - rig.position());
+}
+
+TEST_F(DrivingCamera, AParkedCarCloseBehindRaisesTheCameraOverItStillLookingAtTheCar)
+{
+    Build(true);
+    RunFrames(2);
+    const Vector3 openRoad = rig().position();
+    const float openPitch = Pitch();
+    const float wanted = Vec::Distance(openRoad, car->transform().position() + camera->upVector);
+
+    GameObject& parked = ParkedCarBehind(*car, 1.0f);
+    RunFrames(2);  // within the first second the camera takes its pose at once
+    const Vector3 at = rig().position();
+    EXPECT_GT(camera->raiseAngle, 5.0f);
+    EXPECT_FALSE(IsNear(parked, at, 0.2f)) << "never inside the parked car";
+    EXPECT_GT(at.y, parked.transform().position().y + PARKED_CAR_SIZE.y * 0.5f) << "above its roof";
+    EXPECT_GT(Vec::Distance(at, car->transform().position() + camera->upVector), 0.5f * wanted)
+        << "kept at a comfortable distance, not pulled in against the parked car";
+    EXPECT_GT(Pitch(), openPitch + 5.0f) << "looking down more steeply";
+    EXPECT_LT(AngleToCar(rig(), *car), 15.0f) << "the car stays in view";
+}
+
+TEST_F(DrivingCamera, TheCameraEasesUpWhenBlockedAndBackDownToTheOpenRoadPoseWhenClear)
+{
+    Build(true);
+    RunSeconds(1.5f);  // past the first second, when poses are taken at once
+    const Vector3 openRoad = rig().position();
+    const Quaternion openTurn = rig().rotation();
+
+    GameObject& parked = ParkedCarBehind(*car, 1.0f);
+    RunFrames(1);
+    const float first = camera->raiseAngle;
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 3.0f) << "no jump on the first frame";
+    float previous = first;
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        RunFrames(1);
+        EXPECT_GE(camera->raiseAngle, previous) << "frame " << frame;
+        previous = camera->raiseAngle;
+        EXPECT_FALSE(IsNear(parked, rig().position(), 0.2f)) << "frame " << frame;
+    }
+    EXPECT_GT(previous, 5.0f);
+
+    parked.transform().SetPosition(Vector3(0.0f, -50.0f, 0.0f));  // driven away
+    RunFrames(1);
+    EXPECT_LT(camera->raiseAngle, previous);
+    EXPECT_GT(camera->raiseAngle, 0.5f * previous) << "no drop on the first frame";
+    for (int frame = 0; frame < 600 && camera->raiseAngle > 0.0f; ++frame)
+    {
+        const float before = camera->raiseAngle;
+        RunFrames(1);
+        EXPECT_LT(camera->raiseAngle, before) << "frame " << frame;
+    }
+    EXPECT_EQ(camera->raiseAngle, 0.0f) << "settles exactly";
+    RunFrames(1);
+    EXPECT_LT(Vec::Distance(rig().position(), openRoad), 1e-4f) << "back in the open-road pose";
+    EXPECT_GT(glm::dot(rig().rotation(), openTurn), 1.0f - 1e-6f);
+}
+
+TEST_F(DrivingCamera, UnderAnOverhangTheRaisedCameraStaysBelowIt)
+{
+    Build(true);
+    GameObject& parked = ParkedCarBehind(*car, 1.0f);
+    // A building's first floor reaching over the pavement, 3 m above the ground.
+    const float carY = car->transform().position().y;
+    GameObject& overhang = GameObject::Create("Overhang");
+    overhang.transform().SetPosition(Vector3(0.0f, carY + 3.25f, -8.0f));
+    overhang.AddComponent<BoxCollider>().size = Vector3(12.0f, 0.5f, 12.0f);
+    RunFrames(2);
+    const Vector3 at = rig().position();
+    EXPECT_LT(at.y, carY + 3.0f - 0.2f) << "below the overhang's underside";
+    EXPECT_FALSE(IsNear(parked, at, 0.2f));
+    EXPECT_FALSE(IsNear(overhang, at, 0.2f));
+    EXPECT_LT(AngleToCar(rig(), *car), 20.0f);
+}
+
+TEST_F(DrivingCamera, RaisingTheCameraChangesNothingThePhysicsSees)
+{
+    // The same car settling onto the ground and rolling back towards a parked car, once
+    // followed by the camera and once with the camera switched off: the car must end bit for
+    // bit in the same state.
+    struct Outcome
+    {
+        Vector3 position, velocity;
+        Quaternion rotation;
+        float raise;
+    };
+    auto drive = [this](bool isFollowed) {
+        Build(false);
+        Physics::SetGravity(Vector3(0.0f, -9.81f, 0.0f));
+        GameObject& ground = GameObject::Create("Ground");
+        ground.transform().SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        ground.AddComponent<BoxCollider>().size = Vector3(60.0f, 0.2f, 60.0f);
+        GameObject& parked = ParkedCarBehind(*car, 2.5f);
+        parked.transform().SetPosition(parked.transform().position() - Vector3(0.0f, 0.9f, 0.0f));  // on the ground
+        camera->SetEnabled(isFollowed);
+        body->SetVelocity(Vector3(0.0f, 0.0f, -1.5f));
+        float raise = 0.0f;
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            RunFrames(1);
+            raise = std::fmax(raise, camera->raiseAngle);
+        }
+        Outcome out{car->transform().position(), body->velocity(), car->transform().rotation(), raise};
+        Destroy(*car);
+        Destroy(ground);
+        Destroy(parked);
+        Destroy(camera->gameObject());
+        for (MobileDrag* pad : FindObjectsOfType<MobileDrag>(true))
+            Destroy(pad->gameObject().transform().root().gameObject());
+        RunFrames(1);
+        return out;
+    };
+    const Outcome followed = drive(true);
+    const Outcome unfollowed = drive(false);
+    EXPECT_GT(followed.raise, 0.0f) << "the camera did rise in the followed run";
+    EXPECT_EQ(followed.position, unfollowed.position);
+    EXPECT_EQ(followed.velocity, unfollowed.velocity);
+    EXPECT_EQ(followed.rotation, unfollowed.rotation);
 }
 
 TEST_F(DrivingCamera, NextCamTwiceResetsAndReturnsToTheRearView)
