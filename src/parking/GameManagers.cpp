@@ -11,6 +11,7 @@
 #include "data/SettingsKeys.h"
 #include "parking/CarCollision.h"
 #include "parking/DisableParkArrow.h"
+#include "parking/GameEndAnim.h"
 #include "parking/TriggerBack.h"
 #include "parking/TriggerFront.h"
 #include "parking/WaitWatchContinue.h"
@@ -449,6 +450,8 @@ void ParkingLevelManager::MissionSuccess()
         nextLevelText->text = selectedLevel == m_map->levelCount ? std::string("-") : std::to_string(selectedLevel + 1);
     if (earnedGoldText != nullptr)
         earnedGoldText->text = FormatCoins(levelPrize);
+    if (GameEndAnim* entrance = successMenu != nullptr ? successMenu->GetComponent<GameEndAnim>() : nullptr)
+        entrance->CountUpTo(levelPrize);
     SaveManager* save = SaveManager::instance();
     if (save != nullptr)
         save->AddPlayerMoney(levelPrize);

@@ -1,5 +1,7 @@
 #include "parking/LevelPanels.h"
 
+#include <vector>
+
 #include "controls/ControlPanelTemplate.h"
 #include "controls/HelpOverlay.h"
 #include "menus/GameSettings.h"
@@ -113,6 +115,7 @@ void BuildGameOver(UiBuilder& canvas, ParkingLevelManager& m)
 void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
 {
     RectTransform* stars = nullptr;
+    std::vector<RectTransform*> eachStar(3, nullptr);
     RectTransform* info = nullptr;
     RectTransform* buttons = nullptr;
     canvas.Node("SuccessPanel", UiPlace::Stretch())
@@ -121,10 +124,16 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
             // Part 0 pops in last: the stars above the card.
             panel.Node("Stars", UiPlace::Centered({0.0f, 250.0f}, {360.0f, 110.0f}))
                 .Scale({0.2f, 0.2f, 1.0f})
-                .Children([](UiBuilder& row) {
-                    row.Node("star", UiPlace::Centered({-120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", UiPalette::GOLD);
-                    row.Node("star", UiPlace::Centered({0.0f, 10.0f}, {110.0f, 110.0f})).IconOrColor("star", UiPalette::GOLD);
-                    row.Node("star", UiPlace::Centered({120.0f, -10.0f}, {90.0f, 90.0f})).IconOrColor("star", UiPalette::GOLD);
+                .Children([&](UiBuilder& row) {
+                    row.Node("star", UiPlace::Centered({-120.0f, -10.0f}, {90.0f, 90.0f}))
+                        .IconOrColor("star", UiPalette::GOLD)
+                        .Keep(eachStar[0]);
+                    row.Node("star", UiPlace::Centered({0.0f, 10.0f}, {110.0f, 110.0f}))
+                        .IconOrColor("star", UiPalette::GOLD)
+                        .Keep(eachStar[1]);
+                    row.Node("star", UiPlace::Centered({120.0f, -10.0f}, {90.0f, 90.0f}))
+                        .IconOrColor("star", UiPalette::GOLD)
+                        .Keep(eachStar[2]);
                 })
                 .Inactive()
                 .Keep(stars);
@@ -163,6 +172,8 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
         })
         .Configure<GameEndAnim>([&](GameEndAnim& anim) {
             anim.menuObjectRects = {stars, info, buttons};
+            anim.stars = eachStar;
+            anim.coinsText = m.earnedGoldText;
         })
         .Inactive()
         .Keep(m.successMenu);

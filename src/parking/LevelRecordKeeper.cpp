@@ -6,6 +6,7 @@
 
 #include "data/SettingsKeys.h"
 #include "menus/UiPalette.h"
+#include "parking/GameEndAnim.h"
 #include "parking/GameManagers.h"
 #include "parking/LevelRecords.h"
 #include "platform/core/GameObject.h"
@@ -90,6 +91,9 @@ void LevelRecordKeeper::Score()
     for (std::size_t i = 0; i < stars.size(); ++i)
         if (stars[i] != nullptr)
             stars[i]->color = int(i) < m_earnedStars ? UiPalette::GOLD : STAR_DIM;
+    // Only the earned stars pop in with a punch; the dim ones arrive quietly.
+    if (GameEndAnim* entrance = manager->successMenu->GetComponent<GameEndAnim>())
+        entrance->soundedStars = m_earnedStars;
     if (timeText != nullptr)
     {
         timeText->text = Seconds(m_seconds) + "   " + Word("bestTime", "Best") + " " + Seconds(m_bestSeconds) + "   " +

@@ -162,8 +162,10 @@ TEST_F(LevelRun, OnePlaceStandingInDShowsTheHintThenPInCompletesPaysUnlocksAndSa
     EXPECT_FALSE(panel("tick")) << "one place: no tick";
     EXPECT_FALSE(level()["updateControl"].get<bool>());
     EXPECT_EQ(level()["labels"]["nextLevel"], "2");
+    EXPECT_EQ(level()["labels"]["earnedGold"], "0") << "the coins count up as the panel enters";
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4101) << "paid at once, whatever the count shows";
+    game->StepSeconds(1.5f);
     EXPECT_EQ(level()["labels"]["earnedGold"], "101");
-    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4101);
     EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 2);
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "gd"));
 }
@@ -387,10 +389,10 @@ TEST_F(LevelRun, DoubleCoinsFromAPrizeOf501CountsUpTo1002)
     ASSERT_TRUE(WaitParkedInPlace());
     game->Drag("gearSelector", Vector2(0.0f, 160.0f), 0.2f);
     ASSERT_TRUE(game->StepUntil([&] { return panel("success"); }, 1.0f));
-    EXPECT_EQ(level()["labels"]["earnedGold"], "501");
     game->StepSeconds(1.2f);
     EXPECT_FALSE(panel("doubleGold"));
     game->StepSeconds(0.2f);
+    EXPECT_EQ(level()["labels"]["earnedGold"], "501") << "counted up before the offer comes";
     ASSERT_TRUE(panel("doubleGold")) << "the offer comes 1.3 s after the success panel";
     game->StepSeconds(0.6f);  // past its pop-in
     // A player taps it once the success interstitial (shown half the time) is closed.
@@ -420,9 +422,9 @@ TEST_F(LevelRun, TheLastLevelShowsADashAndNextLevelGoesToTheStartScene)
     ShiftToP();
     ASSERT_TRUE(panel("success"));
     EXPECT_EQ(level()["labels"]["nextLevel"], "-");
-    EXPECT_EQ(level()["labels"]["earnedGold"], "1,000");
     EXPECT_EQ(SaveManager::instance()->unlockedIndustrial(), 26);
-    game->StepSeconds(2.0f);  // past the panel's entrance
+    game->StepSeconds(2.0f);  // past the panel's entrance and its count-up
+    EXPECT_EQ(level()["labels"]["earnedGold"], "1,000");
     game->Tap("nextLevelButton");
     game->StepFrames(3);
     EXPECT_EQ(game->engine().activeScene().name(), "Start");
