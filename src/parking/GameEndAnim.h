@@ -11,10 +11,11 @@ class RectTransform;
 class Text;
 
 /// The entrance of an end panel, played once (the first time the panel is shown in the scene):
-/// the game-over panel slides its parts in one after another; the success panel slides parts
-/// 1.. in, then pops part 0 (the stars' row) in with a bounce and counts the earned coins up
-/// from 0 (SuccessCountUp), each star popping with a punch sound as the count passes its
-/// third of the prize. Stars past `soundedStars` (not earned) pop silently.
+/// the game-over panel slides its parts in one after another; the success panel slides in the
+/// parts after the first, then, once the first of those (the card with the coins) has arrived,
+/// pops the first part (the stars' row) in with a bounce and counts the earned coins up from 0
+/// (SuccessCountUp), each star popping with a punch sound as the count passes its third of the
+/// prize. Stars past `soundedStars` (not earned) pop silently.
 class GameEndAnim : public Component
 {
 public:
