@@ -121,7 +121,7 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
     canvas.Node("SuccessPanel", UiPlace::Stretch())
         .With<GameEndAnim>([](GameEndAnim& anim) { anim.menuType = true; })
         .Children([&](UiBuilder& panel) {
-            // Part 0 pops in last: the stars above the card.
+            // The stars above the card pop in once the card has arrived, one by one with the coins.
             panel.Node("Stars", UiPlace::Centered({0.0f, 250.0f}, {360.0f, 110.0f}))
                 .Scale({0.2f, 0.2f, 1.0f})
                 .Children([&](UiBuilder& row) {
