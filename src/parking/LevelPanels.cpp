@@ -122,7 +122,8 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
         .With<GameEndAnim>([](GameEndAnim& anim) { anim.menuType = true; })
         .Children([&](UiBuilder& panel) {
             // The stars above the card pop in once the card has arrived, one by one with the coins.
-            panel.Node("Stars", UiPlace::Centered({0.0f, 250.0f}, {360.0f, 110.0f}))
+            // Row and time line stay under 322 units up: a 2400x1080 screen has no more.
+            panel.Node("Stars", UiPlace::Centered({0.0f, 240.0f}, {360.0f, 110.0f}))
                 .Scale({0.2f, 0.2f, 1.0f})
                 .Children([&](UiBuilder& row) {
                     row.Node("star", UiPlace::Centered({-120.0f, -10.0f}, {90.0f, 90.0f}))
@@ -179,18 +180,33 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
         .Keep(m.successMenu);
 }
 
-/// A rewarded-video offer: a card with a title and a radial countdown (kept in `countdown`).
+/// A rewarded-video offer: a card with a title and a countdown ring draining clockwise (its
+/// fill kept in `countdown`). The card is opaque: it pops up over the panel it offers to
+/// improve, whose captions would otherwise show through it.
 UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char* fallback, Image*& countdown)
 {
-    return Card(canvas, name, {0.0f, OFFER_Y}, {460.0f, 300.0f}).Children([&](UiBuilder& card) {
-        card.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
+    UiBuilder card = Card(canvas, name, {0.0f, OFFER_Y}, {460.0f, 300.0f});
+    card.Configure<Image>([](Image& plate) { plate.color.a = 1.0f; });
+    return card.Children([&](UiBuilder& offer) {
+        offer.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
             .Label(fallback, UiTextStyle::Caption(34, UiPalette::GOLD))
             .With<UILocalization>(LabelKey(key));
-        card.Node("Countdown", UiPlace::Centered({0.0f, -10.0f}, {130.0f, 130.0f}))
-            .Plate(UiPalette::GREEN)
+        offer.Node("Countdown", UiPlace::Centered({0.0f, -10.0f}, {124.0f, 124.0f}))
+            .Icon("circle", UiPalette::GREY)
             .RaycastTarget(false)
-            .Filled(Image::FillMethod::Radial360, Image::FillOrigin::Top, 1.0f)
-            .Keep(countdown);
+            .Children([&](UiBuilder& ring) {
+                ring.Node("Fill", UiPlace::Centered({0.0f, 0.0f}, {116.0f, 116.0f}))
+                    .Icon("circle", UiPalette::GREEN)
+                    .RaycastTarget(false)
+                    .Filled(Image::FillMethod::Radial360, Image::FillOrigin::Top, 1.0f)
+                    .Keep(countdown);
+                ring.Node("Inner", UiPlace::Centered({0.0f, 0.0f}, {88.0f, 88.0f}))
+                    .Icon("circle", Color(UiPalette::CARD.r, UiPalette::CARD.g, UiPalette::CARD.b, 1.0f))
+                    .RaycastTarget(false);
+                ring.Node("play", UiPlace::Centered({4.0f, 0.0f}, {44.0f, 44.0f}))
+                    .IconOrColor("play", Colors::white)
+                    .RaycastTarget(false);
+            });
     });
 }
 
@@ -242,7 +258,7 @@ void BuildRecordKeeper(UiBuilder& canvas, ParkingLevelManager& m)
         if (child->gameObject().name == "star" && next < keeper->stars.size())
             keeper->stars[next++] = child->gameObject().GetComponent<Image>();
     UiBuilder(*row)
-        .Node("recordTimeText", UiPlace::Centered({0.0f, 70.0f}, {520.0f, 34.0f}))
+        .Node("recordTimeText", UiPlace::Centered({0.0f, 58.0f}, {520.0f, 34.0f}))
         .Label("", UiTextStyle::Caption(24))
         .Keep(keeper->timeText);
 }
