@@ -31,20 +31,32 @@ namespace {
 /// Game seconds a level may take before it counts as not parked.
 constexpr float LEVEL_GAME_SECONDS = 240.0f;
 
+/// Where a level's route is written in `folder`: the name the e2e tests read it by.
+fs::path RouteFile(const fs::path& folder, const ParkingMap& map, int level)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_level%02d.txt", map.catalogueFolder, level);
+    return folder / name;
+}
+
 nlohmann::json ToJson(const solve::LevelOutcome& o)
 {
     return {{"map", o.map},           {"level", o.level},         {"car", o.car},
             {"carId", o.carId},       {"solved", o.isSolved},     {"places", o.places},
             {"parkSeconds", o.parkSeconds}, {"pathLength", o.pathLength}, {"cusps", o.cusps},
             {"clearance", o.clearance}, {"planSeconds", o.planSeconds}, {"plans", o.plans},
-            {"wallSeconds", o.wallSeconds}, {"problem", o.problem}};
+            {"wallSeconds", o.wallSeconds}, {"problem", o.problem}, {"route", o.route},
+            {"replay", o.replay}};
 }
 
 void PrintRow(const solve::LevelOutcome& o)
 {
-    std::printf("%-11s %5d  %-5s %-6s %6d %8.1f %8.1f %5d %9.2f %8.1f %5d %7.1f  %s\n", o.map.c_str(), o.level,
+    std::printf("%-11s %5d  %-5s %-6s %6d %8.1f %8.1f %5d %9.2f %8.1f %5d %7.1f  %s", o.map.c_str(), o.level,
                 o.carId.c_str(), o.isSolved ? "yes" : "NO", o.places, o.parkSeconds, o.pathLength, o.cusps,
                 o.clearance, o.planSeconds * 1000.0, o.plans, o.wallSeconds, o.problem.c_str());
+    if (!o.route.empty() || !o.replay.empty())
+        std::printf("%sroute %s: replayed %s", o.problem.empty() ? "" : "; ", o.route.c_str(), o.replay.c_str());
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -57,11 +69,16 @@ int main(int argc, char** argv)
     std::vector<int> levels;
     std::vector<int> cars;
     bool asJson = false;
+    std::string routeFolder;
     CLI::App cli{"Lets the autopilot park every level asked for, headless, from a fresh save", "solve-levels"};
     cli.add_option("--map", mapNames, "Parking maps by scene name (every built one when none is given)");
     cli.add_option("--level", levels, "Level numbers (every level of each map when none is given)");
     cli.add_option("--car", cars, "Car catalogue indices (the new player's and the largest when none is given)");
     cli.add_flag("--json", asJson, "Print the outcomes as one JSON array");
+    cli.add_option("--write-routes", routeFolder,
+                   "Write what the autopilot pressed in each run of the new player's car as a route "
+                   "(<folder>_levelNN.txt) into this folder, and replay it to prove it parks the same")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(cli, argc, argv);
 
     std::vector<const ParkingMap*> maps;
@@ -108,7 +125,12 @@ int main(int argc, char** argv)
             {
                 if (!isMapBuilt)
                     break;
-                const solve::LevelOutcome outcome = solve::SolveLevel(*map, level, car, scratch, LEVEL_GAME_SECONDS);
+                solve::SolveRequest request;
+                request.car = car;
+                request.gameSeconds = LEVEL_GAME_SECONDS;
+                if (!routeFolder.empty())
+                    request.route = RouteFile(routeFolder, *map, level);
+                const solve::LevelOutcome outcome = solve::SolveLevel(*map, level, request, scratch);
                 // Without --map, a map still being built is passed over; asked for, it fails.
                 if (!outcome.isMapBuilt && isEveryMap)
                 {
@@ -118,7 +140,8 @@ int main(int argc, char** argv)
                     break;
                 }
                 ++runs;
-                unsolved += outcome.isSolved ? 0 : 1;
+                const bool isReplayWrong = !outcome.route.empty() && outcome.replay != "same";
+                unsolved += outcome.isSolved && !isReplayWrong ? 0 : 1;
                 if (asJson)
                     all.push_back(ToJson(outcome));
                 else
