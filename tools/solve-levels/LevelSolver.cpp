@@ -1,5 +1,6 @@
 #include "LevelSolver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -52,6 +53,32 @@ std::string RouteHeader(const std::string& what, const std::string& command)
            "# to D. Written again with: " + command + "\n";
 }
 
+int ChooseCar(test::HeadlessGame& game, int car)
+{
+    SaveManager* save = SaveManager::instance();
+    const int freshCar = save != nullptr ? save->ownedCarIndex : 0;
+    if (car >= 0 && save != nullptr && freshCar != car)
+    {
+        // The same fresh save driving another car: chosen in memory, the level built again.
+        save->ownedCarIndex = car;
+        SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
+        game.StepFrames(2);
+    }
+    return freshCar;
+}
+
+void AddFigures(const ParkingAutopilot& autopilot, LevelOutcome& outcome)
+{
+    outcome.clearance = std::min(outcome.clearance, autopilot.clearanceMet());
+    for (const ParkingAutopilot::PlaceFigures& place : autopilot.places())
+    {
+        outcome.pathLength += place.pathLength;
+        outcome.cusps += place.cusps;
+        outcome.planSeconds += place.planSeconds;
+        outcome.plans += place.plans;
+    }
+}
+
 namespace {
 
 /// The run of SolveLevel in its own game; `trace` and `isRouteWritten` say what a replay is
@@ -71,14 +98,7 @@ LevelOutcome Drive(const ParkingMap& map, int level, const SolveRequest& request
     };
     if (!game.ok())
         return finish("did not boot: " + game.bootError());
-    const int freshCar = SaveManager::instance() != nullptr ? SaveManager::instance()->ownedCarIndex : 0;
-    if (request.car >= 0 && SaveManager::instance() != nullptr && freshCar != request.car)
-    {
-        // The same fresh save driving another car: chosen in memory, the level built again.
-        SaveManager::instance()->ownedCarIndex = request.car;
-        SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
-        game.StepFrames(2);
-    }
+    const int freshCar = ChooseCar(game, request.car);
     ParkingLevelManager* manager = ParkingLevelManager::InstanceOf(map.code);
     if (manager == nullptr)
     {
@@ -113,14 +133,7 @@ LevelOutcome Drive(const ParkingMap& map, int level, const SolveRequest& request
     outcome.isSolved = autopilot.phase() == ParkingAutopilot::Phase::Parked &&
                        game.State()["level"]["panels"]["success"].get<bool>();
     outcome.parkSeconds = autopilot.parkSeconds();
-    outcome.clearance = autopilot.clearanceMet();
-    for (const ParkingAutopilot::PlaceFigures& place : autopilot.places())
-    {
-        outcome.pathLength += place.pathLength;
-        outcome.cusps += place.cusps;
-        outcome.planSeconds += place.planSeconds;
-        outcome.plans += place.plans;
-    }
+    AddFigures(autopilot, outcome);
     std::string problem = autopilot.problem();
     if (problem.empty() && !outcome.isSolved)
         problem = autopilot.isActive() ? "not parked within " + std::to_string(int(request.gameSeconds)) + " s"
@@ -154,17 +167,20 @@ LevelOutcome SolveLevel(const ParkingMap& map, int level, const SolveRequest& re
     bool isRouteWritten = false;
     LevelOutcome outcome = Drive(map, level, request, scratch, trace, isRouteWritten);
     if (isRouteWritten)
-    {
-        // A route that does not replay as the run went would mislead the tests that play it.
-        const std::string difference = ReplayRoute(map, level, true, request.route, trace, scratch / "replay");
-        outcome.replay = difference.empty() ? "same" : difference;
-        if (!difference.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::rename(request.route, request.route.string() + ".differs", ignored);
-        }
-    }
+        outcome.replay = KeepRouteIfReplayed(map, level, true, request.route, trace, scratch / "replay");
     return outcome;
+}
+
+std::string KeepRouteIfReplayed(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
+                                const RunTrace& trace, const std::filesystem::path& scratch)
+{
+    const std::string difference = ReplayRoute(map, level, tutorialSeen, route, trace, scratch);
+    if (difference.empty())
+        return "same";
+    // A route that does not replay as the run went would mislead the tests that play it.
+    std::error_code ignored;
+    std::filesystem::rename(route, route.string() + ".differs", ignored);
+    return difference;
 }
 
 std::string ReplayRoute(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,

@@ -6,6 +6,13 @@
 #include "RunTrace.h"
 #include "data/ParkingMaps.h"
 
+namespace kb {
+class ParkingAutopilot;
+namespace test {
+class HeadlessGame;
+}
+}  // namespace kb
+
 namespace kb::solve {
 
 /// How one level (or course) went with one car.
@@ -23,7 +30,7 @@ struct LevelOutcome
     float parkSeconds = 0.0f;  ///< game seconds until the last place was taken
     float pathLength = 0.0f;   ///< metres, first plans of every place
     int cusps = 0;             ///< direction changes, first plans of every place
-    float clearance = 0.0f;    ///< metres, smallest gap the real car kept to any obstacle
+    float clearance = 1e9f;    ///< metres, smallest gap the real car kept to any obstacle
     double planSeconds = 0.0;  ///< wall time of every plan
     int plans = 0;
     double wallSeconds = 0.0;  ///< wall time of the whole run
@@ -53,6 +60,17 @@ LevelOutcome SolveLevel(const ParkingMap& map, int level, const SolveRequest& re
 /// and compares what it did with `trace`: empty when the same, else the first difference.
 std::string ReplayRoute(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
                         const RunTrace& trace, const std::filesystem::path& scratch);
+
+/// Puts car `car` (-1: leaves the fresh save's) on the booted level: chosen in memory and
+/// the scene built again. Returns the car the fresh save drives.
+int ChooseCar(test::HeadlessGame& game, int car);
+/// Adds what `autopilot` measured (path, direction changes, plans, smallest gap) to `outcome`.
+void AddFigures(const ParkingAutopilot& autopilot, LevelOutcome& outcome);
+
+/// Replays `route` as ReplayRoute does: "same" when it did as `trace`, else the difference,
+/// the route then renamed to <route>.differs.
+std::string KeepRouteIfReplayed(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
+                                const RunTrace& trace, const std::filesystem::path& scratch);
 
 /// The catalogue index of the longest car of the game.
 int LargestCar();

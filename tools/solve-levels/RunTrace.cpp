@@ -5,6 +5,7 @@
 
 #include "parking/GameManagers.h"
 #include "platform/core/Transform.h"
+#include "tutorial/TutorialGame.h"
 
 namespace kb::solve {
 
@@ -27,6 +28,11 @@ void RunTrace::Observe(const ParkingLevelManager& manager, const Transform& car)
     if (!manager.updateControl && m_isLive)
         Note("the level ended");
     m_isLive = manager.updateControl;
+    const TutorialGame* tutorial = TutorialGame::instance();
+    const int step = tutorial != nullptr ? tutorial->tutorialIndex : 0;
+    if (step != m_tutorialStep)
+        Note("tutorial step " + std::to_string(step));
+    m_tutorialStep = step;
     m_position = car.position();
     m_yaw = car.eulerAngles().y;
 }

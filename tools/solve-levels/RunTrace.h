@@ -13,7 +13,8 @@ class Transform;
 namespace kb::solve {
 
 /// What a run of a level did, frame by frame, as far as the level can tell: the frames in which
-/// a place was taken, the car was hit and the level ended, and where the car stood last. Two
+/// a place was taken, the car was hit, a tutorial step opened and the level ended, and where
+/// the car stood last. Two
 /// runs that pressed the same controls in the same frames leave the same trace.
 class RunTrace
 {
@@ -38,6 +39,7 @@ private:
     int m_place = 0;
     bool m_isHit = false;
     bool m_isLive = true;
+    int m_tutorialStep = 0;
     Vector3 m_position{0.0f};
     float m_yaw = 0.0f;
 };

@@ -1,14 +1,20 @@
-// solve-levels [--map NAME]... [--level N]... [--car INDEX]... [--json] — proves parking levels
-// solvable: boots each level headless from a fresh save and lets the autopilot plan a path into
-// every place round what the level has built and drive it there through the on-screen
-// controls. Without --map every parking map whose scene is built runs; without --level every
-// level of each; without --car the car a new player drives and the largest car. Prints a row
-// per level and car (solved, time to park, path length, direction changes, smallest gap kept,
-// planning and wall time), or the same as JSON. Exit status 0 only when every level asked for
-// was parked.
+// solve-levels [--map NAME]... [--level N]... [--car INDEX]... [--json] [--write-routes DIR] —
+// proves parking levels solvable: boots each level headless from a fresh save and lets the
+// autopilot plan a path into every place round what the level has built and drive it there
+// through the on-screen controls. Without --map every parking map whose scene is built runs,
+// then the driving tutorial (--map Tutorial: Industrial's tutorial layout from a fresh install);
+// without --level every level of each; without --car the car a new player drives and the
+// largest car. Prints a row per level and car (solved, time to park, path length, direction
+// changes, smallest gap kept, planning and wall time), or the same as JSON. With
+// --write-routes, each run of the new player's car writes what the autopilot pressed as a
+// route (the e2e tests' input scripts) and replays it open-loop; a route that does not park
+// the same is set aside and fails the run. Exit status 0 only when every level asked for was
+// parked.
 //
 //   build/tools/solve-levels/solve-levels --map Industrial
 //   build/tools/solve-levels/solve-levels --map NightCity --level 5 --car 0 --json
+//   build/tools/solve-levels/solve-levels --map Tutorial --car 30
+//   build/tools/solve-levels/solve-levels --map BackStreet --level 5 --car 30 --write-routes tests/e2e/routes
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LevelSolver.h"
+#include "TutorialSolver.h"
 #include "data/ParkingMaps.h"
 #include "platform/core/Log.h"
 
@@ -30,6 +37,8 @@ namespace {
 
 /// Game seconds a level may take before it counts as not parked.
 constexpr float LEVEL_GAME_SECONDS = 240.0f;
+/// The name --map takes for the driving tutorial.
+constexpr const char* TUTORIAL_NAME = "Tutorial";
 
 /// Where a level's route is written in `folder`: the name the e2e tests read it by.
 fs::path RouteFile(const fs::path& folder, const ParkingMap& map, int level)
@@ -41,23 +50,39 @@ fs::path RouteFile(const fs::path& folder, const ParkingMap& map, int level)
 
 nlohmann::json ToJson(const solve::LevelOutcome& o)
 {
-    return {{"map", o.map},           {"level", o.level},         {"car", o.car},
-            {"carId", o.carId},       {"solved", o.isSolved},     {"places", o.places},
-            {"parkSeconds", o.parkSeconds}, {"pathLength", o.pathLength}, {"cusps", o.cusps},
-            {"clearance", o.clearance}, {"planSeconds", o.planSeconds}, {"plans", o.plans},
-            {"wallSeconds", o.wallSeconds}, {"problem", o.problem}, {"route", o.route},
-            {"replay", o.replay}};
+    return {{"map", o.map},           {"level", o.level},         {"course", o.course},
+            {"car", o.car},           {"carId", o.carId},         {"planned", o.isPlanned},
+            {"solved", o.isSolved},   {"places", o.places},       {"parkSeconds", o.parkSeconds},
+            {"pathLength", o.pathLength}, {"cusps", o.cusps},     {"clearance", o.clearance},
+            {"planSeconds", o.planSeconds}, {"plans", o.plans},   {"wallSeconds", o.wallSeconds},
+            {"problem", o.problem},   {"route", o.route},         {"replay", o.replay}};
 }
 
 void PrintRow(const solve::LevelOutcome& o)
 {
-    std::printf("%-11s %5d  %-5s %-6s %6d %8.1f %8.1f %5d %9.2f %8.1f %5d %7.1f  %s", o.map.c_str(), o.level,
-                o.carId.c_str(), o.isSolved ? "yes" : "NO", o.places, o.parkSeconds, o.pathLength, o.cusps,
-                o.clearance, o.planSeconds * 1000.0, o.plans, o.wallSeconds, o.problem.c_str());
-    if (!o.route.empty() || !o.replay.empty())
-        std::printf("%sroute %s: replayed %s", o.problem.empty() ? "" : "; ", o.route.c_str(), o.replay.c_str());
-    std::printf("\n");
+    const std::string level = o.level > 0 ? std::to_string(o.level) : "-";
+    const char* parked = !o.isPlanned ? "-" : o.isSolved ? "yes" : "NO";
+    // A run that never drove met no obstacle.
+    char gap[16] = "-";
+    if (o.clearance < 1e8f)
+        std::snprintf(gap, sizeof gap, "%.2f", double(o.clearance));
+    std::printf("%-11s %5s  %-5s %-6s %6d %8.1f %8.1f %5d %9s %8.1f %5d %7.1f  ", o.map.c_str(), level.c_str(),
+                o.carId.c_str(), parked, o.places, o.parkSeconds, o.pathLength, o.cusps, gap, o.planSeconds * 1000.0,
+                o.plans, o.wallSeconds);
+    std::string notes = o.course;
+    const std::string route = o.route.empty() ? o.replay : "route " + o.route + ": replayed " + o.replay;
+    for (const std::string& note : {o.problem, route})
+        if (!note.empty())
+            notes += (notes.empty() ? "" : "; ") + note;
+    std::printf("%s\n", notes.c_str());
     std::fflush(stdout);
+}
+
+/// A run's outcome counts against the exit status when it was planned and not parked, or its
+/// route did not replay the same.
+bool IsFailure(const solve::LevelOutcome& o)
+{
+    return (o.isPlanned && !o.isSolved) || (!o.route.empty() && o.replay != "same");
 }
 
 }  // namespace
@@ -71,27 +96,37 @@ int main(int argc, char** argv)
     bool asJson = false;
     std::string routeFolder;
     CLI::App cli{"Lets the autopilot park every level asked for, headless, from a fresh save", "solve-levels"};
-    cli.add_option("--map", mapNames, "Parking maps by scene name (every built one when none is given)");
-    cli.add_option("--level", levels, "Level numbers (every level of each map when none is given)");
+    cli.add_option("--map", mapNames,
+                   std::string("Parking maps by scene name, or ") + TUTORIAL_NAME +
+                       " (every built map and the tutorial when none is given)");
+    cli.add_option("--level", levels, "Level numbers of the parking maps (every level of each when none is given)");
     cli.add_option("--car", cars, "Car catalogue indices (the new player's and the largest when none is given)");
     cli.add_flag("--json", asJson, "Print the outcomes as one JSON array");
     cli.add_option("--write-routes", routeFolder,
                    "Write what the autopilot pressed in each run of the new player's car as a route "
-                   "(<folder>_levelNN.txt) into this folder, and replay it to prove it parks the same")
+                   "(<folder>_levelNN.txt, industrial_tutorial.txt) into this folder, and replay it to prove it "
+                   "parks the same")
         ->check(CLI::ExistingDirectory);
     CLI11_PARSE(cli, argc, argv);
 
     std::vector<const ParkingMap*> maps;
     const bool isEveryMap = mapNames.empty();
+    bool isTutorialAsked = isEveryMap;
     if (isEveryMap)
         for (const ParkingMap& map : ParkingMaps::ALL)
             maps.push_back(&map);
     for (const std::string& name : mapNames)
     {
+        if (name == TUTORIAL_NAME)
+        {
+            isTutorialAsked = true;
+            continue;
+        }
         const ParkingMap* map = ParkingMaps::ForScene(name);
         if (map == nullptr)
         {
-            std::fprintf(stderr, "solve-levels: --map %s: not a parking map's scene name\n", name.c_str());
+            std::fprintf(stderr, "solve-levels: --map %s: not a parking map's scene name nor %s\n", name.c_str(),
+                         TUTORIAL_NAME);
             return 2;
         }
         maps.push_back(map);
@@ -110,9 +145,23 @@ int main(int argc, char** argv)
     const fs::path scratch = fs::temp_directory_path() / ("kerbside-solve-levels-" + std::to_string(::getpid()));
     if (!asJson)
         std::printf("%-11s %5s  %-5s %-6s %6s %8s %8s %5s %9s %8s %5s %7s  %s\n", "map", "level", "car", "parked",
-                    "places", "park s", "path m", "cusps", "gap m", "plan ms", "plans", "wall s", "problem");
+                    "places", "park s", "path m", "cusps", "gap m", "plan ms", "plans", "wall s", "notes");
     nlohmann::json all = nlohmann::json::array();
-    int unsolved = 0, runs = 0;
+    int failures = 0, runs = 0;
+    auto report = [&](const solve::LevelOutcome& outcome) {
+        ++runs;
+        failures += IsFailure(outcome) ? 1 : 0;
+        if (asJson)
+            all.push_back(ToJson(outcome));
+        else
+            PrintRow(outcome);
+    };
+    auto request = [&](int car) {
+        solve::SolveRequest asked;
+        asked.car = car;
+        asked.gameSeconds = LEVEL_GAME_SECONDS;
+        return asked;
+    };
     for (const ParkingMap* map : maps)
     {
         std::vector<int> mapLevels = levels;
@@ -125,12 +174,10 @@ int main(int argc, char** argv)
             {
                 if (!isMapBuilt)
                     break;
-                solve::SolveRequest request;
-                request.car = car;
-                request.gameSeconds = LEVEL_GAME_SECONDS;
+                solve::SolveRequest asked = request(car);
                 if (!routeFolder.empty())
-                    request.route = RouteFile(routeFolder, *map, level);
-                const solve::LevelOutcome outcome = solve::SolveLevel(*map, level, request, scratch);
+                    asked.route = RouteFile(routeFolder, *map, level);
+                const solve::LevelOutcome outcome = solve::SolveLevel(*map, level, asked, scratch);
                 // Without --map, a map still being built is passed over; asked for, it fails.
                 if (!outcome.isMapBuilt && isEveryMap)
                 {
@@ -139,20 +186,22 @@ int main(int argc, char** argv)
                         std::printf("%-11s skipped: its scene has no parking level yet\n", map->sceneName);
                     break;
                 }
-                ++runs;
-                const bool isReplayWrong = !outcome.route.empty() && outcome.replay != "same";
-                unsolved += outcome.isSolved && !isReplayWrong ? 0 : 1;
-                if (asJson)
-                    all.push_back(ToJson(outcome));
-                else
-                    PrintRow(outcome);
+                report(outcome);
             }
     }
+    if (isTutorialAsked)
+        for (int car : cars)
+        {
+            solve::SolveRequest asked = request(car);
+            if (!routeFolder.empty())
+                asked.route = fs::path(routeFolder) / "industrial_tutorial.txt";
+            report(solve::SolveTutorial(asked, scratch));
+        }
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     if (asJson)
         std::printf("%s\n", all.dump(2).c_str());
     else
-        std::printf("%d of %d runs parked\n", runs - unsolved, runs);
-    return unsolved == 0 && runs > 0 ? 0 : 1;
+        std::printf("%d of %d runs parked\n", runs - failures, runs);
+    return failures == 0 && runs > 0 ? 0 : 1;
 }
