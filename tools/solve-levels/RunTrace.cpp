@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "freedrive/GameManagerFree.h"
 #include "parking/GameManagers.h"
 #include "platform/core/Transform.h"
 #include "tutorial/TutorialGame.h"
@@ -33,6 +34,22 @@ void RunTrace::Observe(const ParkingLevelManager& manager, const Transform& car)
     if (step != m_tutorialStep)
         Note("tutorial step " + std::to_string(step));
     m_tutorialStep = step;
+    m_position = car.position();
+    m_yaw = car.eulerAngles().y;
+}
+
+void RunTrace::Observe(const GameManagerFree& manager, const Transform& car)
+{
+    ++m_frames;
+    if (manager.isChallengeLive() != m_isChallengeLive)
+        Note(manager.isChallengeLive() ? "a challenge started: " + manager.layoutName : "the challenge ended");
+    m_isChallengeLive = manager.isChallengeLive();
+    if (manager.CurrentCount() != m_count)
+        Note("count " + std::to_string(manager.CurrentCount()));
+    m_count = manager.CurrentCount();
+    if (manager.lastResult != m_result)
+        Note("result " + manager.lastResult);
+    m_result = manager.lastResult;
     m_position = car.position();
     m_yaw = car.eulerAngles().y;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 
 namespace kb {
+class GameManagerFree;
 class ParkingLevelManager;
 class Transform;
 }  // namespace kb
@@ -21,6 +22,8 @@ class RunTrace
 public:
     /// Called once a frame after the frame ran.
     void Observe(const ParkingLevelManager& manager, const Transform& car);
+    /// The same in free drive: a challenge started, each checkpoint or barrel counted, its end.
+    void Observe(const GameManagerFree& manager, const Transform& car);
     /// An event of the caller's own (a course's step), in the frame it is seen in.
     void Note(const std::string& what);
 
@@ -40,6 +43,9 @@ private:
     bool m_isHit = false;
     bool m_isLive = true;
     int m_tutorialStep = 0;
+    bool m_isChallengeLive = false;
+    int m_count = 0;
+    std::string m_result = "none";
     Vector3 m_position{0.0f};
     float m_yaw = 0.0f;
 };

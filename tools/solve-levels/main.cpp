@@ -25,9 +25,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "FreeSolver.h"
 #include "LevelSolver.h"
 #include "TutorialSolver.h"
 #include "data/ParkingMaps.h"
+#include "menus/GameMode.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -97,9 +99,11 @@ int main(int argc, char** argv)
     std::string routeFolder;
     CLI::App cli{"Lets the autopilot park every level asked for, headless, from a fresh save", "solve-levels"};
     cli.add_option("--map", mapNames,
-                   std::string("Parking maps by scene name, or ") + TUTORIAL_NAME +
-                       " (every built map and the tutorial when none is given)");
-    cli.add_option("--level", levels, "Level numbers of the parking maps (every level of each when none is given)");
+                   std::string("Parking maps by scene name, ") + TUTORIAL_NAME + " or " + GameMode::FREE_SCENE +
+                       " (every built map, the tutorial and free drive's courses when none is given)");
+    cli.add_option("--level", levels,
+                   std::string("Level numbers of the parking maps, course numbers of ") + GameMode::FREE_SCENE +
+                       " (every one when none is given)");
     cli.add_option("--car", cars, "Car catalogue indices (the new player's and the largest when none is given)");
     cli.add_flag("--json", asJson, "Print the outcomes as one JSON array");
     cli.add_option("--write-routes", routeFolder,
@@ -112,6 +116,7 @@ int main(int argc, char** argv)
     std::vector<const ParkingMap*> maps;
     const bool isEveryMap = mapNames.empty();
     bool isTutorialAsked = isEveryMap;
+    bool isFreeAsked = isEveryMap;
     if (isEveryMap)
         for (const ParkingMap& map : ParkingMaps::ALL)
             maps.push_back(&map);
@@ -122,11 +127,16 @@ int main(int argc, char** argv)
             isTutorialAsked = true;
             continue;
         }
+        if (name == GameMode::FREE_SCENE)
+        {
+            isFreeAsked = true;
+            continue;
+        }
         const ParkingMap* map = ParkingMaps::ForScene(name);
         if (map == nullptr)
         {
-            std::fprintf(stderr, "solve-levels: --map %s: not a parking map's scene name nor %s\n", name.c_str(),
-                         TUTORIAL_NAME);
+            std::fprintf(stderr, "solve-levels: --map %s: not a parking map's scene name, %s or %s\n", name.c_str(),
+                         TUTORIAL_NAME, GameMode::FREE_SCENE);
             return 2;
         }
         maps.push_back(map);
@@ -139,6 +149,28 @@ int main(int argc, char** argv)
                              map->levelCount);
                 return 2;
             }
+    std::vector<int> freeCourses;
+    if (isFreeAsked)
+    {
+        auto courses = solve::FreeCourses();
+        if (!courses)
+        {
+            std::fprintf(stderr, "solve-levels: %s\n", courses.error().c_str());
+            return 2;
+        }
+        const int count = int(courses.value().size());
+        for (int level : levels)
+            if (level < 1 || level > count)
+            {
+                std::fprintf(stderr, "solve-levels: --level %d: %s has courses 1 to %d\n", level, GameMode::FREE_SCENE,
+                             count);
+                return 2;
+            }
+        freeCourses = levels;
+        if (freeCourses.empty())
+            for (int course = 1; course <= count; ++course)
+                freeCourses.push_back(course);
+    }
     if (cars.empty())
         cars = {-1, solve::LargestCar()};
 
@@ -147,9 +179,10 @@ int main(int argc, char** argv)
         std::printf("%-11s %5s  %-5s %-6s %6s %8s %8s %5s %9s %8s %5s %7s  %s\n", "map", "level", "car", "parked",
                     "places", "park s", "path m", "cusps", "gap m", "plan ms", "plans", "wall s", "notes");
     nlohmann::json all = nlohmann::json::array();
-    int failures = 0, runs = 0;
+    int failures = 0, runs = 0, notPlanned = 0;
     auto report = [&](const solve::LevelOutcome& outcome) {
         ++runs;
+        notPlanned += outcome.isPlanned ? 0 : 1;
         failures += IsFailure(outcome) ? 1 : 0;
         if (asJson)
             all.push_back(ToJson(outcome));
@@ -197,11 +230,17 @@ int main(int argc, char** argv)
                 asked.route = fs::path(routeFolder) / "industrial_tutorial.txt";
             report(solve::SolveTutorial(asked, scratch));
         }
+    if (isFreeAsked)
+        for (int car : cars)
+            for (const solve::LevelOutcome& outcome :
+                 solve::SolveFreeCourses(freeCourses, request(car), routeFolder, scratch))
+                report(outcome);
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     if (asJson)
         std::printf("%s\n", all.dump(2).c_str());
     else
-        std::printf("%d of %d runs parked\n", runs - failures, runs);
+        std::printf("%d of %d runs parked%s\n", runs - notPlanned - failures, runs - notPlanned,
+                    notPlanned > 0 ? (", " + std::to_string(notPlanned) + " not planned").c_str() : "");
     return failures == 0 && runs > 0 ? 0 : 1;
 }
