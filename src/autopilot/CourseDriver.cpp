@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "autopilot/LevelPlanning.h"
 #include "autopilot/PanelFinger.h"
@@ -19,12 +18,8 @@ namespace kb {
 
 namespace {
 
-constexpr const char* CONTROL_NAMES[] = {"gas", "brake", "leftArrow", "rightArrow"};
-/// Seconds a drag of the gear selector takes, the wait after it for the gear to change, and
-/// its pixels from the middle (R) to P (up) and to D (down).
-constexpr float SHIFT_DRAG_SECONDS = 0.3f;
+/// Seconds after a drag of the gear selector for the gear to change.
 constexpr float SHIFT_WAIT_SECONDS = 0.45f;
-constexpr float SHIFT_DRAG_PIXELS = 160.0f;
 /// Look-ahead of the steering: metres at a standstill and seconds of travel on top.
 constexpr float LOOK_AHEAD_METRES = 1.2f;
 constexpr float LOOK_AHEAD_SECONDS = 0.45f;
@@ -80,22 +75,16 @@ void CourseDriver::Drive(RaveltPhysics::RaveltController& car, const PlannerCar&
     m_path = std::move(path);
     m_obstacles = std::move(obstacles);
     m_panel = FindObjectOfType<ControlButtons>();
-    m_fingers = Engine::HasCurrent() ? Engine::Current().GetSystem<InputScriptPlayer>() : nullptr;
+    InputScriptPlayer* fingers = Engine::HasCurrent() ? Engine::Current().GetSystem<InputScriptPlayer>() : nullptr;
+    m_controls.Attach(fingers);
     m_problem.clear();
     m_clearanceMet = 1e9f;
     m_wheelBase = planned.turningRadius / LevelPlanning::TURNING_SLACK *
                   std::tan(std::clamp(car.maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad);
     m_speedLimits = SpeedLimits(m_path.points);
-    m_legs.clear();
-    for (std::size_t i = 1; i < m_path.points.size(); ++i)
-    {
-        if (m_legs.empty() || m_path.points[i].isReverse != m_legs.back().isReverse)
-            m_legs.push_back(Leg{i - 1, i + 1, m_path.points[i].isReverse});
-        else
-            m_legs.back().end = i + 1;
-    }
+    m_legs = PathTracking::LegsOf(m_path.points);
     m_leg = 0;
-    if (m_panel == nullptr || m_fingers == nullptr || GearScroll::instance() == nullptr)
+    if (m_panel == nullptr || fingers == nullptr || GearScroll::instance() == nullptr)
     {
         Fail("the scene has no driving panel, gear selector or input to press them with");
         return;
@@ -110,28 +99,14 @@ void CourseDriver::Drive(RaveltPhysics::RaveltController& car, const PlannerCar&
 
 void CourseDriver::End()
 {
-    ReleaseAll();
+    m_controls.ReleaseAll();
     if (isActive())
         m_phase = Phase::Idle;
 }
 
-void CourseDriver::Hold(Control control, bool isHeld)
-{
-    if (m_held[control] == isHeld || m_fingers == nullptr)
-        return;
-    m_held[control] = isHeld;
-    isHeld ? m_fingers->Press(CONTROL_NAMES[control]) : m_fingers->Release(CONTROL_NAMES[control]);
-}
-
-void CourseDriver::ReleaseAll()
-{
-    for (int control = 0; control < CONTROL_COUNT; ++control)
-        Hold(Control(control), false);
-}
-
 void CourseDriver::Fail(std::string problem)
 {
-    ReleaseAll();
+    m_controls.ReleaseAll();
     m_problem = std::move(problem);
     m_phase = Phase::Failed;
 }
@@ -146,11 +121,9 @@ void CourseDriver::StartShift(int gear)
         m_phaseTime = SHIFT_WAIT_SECONDS;
         return;
     }
-    Hold(GAS, false);
-    Hold(BRAKE, true);
-    // A finger lands on the selector's middle (R); up takes it to P, down to D.
-    const float dy = gear == GearScroll::GEAR_P ? SHIFT_DRAG_PIXELS : gear == GearScroll::GEAR_R ? 0.0f : -SHIFT_DRAG_PIXELS;
-    m_fingers->Drag("gearSelector", Vector2(0.0f, dy), SHIFT_DRAG_SECONDS);
+    m_controls.Hold(HeldControls::GAS, false);
+    m_controls.Hold(HeldControls::BRAKE, true);
+    m_controls.DragGearTo(gear);
 }
 
 void CourseDriver::Update()
@@ -172,7 +145,7 @@ void CourseDriver::Update()
             Fail("the gear selector did not move to gear " + std::to_string(m_gearWanted));
             break;
         }
-        Hold(BRAKE, false);
+        m_controls.Hold(HeldControls::BRAKE, false);
         m_travelled = m_path.points[m_legs[m_leg].begin].along;
         m_phase = Phase::Following;
         m_phaseTime = 0.0f;
@@ -188,73 +161,34 @@ void CourseDriver::UpdateFollow()
     // Decisions every third frame, as a finger would press; the pedals ramp in between.
     if (m_frame++ % 3 != 0)
         return;
-    const Leg& leg = m_legs[m_leg];
-    const PathPoint* points = m_path.points.data();
+    const PathLeg& leg = m_legs[m_leg];
+    const std::vector<PathPoint>& points = m_path.points;
     const GroundPose root = LevelPlanning::PoseOf(m_car->transform());
     const Vector2 rear = ParkingPlanner::RearAxleFromRoot(m_planned, root).position;
     const Vector2 right(std::sin(root.heading), -std::cos(root.heading));
     const float speed = std::fabs(m_car->speed());
-    const float legEnd = points[leg.end - 1].along;
 
     // Progress: the nearest point of the stretch just behind to a little past the look-ahead.
     const float lookAhead = std::min(LOOK_AHEAD_METRES + LOOK_AHEAD_SECONDS * speed, LOOK_AHEAD_MAX);
-    float nearest = 1e9f, nearestAlong = m_travelled;
-    std::size_t at = leg.begin;
-    for (std::size_t i = leg.begin + 1; i < leg.end; ++i)
+    const LegProgress progress = PathTracking::Nearest(points, leg, rear, m_travelled, lookAhead + 2.0f);
+    if (progress.distance > STRAY_DISTANCE && progress.distance < 1e8f)
     {
-        if (points[i].along < m_travelled - 0.5f)
-            continue;
-        if (points[i - 1].along > m_travelled + lookAhead + 2.0f)
-            break;
-        const Vector2 a = points[i - 1].rearAxle.position, ab = points[i].rearAxle.position - a;
-        const float s = std::clamp(glm::dot(rear - a, ab) / std::max(glm::dot(ab, ab), 1e-8f), 0.0f, 1.0f);
-        const float d = glm::length(rear - (a + ab * s));
-        if (d < nearest)
-        {
-            nearest = d;
-            nearestAlong = points[i - 1].along + s * (points[i].along - points[i - 1].along);
-            at = i;
-        }
-    }
-    if (nearest > STRAY_DISTANCE && nearest < 1e8f)
-    {
-        Fail("strayed " + std::to_string(int(nearest * 100.0f)) + " cm from the path at " +
+        Fail("strayed " + std::to_string(int(progress.distance * 100.0f)) + " cm from the path at " +
              std::to_string(int(m_travelled)) + " m of " + std::to_string(int(m_path.length)));
         return;
     }
-    m_travelled = std::max(m_travelled, nearestAlong);
-    const Vector2 endPoint = points[leg.end - 1].rearAxle.position;
-    const float endHeading = points[leg.end - 1].rearAxle.heading;
-    const Vector2 endDirection = Vector2(std::cos(endHeading), std::sin(endHeading)) * (leg.isReverse ? -1.0f : 1.0f);
-    const float remaining =
-        legEnd - m_travelled > 1.0f ? legEnd - m_travelled : glm::dot(endPoint - rear, endDirection);
-
-    // Pure pursuit towards the point one look-ahead further on, past the end along its line.
-    const float goalAlong = m_travelled + lookAhead;
-    Vector2 goal = endPoint + endDirection * (goalAlong - legEnd);
-    if (goalAlong < legEnd)
-    {
-        std::size_t i = std::max(at, leg.begin + 1);
-        while (i + 1 < leg.end && points[i].along < goalAlong)
-            ++i;
-        const float span = std::max(points[i].along - points[i - 1].along, 1e-6f);
-        goal = glm::mix(points[i - 1].rearAxle.position, points[i].rearAxle.position,
-                        std::clamp((goalAlong - points[i - 1].along) / span, 0.0f, 1.0f));
-    }
+    m_travelled = std::max(m_travelled, progress.along);
+    const float remaining = PathTracking::Remaining(points, leg, rear, m_travelled);
+    // Pure pursuit towards the point one look-ahead further on; reversing mirrors it.
+    const Vector2 goal = PathTracking::PointAt(points, leg, m_travelled + lookAhead, progress.point);
     const float steer = PanelFinger::PursuitSteer(goal - rear, right, leg.isReverse, m_wheelBase, m_car->maxSteerAngle);
-    const float topSpeed = std::min(leg.isReverse ? REVERSE_SPEED : TOP_SPEED, m_speedLimits[at]);
+    const float topSpeed = std::min(leg.isReverse ? REVERSE_SPEED : TOP_SPEED, m_speedLimits[progress.point]);
     const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput,
                                    leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput, m_panel->brakeInput};
     const PanelFinger::Presses presses =
         PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, topSpeed), speed);
-    // Off one arrow before onto the other; the pedals only while the leg runs.
-    const std::pair<PanelFinger::Hold, Control> steering[] = {{presses.left, LEFT}, {presses.right, RIGHT}};
-    for (const auto& [hold, control] : steering)
-        if (hold == PanelFinger::Hold::Release)
-            Hold(control, false);
-    for (const auto& [hold, control] : steering)
-        if (hold == PanelFinger::Hold::Press)
-            Hold(control, true);
+    // The steering even on the frame the leg ends; the pedals only while it runs.
+    m_controls.Steer(presses);
     if (PanelFinger::ShouldStop(remaining, speed))
     {
         m_phase = Phase::Stopping;
@@ -262,18 +196,15 @@ void CourseDriver::UpdateFollow()
         m_stillFrames = 0;
         return;
     }
-    if (presses.gas != PanelFinger::Hold::Keep)
-        Hold(GAS, presses.gas == PanelFinger::Hold::Press);
-    if (presses.brake != PanelFinger::Hold::Keep)
-        Hold(BRAKE, presses.brake == PanelFinger::Hold::Press);
+    m_controls.Pedals(presses);
 }
 
 void CourseDriver::UpdateStop()
 {
-    Hold(GAS, false);
-    Hold(LEFT, false);
-    Hold(RIGHT, false);
-    Hold(BRAKE, true);
+    m_controls.Hold(HeldControls::GAS, false);
+    m_controls.Hold(HeldControls::LEFT, false);
+    m_controls.Hold(HeldControls::RIGHT, false);
+    m_controls.Hold(HeldControls::BRAKE, true);
     m_stillFrames = std::fabs(m_car->speed()) < 0.02f ? m_stillFrames + 1 : 0;
     if (m_stillFrames < 10 && m_phaseTime < STOP_SECONDS)
         return;

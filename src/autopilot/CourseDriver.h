@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/HeldControls.h"
 #include "autopilot/ParkingPlanner.h"
+#include "autopilot/PathTracking.h"
 #include "platform/core/Component.h"
 
 namespace kb {
 
 class ControlButtons;
-class InputScriptPlayer;
 namespace RaveltPhysics {
 class RaveltController;
 }
@@ -57,16 +58,6 @@ protected:
     void OnDisable() override;
 
 private:
-    enum Control { GAS, BRAKE, LEFT, RIGHT, CONTROL_COUNT };
-    struct Leg
-    {
-        std::size_t begin = 0;  // first point
-        std::size_t end = 0;    // one past the last
-        bool isReverse = false;
-    };
-
-    void Hold(Control control, bool isHeld);
-    void ReleaseAll();
     void Fail(std::string problem);
     void StartShift(int gear);
     void UpdateFollow();
@@ -75,13 +66,13 @@ private:
 
     RaveltPhysics::RaveltController* m_car = nullptr;
     ControlButtons* m_panel = nullptr;
-    InputScriptPlayer* m_fingers = nullptr;
+    HeldControls m_controls;
     PlannerCar m_planned;
     float m_wheelBase = 0.0f;
     PlannedPath m_path;
     std::vector<float> m_speedLimits;
     std::vector<PlannerObstacle> m_obstacles;
-    std::vector<Leg> m_legs;
+    std::vector<PathLeg> m_legs;
     std::size_t m_leg = 0;
     float m_travelled = 0.0f;
     int m_gearWanted = 0;
@@ -90,7 +81,6 @@ private:
     int m_frame = 0;
     Phase m_phase = Phase::Idle;
     std::string m_problem;
-    bool m_held[CONTROL_COUNT] = {};
     float m_clearanceMet = 1e9f;
 };
 
