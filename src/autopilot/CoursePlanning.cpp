@@ -11,6 +11,8 @@ namespace {
 
 /// Metres between the points of a sweep.
 constexpr float SWEEP_SPACING = 0.05f;
+/// Share of the wide turn a sweep is tried with between it and the car's own.
+constexpr float MIDDLE_TURNING_SHARE = 0.7f;
 
 /// Turns and straights of a sweep: +1 left (heading growing), -1 right, 0 straight.
 struct SweepPart
@@ -40,10 +42,10 @@ GroundPose After(const GroundPose& pose, const SweepPart& part, double radius)
     return {Vector2(float(cx + k * radius * std::sin(to)), float(cy - k * radius * std::cos(to))), float(to)};
 }
 
-/// The shortest forward-only curve of turns of `radius` and straights from `from` to `to`
-/// (the six turn-straight-turn and turn-turn-turn words; each checked by driving it, so a word
-/// that does not end on `to` is never taken). Empty when none does.
-std::vector<SweepPart> ShortestSweep(const GroundPose& from, const GroundPose& to, double radius)
+/// The forward-only curves of turns of `radius` and straights from `from` to `to`, shortest
+/// first (the six turn-straight-turn and turn-turn-turn words; each checked by driving it, so a
+/// word that does not end on `to` is never taken).
+std::vector<std::vector<SweepPart>> SweepWords(const GroundPose& from, const GroundPose& to, double radius)
 {
     const double dx = double(to.position.x - from.position.x), dy = double(to.position.y - from.position.y);
     const double d = std::sqrt(dx * dx + dy * dy) / radius;
@@ -95,8 +97,7 @@ std::vector<SweepPart> ShortestSweep(const GroundPose& from, const GroundPose& t
         const double t = Wrap(-a - std::atan2(ca - cb, d + sa - sb) + p / 2.0);
         add(1, -1, 1, t, p, Wrap(b - a - t + p));
     }
-    std::vector<SweepPart> best;
-    double shortest = 1e30;
+    std::vector<std::pair<double, std::vector<SweepPart>>> reaching;
     for (const std::vector<SweepPart>& word : words)
     {
         GroundPose end = from;
@@ -108,59 +109,20 @@ std::vector<SweepPart> ShortestSweep(const GroundPose& from, const GroundPose& t
         }
         const bool isOnGoal = glm::length(end.position - to.position) < 0.01f &&
                               std::fabs(std::remainder(double(end.heading - to.heading), 2.0 * double(Mathf::PI))) < 1e-3;
-        if (isOnGoal && metres < shortest)
-        {
-            shortest = metres;
-            best = word;
-        }
+        if (isOnGoal)
+            reaching.emplace_back(metres, word);
     }
-    return best;
+    std::stable_sort(reaching.begin(), reaching.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<SweepPart>> sorted;
+    for (auto& [metres, word] : reaching)
+        sorted.push_back(std::move(word));
+    return sorted;
 }
 
-/// The forward-only curve from `base.start` to `goal`, when the car keeps the request's margin
-/// from every obstacle along it. The planner's own curves may reverse where that is shorter;
-/// on a course a sweep is faster.
-Result<PlannedPath> Sweep(const PlanRequest& base, const GroundPose& goal, float radius)
+/// The points of `parts` from `from`, about every SWEEP_SPACING.
+std::vector<PathPoint> PointsOf(const GroundPose& from, const std::vector<SweepPart>& parts, double radius)
 {
-    const auto began = std::chrono::steady_clock::now();
-    PlannedPath path;
-    path.points = CoursePlanning::ForwardSweep(ParkingPlanner::RearAxleFromRoot(base.car, base.start),
-                                               ParkingPlanner::RearAxleFromRoot(base.car, goal), radius);
-    if (path.points.empty())
-        return Result<PlannedPath>::Fail("no sweep reaches the gate");
-    path.goal = goal;
-    path.clearance = 1e9f;
-    path.marginUsed = base.margin;
-    for (const PathPoint& point : path.points)
-    {
-        Vector2 outline[4];
-        ParkingPlanner::Outline(base.car, ParkingPlanner::RootFromRearAxle(base.car, point.rearAxle), 0.0f, outline);
-        for (const PlannerObstacle& obstacle : base.obstacles)
-        {
-            // Far ones cannot come nearer than the margin asks.
-            const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
-            const float reach = glm::length(obstacle.corner[0] - centre) + base.car.halfLength + base.car.halfWidth;
-            if (glm::length(centre - outline[0]) - reach > std::min(path.clearance, 2.0f * base.margin + 1.0f))
-                continue;
-            path.clearance = std::min(path.clearance, ParkingPlanner::Gap(outline, obstacle.corner));
-        }
-        if (path.clearance < base.margin)
-            return Result<PlannedPath>::Fail("the sweep passes an obstacle");
-    }
-    path.length = path.points.back().along;
-    path.planSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    return Result<PlannedPath>::Ok(std::move(path));
-}
-
-}  // namespace
-
-std::vector<PathPoint> CoursePlanning::ForwardSweep(const GroundPose& from, const GroundPose& to, float radius)
-{
-    std::vector<PathPoint> points;
-    const std::vector<SweepPart> parts = ShortestSweep(from, to, radius);
-    if (parts.empty())
-        return points;
-    points.push_back(PathPoint{from, false, 0.0f});
+    std::vector<PathPoint> points{PathPoint{from, false, 0.0f}};
     GroundPose partStart = from;
     for (const SweepPart& part : parts)
     {
@@ -174,17 +136,68 @@ std::vector<PathPoint> CoursePlanning::ForwardSweep(const GroundPose& from, cons
     return points;
 }
 
+/// The forward-only curve from `base.start` to `goal`, when the car keeps the request's margin
+/// from every obstacle along it. The planner's own curves may reverse where that is shorter;
+/// on a course a sweep is faster.
+Result<PlannedPath> Sweep(const PlanRequest& base, const GroundPose& goal, float radius)
+{
+    const auto began = std::chrono::steady_clock::now();
+    const GroundPose from = ParkingPlanner::RearAxleFromRoot(base.car, base.start);
+    // The shortest way that keeps clear; a longer one may swing wide round a corner's post.
+    for (const std::vector<SweepPart>& word : SweepWords(from, ParkingPlanner::RearAxleFromRoot(base.car, goal), radius))
+    {
+        PlannedPath path;
+        path.points = PointsOf(from, word, radius);
+        path.goal = goal;
+        path.clearance = 1e9f;
+        path.marginUsed = base.margin;
+        for (const PathPoint& point : path.points)
+        {
+            Vector2 outline[4];
+            ParkingPlanner::Outline(base.car, ParkingPlanner::RootFromRearAxle(base.car, point.rearAxle), 0.0f, outline);
+            for (const PlannerObstacle& obstacle : base.obstacles)
+            {
+                // Far ones cannot come nearer than the margin asks.
+                const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
+                const float reach = glm::length(obstacle.corner[0] - centre) + base.car.halfLength + base.car.halfWidth;
+                if (glm::length(centre - outline[0]) - reach > std::min(path.clearance, 2.0f * base.margin + 1.0f))
+                    continue;
+                path.clearance = std::min(path.clearance, ParkingPlanner::Gap(outline, obstacle.corner));
+               
+            }
+            if (path.clearance < base.margin)
+                break;
+        }
+        if (path.clearance < base.margin)
+            continue;
+        path.length = path.points.back().along;
+        path.planSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        return Result<PlannedPath>::Ok(std::move(path));
+    }
+    return Result<PlannedPath>::Fail("every sweep to the gate passes an obstacle");
+}
+
+}  // namespace
+
+std::vector<PathPoint> CoursePlanning::ForwardSweep(const GroundPose& from, const GroundPose& to, float radius)
+{
+    const std::vector<std::vector<SweepPart>> words = SweepWords(from, to, radius);
+    return words.empty() ? std::vector<PathPoint>() : PointsOf(from, words.front(), radius);
+}
+
 namespace {
 
 /// The leg to `goal` with the wide turn, or with the car's own where that finds nothing or
 /// only finds a way with reversing in it and its own turning does with less.
 Result<PlannedPath> PlanLeg(PlanRequest leg, const GroundPose& goal)
 {
-    for (const float radius : {std::max(leg.car.turningRadius, CoursePlanning::WIDE_TURNING_RADIUS), leg.car.turningRadius})
+    // Sweeps first, widest turn first: the tighter one where the wider one meets something.
+    const float ownRadius = leg.car.turningRadius;
+    const float wide = std::max(ownRadius, CoursePlanning::WIDE_TURNING_RADIUS);
+    for (const float radius : {wide, std::max(ownRadius, wide * MIDDLE_TURNING_SHARE), ownRadius})
         if (Result<PlannedPath> sweep = Sweep(leg, goal, radius))
             return sweep;
     leg.goals = {goal};
-    const float ownRadius = leg.car.turningRadius;
     leg.car.turningRadius = std::max(ownRadius, CoursePlanning::WIDE_TURNING_RADIUS);
     Result<PlannedPath> path = ParkingPlanner::Plan(leg);
     if ((path && path.value().cusps == 0) || leg.car.turningRadius <= ownRadius)

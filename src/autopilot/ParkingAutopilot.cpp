@@ -364,13 +364,7 @@ void ParkingAutopilot::UpdateFollow()
     const PanelFinger::Presses presses =
         PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, topSpeed), speed);
     // Off one arrow before onto the other; the pedals only while the leg runs.
-    const std::pair<PanelFinger::Hold, Control> steering[] = {{presses.left, LEFT}, {presses.right, RIGHT}};
-    for (const auto& [hold, control] : steering)
-        if (hold == PanelFinger::Hold::Release)
-            Hold(control, false);
-    for (const auto& [hold, control] : steering)
-        if (hold == PanelFinger::Hold::Press)
-            Hold(control, true);
+    m_controls.Steer(presses);
     if (m_straying || PanelFinger::ShouldStop(remaining, speed))
     {
         m_phase = Phase::Stopping;
@@ -378,10 +372,7 @@ void ParkingAutopilot::UpdateFollow()
         m_stillFrames = 0;
         return;
     }
-    if (presses.gas != PanelFinger::Hold::Keep)
-        Hold(GAS, presses.gas == PanelFinger::Hold::Press);
-    if (presses.brake != PanelFinger::Hold::Keep)
-        Hold(BRAKE, presses.brake == PanelFinger::Hold::Press);
+    m_controls.Pedals(presses);
 }
 
 void ParkingAutopilot::UpdateStop()

@@ -89,8 +89,7 @@ Visit VisitWithSeed(std::uint64_t seed, const std::vector<const FreeCourse*>& wa
     outcome.map = GameMode::FREE_SCENE;
     test::HeadlessGame game(FreshFreeOptions(scratch, seed));
     auto finish = [&](std::string problem) {
-        outcome.problem = std::move(problem);
-        outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        Finished(outcome, std::move(problem), began);
         return std::move(visit);
     };
     if (!game.ok())

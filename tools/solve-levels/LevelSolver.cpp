@@ -53,6 +53,13 @@ std::string RouteHeader(const std::string& what, const std::string& command)
            "# to D. Written again with: " + command + "\n";
 }
 
+LevelOutcome Finished(LevelOutcome& outcome, std::string problem, std::chrono::steady_clock::time_point began)
+{
+    outcome.problem = std::move(problem);
+    outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return outcome;
+}
+
 int ChooseCar(test::HeadlessGame& game, int car)
 {
     SaveManager* save = SaveManager::instance();
@@ -91,11 +98,7 @@ LevelOutcome Drive(const ParkingMap& map, int level, const SolveRequest& request
     outcome.map = map.sceneName;
     outcome.level = level;
     test::HeadlessGame game(test::FreshMapOptions(scratch, map.sceneName, level, true));
-    auto finish = [&](std::string problem) {
-        outcome.problem = std::move(problem);
-        outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        return outcome;
-    };
+    auto finish = [&](std::string problem) { return Finished(outcome, std::move(problem), began); };
     if (!game.ok())
         return finish("did not boot: " + game.bootError());
     const int freshCar = ChooseCar(game, request.car);

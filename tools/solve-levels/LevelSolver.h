@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -61,6 +62,8 @@ LevelOutcome SolveLevel(const ParkingMap& map, int level, const SolveRequest& re
 std::string ReplayRoute(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
                         const RunTrace& trace, const std::filesystem::path& scratch);
 
+/// `outcome` with its problem (empty: none) and the wall time since `began`.
+LevelOutcome Finished(LevelOutcome& outcome, std::string problem, std::chrono::steady_clock::time_point began);
 /// Puts car `car` (-1: leaves the fresh save's) on the booted level: chosen in memory and
 /// the scene built again. Returns the car the fresh save drives.
 int ChooseCar(test::HeadlessGame& game, int car);

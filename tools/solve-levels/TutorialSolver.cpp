@@ -44,11 +44,7 @@ LevelOutcome Drive(const SolveRequest& request, const std::filesystem::path& scr
     outcome.map = "Tutorial";
     outcome.course = "the driving tutorial on Industrial";
     test::HeadlessGame game(test::FreshMapOptions(scratch, Industrial().sceneName, 1, false));
-    auto finish = [&](std::string problem) {
-        outcome.problem = std::move(problem);
-        outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        return outcome;
-    };
+    auto finish = [&](std::string problem) { return Finished(outcome, std::move(problem), began); };
     if (!game.ok())
         return finish("did not boot: " + game.bootError());
     // Another car is the same fresh install: the tutorial stays unseen for the scene built again.

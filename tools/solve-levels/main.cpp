@@ -2,18 +2,21 @@
 // proves parking levels solvable: boots each level headless from a fresh save and lets the
 // autopilot plan a path into every place round what the level has built and drive it there
 // through the on-screen controls. Without --map every parking map whose scene is built runs,
-// then the driving tutorial (--map Tutorial: Industrial's tutorial layout from a fresh install);
-// without --level every level of each; without --car the car a new player drives and the
-// largest car. Prints a row per level and car (solved, time to park, path length, direction
-// changes, smallest gap kept, planning and wall time), or the same as JSON. With
-// --write-routes, each run of the new player's car writes what the autopilot pressed as a
-// route (the e2e tests' input scripts) and replays it open-loop; a route that does not park
-// the same is set aside and fails the run. Exit status 0 only when every level asked for was
-// parked.
+// then the driving tutorial (--map Tutorial: Industrial's tutorial layout from a fresh install,
+// its steps answered as a player answers them) and free drive's courses (--map Free: each
+// checkpoint course started from its challenge area and driven through its gates in order
+// within the challenge's time; stunt tracks, which leave the ground plane, are rows marked not
+// planned, no failure). --level picks levels of the parking maps and courses of Free; without
+// it every one runs. Without --car the car a new player drives and the largest car. Prints a
+// row per level and car (solved, time to park, path length, direction changes, smallest gap
+// kept, planning and wall time), or the same as JSON. With --write-routes, each run of the new
+// player's car writes what was pressed as a route (the e2e tests' input scripts) and replays it
+// open-loop; a route that does not do the same is set aside (<route>.differs) and fails the
+// run. Exit status 0 only when every level asked for that can be planned was parked.
 //
 //   build/tools/solve-levels/solve-levels --map Industrial
 //   build/tools/solve-levels/solve-levels --map NightCity --level 5 --car 0 --json
-//   build/tools/solve-levels/solve-levels --map Tutorial --car 30
+//   build/tools/solve-levels/solve-levels --map Tutorial --map Free --car 30
 //   build/tools/solve-levels/solve-levels --map BackStreet --level 5 --car 30 --write-routes tests/e2e/routes
 #include <unistd.h>
 
