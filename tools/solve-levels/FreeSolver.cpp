@@ -360,6 +360,15 @@ std::vector<LevelOutcome> SolveFreeCourses(const std::vector<int>& numbers, cons
             row.course = "checkpoints " + row.course;
         rows.push_back(std::move(row));
     }
+    // A row that was not driven names the car the others drove.
+    for (const LevelOutcome& driven : rows)
+        if (!driven.carId.empty())
+            for (LevelOutcome& row : rows)
+                if (row.carId.empty())
+                {
+                    row.car = driven.car;
+                    row.carId = driven.carId;
+                }
     return rows;
 }
 
