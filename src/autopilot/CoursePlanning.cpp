@@ -153,17 +153,18 @@ Result<PlannedPath> Sweep(const PlanRequest& base, const GroundPose& goal, float
         path.marginUsed = base.margin;
         for (const PathPoint& point : path.points)
         {
+            const GroundPose root = ParkingPlanner::RootFromRearAxle(base.car, point.rearAxle);
             Vector2 outline[4];
-            ParkingPlanner::Outline(base.car, ParkingPlanner::RootFromRearAxle(base.car, point.rearAxle), 0.0f, outline);
+            ParkingPlanner::Outline(base.car, root, 0.0f, outline);
             for (const PlannerObstacle& obstacle : base.obstacles)
             {
-                // Far ones cannot come nearer than the margin asks.
+                // Far ones cannot come nearer than the margin asks: no point of the car is
+                // further from its root than its half length and half width together.
                 const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
                 const float reach = glm::length(obstacle.corner[0] - centre) + base.car.halfLength + base.car.halfWidth;
-                if (glm::length(centre - outline[0]) - reach > std::min(path.clearance, 2.0f * base.margin + 1.0f))
+                if (glm::length(centre - root.position) - reach > std::min(path.clearance, 2.0f * base.margin + 1.0f))
                     continue;
                 path.clearance = std::min(path.clearance, ParkingPlanner::Gap(outline, obstacle.corner));
-               
             }
             if (path.clearance < base.margin)
                 break;
