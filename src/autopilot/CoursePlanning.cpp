@@ -43,8 +43,8 @@ GroundPose After(const GroundPose& pose, const SweepPart& part, double radius)
 }
 
 /// The forward-only curves of turns of `radius` and straights from `from` to `to`, shortest
-/// first (the six turn-straight-turn and turn-turn-turn words; each checked by driving it, so a
-/// word that does not end on `to` is never taken).
+/// first (the six turn-straight-turn and turn-turn-turn words and straight-turn-straight; each
+/// checked by driving it, so a word that does not end on `to` is never taken).
 std::vector<std::vector<SweepPart>> SweepWords(const GroundPose& from, const GroundPose& to, double radius)
 {
     const double dx = double(to.position.x - from.position.x), dy = double(to.position.y - from.position.y);
@@ -96,6 +96,22 @@ std::vector<std::vector<SweepPart>> SweepWords(const GroundPose& from, const Gro
         const double p = Wrap(2.0 * double(Mathf::PI) - std::acos(c));
         const double t = Wrap(-a - std::atan2(ca - cb, d + sa - sb) + p / 2.0);
         add(1, -1, 1, t, p, Wrap(b - a - t + p));
+    }
+    // Straight, one turn, straight: round a corner where the two headings' lines cross, the way
+    // a road is driven (the turn words above cut the corner on a diagonal).
+    {
+        const double h0 = double(from.heading), h1 = double(to.heading);
+        const double turn = std::remainder(h1 - h0, 2.0 * double(Mathf::PI));
+        const double cross = std::cos(h0) * std::sin(h1) - std::sin(h0) * std::cos(h1);
+        if (std::fabs(turn) > 1e-3 && std::fabs(turn) < double(Mathf::PI) - 1e-3 && std::fabs(cross) > 1e-6)
+        {
+            // Metres along the start's line and back along the goal's to where they cross.
+            const double along = (dx * std::sin(h1) - dy * std::cos(h1)) / cross;
+            const double back = (dy * std::cos(h0) - dx * std::sin(h0)) / cross;
+            const double tangent = radius * std::tan(std::fabs(turn) / 2.0);
+            if (along >= tangent && back >= tangent)
+                words.push_back({{0, along - tangent}, {turn > 0.0 ? 1 : -1, std::fabs(turn)}, {0, back - tangent}});
+        }
     }
     std::vector<std::pair<double, std::vector<SweepPart>>> reaching;
     for (const std::vector<SweepPart>& word : words)
@@ -180,10 +196,13 @@ Result<PlannedPath> Sweep(const PlanRequest& base, const GroundPose& goal, float
 
 }  // namespace
 
-std::vector<PathPoint> CoursePlanning::ForwardSweep(const GroundPose& from, const GroundPose& to, float radius)
+std::vector<std::vector<PathPoint>> CoursePlanning::ForwardSweeps(const GroundPose& from, const GroundPose& to,
+                                                                  float radius)
 {
-    const std::vector<std::vector<SweepPart>> words = SweepWords(from, to, radius);
-    return words.empty() ? std::vector<PathPoint>() : PointsOf(from, words.front(), radius);
+    std::vector<std::vector<PathPoint>> sweeps;
+    for (const std::vector<SweepPart>& word : SweepWords(from, to, radius))
+        sweeps.push_back(PointsOf(from, word, radius));
+    return sweeps;
 }
 
 namespace {

@@ -44,9 +44,10 @@ public:
     /// CUSP_METRES per change of direction.
     static float DriveCost(const PlannedPath& path);
 
-    /// The shortest forward-only way from rear-axle pose `from` to `to` in turns of `radius`
-    /// and straights, a point about every 5 cm (obstacles not looked at); empty when none.
-    static std::vector<PathPoint> ForwardSweep(const GroundPose& from, const GroundPose& to, float radius);
+    /// The forward-only ways from rear-axle pose `from` to `to` in turns of `radius` and
+    /// straights, shortest first, a point about every 5 cm (obstacles not looked at).
+    static std::vector<std::vector<PathPoint>> ForwardSweeps(const GroundPose& from, const GroundPose& to,
+                                                             float radius);
     /// Changes of direction along `points`.
     static int CountCusps(const std::vector<PathPoint>& points);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,8 +110,9 @@ TEST(CoursePlanning, AForwardSweepEndsOnItsGoalWithoutReversing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<PathPoint> sweep = CoursePlanning::ForwardSweep(GroundPose{Vector2(0.0f), 0.0f}, c.to, radius);
-        ASSERT_FALSE(sweep.empty());
+        const auto sweeps = CoursePlanning::ForwardSweeps(GroundPose{Vector2(0.0f), 0.0f}, c.to, radius);
+        ASSERT_FALSE(sweeps.empty());
+        const std::vector<PathPoint>& sweep = sweeps.front();
         EXPECT_LT(glm::length(sweep.back().rearAxle.position - c.to.position), 0.01f);
         EXPECT_NEAR(std::remainder(sweep.back().rearAxle.heading - c.to.heading, 2.0f * pi), 0.0f, 1e-3f);
         EXPECT_EQ(CoursePlanning::CountCusps(sweep), 0);
@@ -128,6 +130,39 @@ TEST(CoursePlanning, AForwardSweepEndsOnItsGoalWithoutReversing)
             EXPECT_NEAR(sweep.back().along, c.shortest, 0.01f);
         }
     }
+}
+
+TEST(CoursePlanning, ACornerCanBeSweptStraightRoundAndStraight)
+{
+    // East, then north round a corner 20 m on: besides the shorter diagonal words, the way a
+    // road is driven, 15 m straight, a quarter circle, 15 m straight.
+    const float radius = 5.0f;
+    const auto sweeps = CoursePlanning::ForwardSweeps(GroundPose{Vector2(0.0f), 0.0f},
+                                                      GroundPose{Vector2(20.0f, 20.0f), Mathf::PI * 0.5f}, radius);
+    const float corner = 15.0f + Mathf::PI * 0.5f * radius + 15.0f;
+    const auto found = std::find_if(sweeps.begin(), sweeps.end(), [&](const std::vector<PathPoint>& sweep) {
+        return std::fabs(sweep.back().along - corner) < 0.01f &&
+               std::fabs(sweep[std::size_t(10.0f / 0.05f)].rearAxle.position.y) < 1e-4f;
+    });
+    ASSERT_NE(found, sweeps.end()) << "no straight-turn-straight among " << sweeps.size() << " sweeps";
+    EXPECT_LT(sweeps.front().back().along, corner) << "the diagonal is shorter, and comes first";
+}
+
+TEST(CoursePlanning, ARoadCornerIsDrivenStraightRoundAndStraightWhereTheDiagonalMeetsItsKerb)
+{
+    // A road going east turns north round a block whose corner stands just inside the bend:
+    // the turn words would cut across it, a driver keeps to the road.
+    PlanRequest request = OpenGround(GroundPose{Vector2(0.0f), 0.0f});
+    request.obstacles.push_back(Box("block inside the bend", Vector2(-5.0f, 4.0f), Vector2(16.0f, 40.0f)));
+    const std::vector<GroundPose> gates = {{{20.0f, 20.0f}, Mathf::PI * 0.5f}};
+    auto path = CoursePlanning::PlanThrough(request, gates, false);
+    ASSERT_TRUE(path) << path.error();
+    EXPECT_EQ(path.value().cusps, 0);
+    EXPECT_GE(path.value().clearance, request.margin);
+    // Straight, a quarter circle of the wide turn, straight (rear axle: the root less its offset).
+    const float radius = CoursePlanning::WIDE_TURNING_RADIUS, offset = -request.car.rearAxle;
+    const float corner = (20.0f - radius + offset) + Mathf::PI * 0.5f * radius + (20.0f - radius - offset);
+    EXPECT_NEAR(path.value().length, corner, 0.05f);
 }
 
 PlannedPath PathOf(std::vector<std::pair<float, bool>> metres)
