@@ -191,7 +191,10 @@ Visit VisitWithSeed(std::uint64_t seed, const std::vector<const FreeCourse*>& wa
     outcome.planSeconds += path.value().planSeconds;
     ++outcome.plans;
     driver.Drive(car, run.car, std::move(path).value(), std::move(run.obstacles));
-    stepUntil([&] { return manager->lastResult != "none" || !driver.isActive(); }, COURSE_SECONDS);
+    // Through the last gate the player lets go: the result panel takes the controls away.
+    stepUntil([&] { return manager->lastResult != "none" || manager->isSettled() || !driver.isActive(); },
+              COURSE_SECONDS);
+    driver.End();
     stepUntil([&] { return manager->lastResult != "none"; }, 2.0f);
     outcome.clearance = std::min(outcome.clearance, driver.clearanceMet());
     outcome.parkSeconds = GameManagerFree::CHALLENGE_SECONDS - manager->totalTime;
