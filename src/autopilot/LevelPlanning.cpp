@@ -39,9 +39,12 @@ GroundPose LevelPlanning::PoseOf(const Transform& transform)
 
 bool LevelPlanning::CarOf(const ParkingLevelManager& manager, PlannerCar& out)
 {
-    const RaveltPhysics::RaveltController* car = manager.level.currentCar;
-    if (car == nullptr)
-        return false;
+    return manager.level.currentCar != nullptr && CarOf(*manager.level.currentCar, out);
+}
+
+bool LevelPlanning::CarOf(const RaveltPhysics::RaveltController& controller, PlannerCar& out)
+{
+    const RaveltPhysics::RaveltController* car = &controller;
     auto carTemplate = RaveltPhysics::LoadCarTemplate(car->gameObject().name);
     if (!carTemplate || carTemplate.value().wheels.empty())
         return false;

@@ -9,6 +9,9 @@ namespace kb {
 
 class ParkingLevelManager;
 class Transform;
+namespace RaveltPhysics {
+class RaveltController;
+}
 struct GroundFootprint;
 
 /// Turns a built parking level into planning questions: the player's car from its template
@@ -27,6 +30,8 @@ public:
 
     /// The car the level runs; false when it has no template or no wheels.
     static bool CarOf(const ParkingLevelManager& manager, PlannerCar& out);
+    /// The same for any car of the game (free drive's, say).
+    static bool CarOf(const RaveltPhysics::RaveltController& car, PlannerCar& out);
     /// The pose of a transform on the ground plane.
     static GroundPose PoseOf(const Transform& transform);
     /// The request from the car's pose now into place `place` (0-based) of the level.

@@ -22,15 +22,11 @@ namespace kb {
 
 namespace {
 
-constexpr const char* CONTROL_NAMES[] = {"gas", "brake", "leftArrow", "rightArrow"};
 /// Seconds the car stands after the level starts before it is planned for: it settles on its
 /// wheels first.
 constexpr float SETTLE_SECONDS = 0.5f;
-/// Seconds a drag of the gear selector takes, and the wait after it for the gear to change.
-constexpr float SHIFT_DRAG_SECONDS = 0.3f;
+/// Seconds after a drag of the gear selector for the gear to change.
 constexpr float SHIFT_WAIT_SECONDS = 0.45f;
-/// Pixels from the selector's middle (R) to P (up) and to D (down).
-constexpr float SHIFT_DRAG_PIXELS = 160.0f;
 /// Seconds a place may take to be counted once the car stands in it in P.
 constexpr float PARK_WAIT_SECONDS = 2.0f;
 /// Seconds one leg may take before the autopilot gives up on it.
@@ -80,6 +76,7 @@ void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)
     m_car = manager.level.currentCar;
     m_panel = FindObjectOfType<ControlButtons>();
     m_fingers = Engine::HasCurrent() ? Engine::Current().GetSystem<InputScriptPlayer>() : nullptr;
+    m_controls.Attach(m_fingers);
     m_isDemo = isDemo;
     m_problem.clear();
     m_places.clear();
@@ -119,16 +116,12 @@ void ParkingAutopilot::End()
 
 void ParkingAutopilot::Hold(Control control, bool isHeld)
 {
-    if (m_held[control] == isHeld || m_fingers == nullptr)
-        return;
-    m_held[control] = isHeld;
-    isHeld ? m_fingers->Press(CONTROL_NAMES[control]) : m_fingers->Release(CONTROL_NAMES[control]);
+    m_controls.Hold(HeldControls::Control(control), isHeld);
 }
 
 void ParkingAutopilot::ReleaseAll()
 {
-    for (int control = 0; control < CONTROL_COUNT; ++control)
-        Hold(Control(control), false);
+    m_controls.ReleaseAll();
 }
 
 void ParkingAutopilot::Fail(std::string problem)
@@ -279,9 +272,7 @@ void ParkingAutopilot::StartShift(int gear)
     }
     Hold(GAS, false);
     Hold(BRAKE, true);
-    // A finger lands on the selector's middle (R); up takes it to P, down to D.
-    const float dy = gear == GearScroll::GEAR_P ? SHIFT_DRAG_PIXELS : gear == GearScroll::GEAR_R ? 0.0f : -SHIFT_DRAG_PIXELS;
-    m_fingers->Drag("gearSelector", Vector2(0.0f, dy), SHIFT_DRAG_SECONDS);
+    m_controls.DragGearTo(gear);
 }
 
 void ParkingAutopilot::UpdateShift()
@@ -373,13 +364,7 @@ void ParkingAutopilot::UpdateFollow()
     const PanelFinger::Presses presses =
         PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, topSpeed), speed);
     // Off one arrow before onto the other; the pedals only while the leg runs.
-    const std::pair<PanelFinger::Hold, Control> steering[] = {{presses.left, LEFT}, {presses.right, RIGHT}};
-    for (const auto& [hold, control] : steering)
-        if (hold == PanelFinger::Hold::Release)
-            Hold(control, false);
-    for (const auto& [hold, control] : steering)
-        if (hold == PanelFinger::Hold::Press)
-            Hold(control, true);
+    m_controls.Steer(presses);
     if (m_straying || PanelFinger::ShouldStop(remaining, speed))
     {
         m_phase = Phase::Stopping;
@@ -387,10 +372,7 @@ void ParkingAutopilot::UpdateFollow()
         m_stillFrames = 0;
         return;
     }
-    if (presses.gas != PanelFinger::Hold::Keep)
-        Hold(GAS, presses.gas == PanelFinger::Hold::Press);
-    if (presses.brake != PanelFinger::Hold::Keep)
-        Hold(BRAKE, presses.brake == PanelFinger::Hold::Press);
+    m_controls.Pedals(presses);
 }
 
 void ParkingAutopilot::UpdateStop()

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "autopilot/HeldControls.h"
 #include "autopilot/ParkingPlanner.h"
 #include "platform/core/Component.h"
 
@@ -101,7 +102,7 @@ private:
     int m_storedScheme = -1;
     Phase m_phase = Phase::Idle;
     std::string m_problem;
-    bool m_held[CONTROL_COUNT] = {};
+    HeldControls m_controls;
 
     PlanRequest m_request;
     float m_wheelBase = 0.0f;  // metres, for the steering's pursuit

@@ -85,6 +85,12 @@ std::optional<Vector2> InputScriptPlayer::Locate(std::string_view control, int l
 void InputScriptPlayer::Perform(const InputAction& action)
 {
     using Kind = InputAction::Kind;
+    if (m_performedLog != nullptr)
+    {
+        m_performedLog->push_back(action);
+        m_performedLog->back().time = m_clock;
+        m_performedLog->back().line = 0;
+    }
     switch (action.kind)
     {
     case Kind::Press:

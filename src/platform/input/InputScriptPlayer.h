@@ -41,6 +41,10 @@ public:
     bool IsHeld(std::string_view control) const;
     /// True when the touch of `fingerId` is one of this player's fingers (not a real one).
     bool OwnsFinger(int fingerId) const;
+    /// While set, each action carried out (scripted or immediate) is appended to `log`, its
+    /// time being the clock of the frame it was carried out in: tools write what was pressed
+    /// as a script that replays it. Null stops the log.
+    void SetPerformedLog(std::vector<InputAction>* log) { m_performedLog = log; }
 
     void PollInput() override;
 
@@ -75,6 +79,7 @@ private:
     double m_clock = 0.0;
     int m_nextFingerId = 100;
     int m_failures = 0;
+    std::vector<InputAction>* m_performedLog = nullptr;
 };
 
 }  // namespace kb
