@@ -19,11 +19,14 @@ class RaveltController;
 
 /// Parks the level's car in each of its places in turn: plans a path into the place round
 /// what the scene has built, then follows it with the physical car by pressing the on-screen
-/// controls a finger would (gas, brake, the arrows, the gear selector), steering by pure
-/// pursuit on the rear axle, braking before each change of direction and shifting there. It
-/// plans again from where the car really is when it strays from the path or stops short of
-/// the place, and puts the gear in P in the bay. It never moves the car itself. Its owner
-/// reports it in --state-json (WriteState).
+/// controls a finger would (gas, brake, the arrows, the gear selector). The steering takes the
+/// path's own turning a moment ahead and steers the rear axle's stray back onto it; the speed
+/// drops near obstacles and where the steering must change faster than the arrows ramp; at each
+/// change of direction the car stops on its mark and turns the wheels for the next leg before
+/// it shifts and moves. It plans again from where the car really is when it strays from the
+/// path, comes nearer something than the plan passed it, or stops short of the place, and puts
+/// the gear in P in the bay. It never moves the car itself. Its owner reports it in
+/// --state-json (WriteState).
 class ParkingAutopilot : public Component
 {
 public:
@@ -80,6 +83,27 @@ private:
         bool isReverse = false;
     };
 
+    /// Where the rear axle is against the current leg: metres along the path, metres off it
+    /// (to the right of travel) and radians turned from it (to the right of travel).
+    struct Tracking
+    {
+        float along = 0.0f;
+        float distance = 1e9f;
+        float lateral = 0.0f;
+        float headingError = 0.0f;
+        std::size_t index = 0;  // the point ending the nearest stretch
+    };
+
+    Tracking Track(const Leg& leg, float fromAlong) const;
+    static Vector2 TravelDirection(float heading, bool isReverse);
+    /// The path's turning, 1/m to the right of travel, `along` metres from its start.
+    float CurvatureAt(const Leg& leg, float along) const;
+    /// The arrows' steering (-1..1) that follows the leg from `tracking` at `speed` m/s.
+    float SteerFor(const Leg& leg, const Tracking& tracking, float speed) const;
+    /// m/s the leg allows from `tracking` with the arrows at `steerNow`.
+    float SpeedFor(const Leg& leg, const Tracking& tracking, float steerNow) const;
+    void SteerTowards(float steer);
+    void MeasurePath();
     void Hold(Control control, bool isHeld);
     void ReleaseAll();
     void Fail(std::string problem);
@@ -107,6 +131,8 @@ private:
     float m_wheelBase = 0.0f;  // metres, for the steering's pursuit
     PlannedPath m_path;
     std::vector<Leg> m_legs;
+    std::vector<float> m_curvature;  // per path point, 1/m to the right of travel
+    std::vector<float> m_pointGap;   // per path point, metres from the planned car to the nearest obstacle
     std::size_t m_leg = 0;
     float m_travelled = 0.0f;  // metres along the current leg's points
     int m_place = 0;
