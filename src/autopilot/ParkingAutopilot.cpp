@@ -1,6 +1,7 @@
 #include "autopilot/ParkingAutopilot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -48,7 +49,7 @@ constexpr float LONG_SEARCH_SHARE = 8.0f;
 constexpr float TOP_SPEED = 1.6f;
 /// The steering takes the path's turning this far ahead of the rear axle, metres and seconds
 /// of travel: the arrows ramp, so the wheels turn a little after they are asked to.
-constexpr float PREVIEW_METRES = 0.1f;
+constexpr float PREVIEW_METRES = 0.05f;
 constexpr float PREVIEW_SECONDS = 0.3f;
 /// Metres over which a stray from the path is steered out (critically damped), and the most
 /// turning, 1/m, a correction adds to the path's own.
@@ -58,17 +59,15 @@ constexpr float MAX_CORRECTION_CURVATURE = 0.4f;
 /// it asks for, which the arrows reach at about STEER_RAMP a second.
 constexpr float SPEED_PREVIEW = 2.0f;
 constexpr float STEER_RAMP = 1.2f;
-/// Near something the car slows: NEAR_SPEED at NEAR_GAP metres or closer, NEAR_SPEED_PER_METRE
-/// faster for each metre more, never below CREEP_SPEED.
-constexpr float NEAR_SPEED = 0.45f;
-constexpr float NEAR_SPEED_PER_METRE = 0.9f;
-constexpr float NEAR_GAP = 0.15f;
-constexpr float CREEP_SPEED = 0.35f;
+/// Near something the car slows to CREEP_SPEED plus NEAR_SPEED_PER_METRE for each metre of gap:
+/// a car a few centimetres from something turns its wheels within a few centimetres of travel.
+constexpr float CREEP_SPEED = 0.2f;
+constexpr float NEAR_SPEED_PER_METRE = 1.0f;
 /// Metres of gap from which the car reads obstacles closely (for its speed).
 constexpr float NEAR_REACH = 1.5f;
 /// Nearer than GUARD_GAP metres to something, and GUARD_SLACK nearer than the plan passed it,
 /// the car stops and plans again from where it is.
-constexpr float GUARD_GAP = 0.06f;
+constexpr float GUARD_GAP = 0.1f;
 constexpr float GUARD_SLACK = 0.05f;
 /// Standing at a change of direction, the arrows are turned to the next leg's start first:
 /// within STEER_READY of it, or for at most PRESTEER_SECONDS.
@@ -228,6 +227,10 @@ void ParkingAutopilot::Plan()
         Fail("place " + std::to_string(m_place + 1) + ": the level's car or place cannot be planned for");
         return;
     }
+    // Bounding circles of what the request holds, for the gaps measured while driving.
+    m_obstacleCircles.clear();
+    for (const PlannerObstacle& obstacle : m_request.obstacles)
+        m_obstacleCircles.push_back(ObstacleCircle::Round(obstacle));
     m_wheelBase = m_request.car.turningRadius / LevelPlanning::TURNING_SLACK *
                   std::tan(std::clamp(m_car->maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad);
     // A correction keeps the way round the first plan chose.
@@ -235,6 +238,7 @@ void ParkingAutopilot::Plan()
         m_request.goals = {m_path.goal};
     const float searchSeconds = PlanRequest{}.timeLimit;
     m_request.timeLimit = searchSeconds;
+    const auto planBegan = std::chrono::steady_clock::now();
     Result<PlannedPath> path = ParkingPlanner::Plan(m_request);
     if (!path)
     {
@@ -256,6 +260,8 @@ void ParkingAutopilot::Plan()
             path = std::move(tight);
     }
     ++figures.plans;
+    // Every try counts, the failed ones too.
+    figures.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - planBegan).count();
     if (!path && figures.plans > 1 && !m_hasTriedParkingAsIs)
     {
         // No correction from so near the place: see whether the place counts as the car stands.
@@ -269,7 +275,6 @@ void ParkingAutopilot::Plan()
         return;
     }
     m_path = std::move(path.value());
-    figures.planSeconds += m_path.planSeconds;
     if (figures.plans == 1)
     {
         figures.pathLength = m_path.length;
@@ -438,7 +443,7 @@ float ParkingAutopilot::SpeedFor(const Leg& leg, const Tracking& tracking, float
             speed = std::min(speed, STEER_RAMP * (points[i].along - tracking.along + 0.1f) / change);
     }
     // Slower the nearer the car passes something.
-    speed = std::min(speed, NEAR_SPEED + NEAR_SPEED_PER_METRE * std::max(0.0f, gap - NEAR_GAP));
+    speed = std::min(speed, CREEP_SPEED + NEAR_SPEED_PER_METRE * gap);
     return std::max(speed, CREEP_SPEED);
 }
 
@@ -474,8 +479,9 @@ void ParkingAutopilot::UpdateFollow()
     m_travelled = std::max(m_travelled, tracking.along);
     if (tracking.distance > REPLAN_DISTANCE && tracking.distance < 1e8f)
         m_straying = true;
-    // Nearer something than the plan passed it, and still closing: stop before touching.
-    if (m_gapNow < GUARD_GAP && m_gapNow < m_pointGap[tracking.index] - GUARD_SLACK)
+    // Nearer something than the plan passes it here: stop before touching.
+    const float plannedGap = std::min(m_pointGap[tracking.index - 1], m_pointGap[tracking.index]);
+    if (m_gapNow < GUARD_GAP && m_gapNow < plannedGap - GUARD_SLACK)
         m_straying = true;
     const Vector2 rear = RearAxle();
     const Vector2 endPoint = points[leg.end - 1].rearAxle.position;
@@ -589,37 +595,41 @@ void ParkingAutopilot::MeasurePath()
                                  run;
         }
     for (std::size_t i = 0; i < points.size(); ++i)
+        m_pointGap[i] = GapAt(ParkingPlanner::RootFromRearAxle(m_request.car, points[i].rearAxle), NEAR_REACH, nullptr);
+}
+
+float ParkingAutopilot::GapAt(const GroundPose& root, float reach, const std::string** nearest) const
+{
+    Vector2 outline[4];
+    ParkingPlanner::Outline(m_request.car, root, 0.0f, outline);
+    const float carRadius = std::hypot(m_request.car.halfLength, m_request.car.halfWidth);
+    float best = 1e9f;
+    for (std::size_t i = 0; i < m_request.obstacles.size() && i < m_obstacleCircles.size(); ++i)
     {
-        Vector2 outline[4];
-        const GroundPose root = ParkingPlanner::RootFromRearAxle(m_request.car, points[i].rearAxle);
-        ParkingPlanner::Outline(m_request.car, root, 0.0f, outline);
-        for (const PlannerObstacle& obstacle : m_request.obstacles)
+        // Only what may be within reach is measured: a long wall's middle may be far away.
+        const ObstacleCircle& circle = m_obstacleCircles[i];
+        if (glm::length(circle.centre - root.position) - circle.radius - carRadius > std::min(best, reach))
+            continue;
+        const float gap = ParkingPlanner::Gap(outline, m_request.obstacles[i].corner);
+        if (gap < best)
         {
-            const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
-            if (glm::length(centre - root.position) > 15.0f + NEAR_REACH)
-                continue;
-            m_pointGap[i] = std::min(m_pointGap[i], ParkingPlanner::Gap(outline, obstacle.corner));
+            best = gap;
+            if (nearest != nullptr)
+                *nearest = &m_request.obstacles[i].name;
         }
     }
+    return best;
 }
 
 void ParkingAutopilot::MeasureClearance()
 {
-    Vector2 outline[4];
-    ParkingPlanner::Outline(m_request.car, LevelPlanning::PoseOf(m_car->transform()), 0.0f, outline);
-    m_gapNow = 1e9f;
-    for (const PlannerObstacle& obstacle : m_request.obstacles)
+    const std::string* nearest = nullptr;
+    // Near enough for the speed, and for the smallest gap met so far.
+    m_gapNow = GapAt(LevelPlanning::PoseOf(m_car->transform()), std::max(NEAR_REACH, m_clearanceMet), &nearest);
+    if (m_gapNow < m_clearanceMet)
     {
-        const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
-        if (glm::length(centre - outline[0]) > 15.0f + std::min(m_clearanceMet, NEAR_REACH))
-            continue;
-        const float gap = ParkingPlanner::Gap(outline, obstacle.corner);
-        m_gapNow = std::min(m_gapNow, gap);
-        if (gap < m_clearanceMet)
-        {
-            m_clearanceMet = gap;
-            m_nearest = &obstacle.name;
-        }
+        m_clearanceMet = m_gapNow;
+        m_nearest = nearest;
     }
 }
 

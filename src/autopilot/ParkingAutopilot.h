@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,11 @@ private:
     /// m/s the leg allows from `tracking` with the arrows at `steerNow`.
     float SpeedFor(const Leg& leg, const Tracking& tracking, float steerNow) const;
     void SteerTowards(float steer);
+    /// Lays out the path's turning and its gaps to obstacles once a plan.
     void MeasurePath();
+    /// Metres from the car at `root` to the nearest obstacle within `reach` (beyond it, more);
+    /// `nearest`, when given, is pointed at that obstacle's name.
+    float GapAt(const GroundPose& root, float reach, const std::string** nearest) const;
     void Hold(Control control, bool isHeld);
     void ReleaseAll();
     void Fail(std::string problem);
@@ -132,7 +137,23 @@ private:
     PlannedPath m_path;
     std::vector<Leg> m_legs;
     std::vector<float> m_curvature;  // per path point, 1/m to the right of travel
-    std::vector<float> m_pointGap;   // per path point, metres from the planned car to the nearest obstacle
+    std::vector<float> m_pointGap;
+    struct ObstacleCircle
+    {
+        Vector2 centre{0.0f};
+        float radius = 0.0f;
+
+        static ObstacleCircle Round(const PlannerObstacle& obstacle)
+        {
+            ObstacleCircle circle;
+            for (const Vector2& corner : obstacle.corner)
+                circle.centre += corner * 0.25f;
+            for (const Vector2& corner : obstacle.corner)
+                circle.radius = std::max(circle.radius, glm::length(corner - circle.centre));
+            return circle;
+        }
+    };
+    std::vector<ObstacleCircle> m_obstacleCircles;  // per obstacle of the request   // per path point, metres from the planned car to the nearest obstacle
     std::size_t m_leg = 0;
     float m_travelled = 0.0f;  // metres along the current leg's points
     int m_place = 0;
