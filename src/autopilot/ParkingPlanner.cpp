@@ -75,14 +75,12 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b)
 /// Metres of gap under which the start counts as standing in a place of its own (a bay, a gap
 /// between cars), which the last try may drive out of first.
 constexpr float START_PLACE_GAP = 0.5f;
-/// Metres of gap the start needs at the least to be planned from at all, and metres the
-/// margin grows back for each metre (or turn at the car's end) the car moves from a start that
-/// stands nearer something than the narrowest margin.
+/// Metres of gap the start needs at the least to be planned from at all.
 constexpr float MIN_START_GAP = 0.004f;
-constexpr float START_MARGIN_GROWTH = 0.05f;
 
 /// The margin a search keeps: `margin` everywhere, or, from a start nearer something than
-/// that, `startAllowance` at the start growing back to `margin` as the car moves off.
+/// that, `startAllowance` until the car has moved a car's length off (it may be leaving a bay
+/// along a neighbour), growing back to `margin` over the next car's length.
 struct SearchMargin
 {
     float margin = 0.0f;
@@ -95,7 +93,8 @@ struct SearchMargin
             return margin;
         const float turned = std::fabs(std::remainder(root.heading - start.heading, 2.0f * float(M_PI)));
         const float moved = glm::length(root.position - start.position) + turned * car.halfLength;
-        return std::min(margin, startAllowance + START_MARGIN_GROWTH * moved);
+        const float carLength = 2.0f * car.halfLength;
+        return startAllowance + (margin - startAllowance) * std::clamp(moved / carLength - 1.0f, 0.0f, 1.0f);
     }
 };
 
