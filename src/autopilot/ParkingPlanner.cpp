@@ -287,9 +287,12 @@ void EscapeMoves(const GroundPose& from, const IsFree& isFree, float turningRadi
     }
 }
 
+/// A path from the request's start to `goalRoot`: the direct curve or a search, then (when
+/// `allowEscape`) the ways out of a tight place. A probe only asks whether the first search
+/// joins the two and returns an empty path when it does.
 Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout, const GroundPose& goalRoot,
                                const SearchMargin& searchMargin, Vector2 low, Vector2 high, bool allowEscape,
-                               bool allowStartEscape)
+                               bool allowStartEscape, bool isProbe)
 {
     const PlannerCar& car = request.car;
     const float margin = searchMargin.margin;
@@ -333,6 +336,8 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
         setup.setPlanner(planner);
         if (setup.solve(SearchBudget(seconds)) != ob::PlannerStatus::EXACT_SOLUTION)
             return false;
+        if (isProbe)
+            return true;
         setup.simplifySolution(SearchBudget(seconds * 0.5));
         const og::PathGeometric& solution = setup.getSolutionPath();
         for (std::size_t i = 1; i < solution.getStateCount(); ++i)
@@ -341,7 +346,10 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     };
 
     std::vector<PathPoint> points;
-    if (!search(start.get(), goal.get(), request.timeLimit, points))
+    const bool isFoundDirectly = search(start.get(), goal.get(), request.timeLimit, points);
+    if (isProbe)
+        return isFoundDirectly ? Result<PlannedPath>::Ok(PlannedPath{}) : Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
+    if (!isFoundDirectly)
     {
         if (!allowEscape)
             return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
@@ -491,7 +499,7 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     // Leaving the start's own place first only helps a car standing in one.
     const bool isStartInAPlace = layout.Clearance(request.start, START_PLACE_GAP) < START_PLACE_GAP;
     // The cheapest path over the goals at one margin, or why there is none.
-    auto planAt = [&](int index, std::string& problem) {
+    auto planAt = [&](int index, std::string& problem, bool isProbe) {
         const float margin = margins[index];
         Result<PlannedPath> best = Result<PlannedPath>::Fail("");
         float startAllowance = -1.0f;
@@ -519,12 +527,14 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
             const SearchMargin searchMargin{margin, startAllowance, request.start};
             Result<PlannedPath> path =
                 PlanToGoal(request, layout, goal, searchMargin, low, high, index > 0,
-                           request.mayLeaveStartPlace && isStartInAPlace && index >= 2);
+                           request.mayLeaveStartPlace && isStartInAPlace && index >= 2, isProbe);
             if (!path)
             {
                 problem = path.error();
                 continue;
             }
+            if (isProbe)
+                return path;
             if (!best || Cost(path.value()) < Cost(best.value()))
                 best = std::move(path);
         }
@@ -536,21 +546,33 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     };
 
     std::string problem;
-    Result<PlannedPath> widest = planAt(0, problem);
+    Result<PlannedPath> widest = planAt(0, problem, false);
     if (widest)
         return stamped(std::move(widest));
-    // Nothing at the widest margin: the narrowest is asked next whether there is a path at all,
-    // so that a place with none fails without every margin between being searched in full.
-    Result<PlannedPath> narrowest = planAt(NARROWEST, problem);
-    if (!narrowest)
-        return Result<PlannedPath>::Fail(problem);
+    // Nothing at the widest margin. Whether there is a path at all is asked at the narrowest:
+    // its direct search first (cheap when it finds one), and only when that finds none the
+    // narrowest in full, ways out of the place and all; a place with no path then fails without
+    // the margins between being searched.
+    Result<PlannedPath> narrowest = Result<PlannedPath>::Fail("");
+    bool isNarrowestPlanned = false;
+    std::string ignored;
+    if (!planAt(NARROWEST, ignored, true))
+    {
+        narrowest = planAt(NARROWEST, problem, false);
+        if (!narrowest)
+            return Result<PlannedPath>::Fail(problem);
+        isNarrowestPlanned = true;
+    }
     for (int index = 1; index < NARROWEST; ++index)
     {
-        std::string ignored;
-        Result<PlannedPath> path = planAt(index, ignored);
+        Result<PlannedPath> path = planAt(index, problem, false);
         if (path)
             return stamped(std::move(path));
     }
+    if (!isNarrowestPlanned)
+        narrowest = planAt(NARROWEST, problem, false);
+    if (!narrowest)
+        return Result<PlannedPath>::Fail(problem);
     return stamped(std::move(narrowest));
 }
 
