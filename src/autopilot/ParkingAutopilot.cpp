@@ -59,10 +59,11 @@ constexpr float MAX_CORRECTION_CURVATURE = 0.4f;
 /// it asks for, which the arrows reach at about STEER_RAMP a second.
 constexpr float SPEED_PREVIEW = 2.0f;
 constexpr float STEER_RAMP = 1.2f;
-/// Near something the car slows to CREEP_SPEED plus NEAR_SPEED_PER_METRE for each metre of gap:
-/// a car a few centimetres from something turns its wheels within a few centimetres of travel.
+/// Near something the car slows to CREEP_SPEED plus NEAR_SPEED_PER_METRE for each metre of gap
+/// (full speed half a metre off): a car a few centimetres from something turns its wheels
+/// within a few centimetres of travel.
 constexpr float CREEP_SPEED = 0.2f;
-constexpr float NEAR_SPEED_PER_METRE = 1.0f;
+constexpr float NEAR_SPEED_PER_METRE = 3.0f;
 /// Metres of gap from which the car reads obstacles closely (for its speed).
 constexpr float NEAR_REACH = 1.5f;
 /// Nearer than GUARD_GAP metres to something, and GUARD_SLACK nearer than the plan passed it,
