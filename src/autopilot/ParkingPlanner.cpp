@@ -423,6 +423,11 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     path.clearance = 1e9f;
     for (const PathPoint& point : path.points)
         path.clearance = layout.Clearance(ParkingPlanner::RootFromRearAxle(car, point.rearAxle), path.clearance);
+    // The curves between checked poses keep the margin to within a little; a path that does
+    // not keep half of it (a fault of the joins) is no path.
+    const float kept = searchMargin.startAllowance >= 0.0f ? std::min(margin, searchMargin.startAllowance) : margin;
+    if (path.clearance < kept * 0.5f)
+        return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
     return Result<PlannedPath>::Ok(std::move(path));
 }
 
@@ -522,11 +527,12 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
                 problem = "the place is blocked: the parked pose overlaps " + *blocker->name;
                 continue;
             }
-            // Driving out of the place and back in is for the narrower margins; out of the
-            // start's place too, for the two narrowest.
+            // Driving out of the place and back in is for the narrower margins (and not needed
+            // for a goal once the other has a path); out of the start's place too, for the two
+            // narrowest.
             const SearchMargin searchMargin{margin, startAllowance, request.start};
             Result<PlannedPath> path =
-                PlanToGoal(request, layout, goal, searchMargin, low, high, index > 0,
+                PlanToGoal(request, layout, goal, searchMargin, low, high, index > 0 && !best,
                            request.mayLeaveStartPlace && isStartInAPlace && index >= 2, isProbe);
             if (!path)
             {
