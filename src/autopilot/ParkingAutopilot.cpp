@@ -1,8 +1,8 @@
 #include "autopilot/ParkingAutopilot.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -239,7 +239,9 @@ void ParkingAutopilot::Plan()
         m_request.goals = {m_path.goal};
     const float searchSeconds = PlanRequest{}.timeLimit;
     m_request.timeLimit = searchSeconds;
-    const auto planBegan = std::chrono::steady_clock::now();
+    // Processor time, not wall time: the planner runs on this thread, and a busy machine
+    // would otherwise count other programs' turns as planning.
+    const std::clock_t planBegan = std::clock();
     Result<PlannedPath> path = ParkingPlanner::Plan(m_request);
     if (!path)
     {
@@ -262,7 +264,7 @@ void ParkingAutopilot::Plan()
     }
     ++figures.plans;
     // Every try counts, the failed ones too.
-    figures.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - planBegan).count();
+    figures.planSeconds += double(std::clock() - planBegan) / CLOCKS_PER_SEC;
     if (!path && figures.plans > 1 && !m_hasTriedParkingAsIs)
     {
         // No correction from so near the place: see whether the place counts as the car stands.

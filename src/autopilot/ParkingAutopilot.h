@@ -46,7 +46,7 @@ public:
     {
         float pathLength = 0.0f;   ///< metres, first plan
         int cusps = 0;             ///< direction changes, first plan
-        double planSeconds = 0.0;  ///< wall time of every plan of the place
+        double planSeconds = 0.0;  ///< processor seconds of every plan of the place, the failed tries too
         int plans = 0;
     };
 
