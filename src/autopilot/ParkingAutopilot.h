@@ -95,6 +95,23 @@ private:
         std::size_t index = 0;  // the point ending the nearest stretch
     };
 
+    /// An obstacle's bounding circle, for a quick miss when measuring gaps.
+    struct ObstacleCircle
+    {
+        Vector2 centre{0.0f};
+        float radius = 0.0f;
+
+        static ObstacleCircle Round(const PlannerObstacle& obstacle)
+        {
+            ObstacleCircle circle;
+            for (const Vector2& corner : obstacle.corner)
+                circle.centre += corner * 0.25f;
+            for (const Vector2& corner : obstacle.corner)
+                circle.radius = std::max(circle.radius, glm::length(corner - circle.centre));
+            return circle;
+        }
+    };
+
     Tracking Track(const Leg& leg, float fromAlong) const;
     static Vector2 TravelDirection(float heading, bool isReverse);
     /// The path's turning, 1/m to the right of travel, `along` metres from its start.
@@ -133,27 +150,12 @@ private:
     bool m_held[CONTROL_COUNT] = {};
 
     PlanRequest m_request;
-    float m_wheelBase = 0.0f;  // metres, for the steering's pursuit
+    float m_wheelBase = 0.0f;  // metres, for the steering
     PlannedPath m_path;
     std::vector<Leg> m_legs;
     std::vector<float> m_curvature;  // per path point, 1/m to the right of travel
-    std::vector<float> m_pointGap;
-    struct ObstacleCircle
-    {
-        Vector2 centre{0.0f};
-        float radius = 0.0f;
-
-        static ObstacleCircle Round(const PlannerObstacle& obstacle)
-        {
-            ObstacleCircle circle;
-            for (const Vector2& corner : obstacle.corner)
-                circle.centre += corner * 0.25f;
-            for (const Vector2& corner : obstacle.corner)
-                circle.radius = std::max(circle.radius, glm::length(corner - circle.centre));
-            return circle;
-        }
-    };
-    std::vector<ObstacleCircle> m_obstacleCircles;  // per obstacle of the request   // per path point, metres from the planned car to the nearest obstacle
+    std::vector<float> m_pointGap;   // per path point, metres from the planned car to the nearest obstacle
+    std::vector<ObstacleCircle> m_obstacleCircles;  // per obstacle of the request
     std::size_t m_leg = 0;
     float m_travelled = 0.0f;  // metres along the current leg's points
     int m_place = 0;

@@ -348,7 +348,8 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     std::vector<PathPoint> points;
     const bool isFoundDirectly = search(start.get(), goal.get(), request.timeLimit, points);
     if (isProbe)
-        return isFoundDirectly ? Result<PlannedPath>::Ok(PlannedPath{}) : Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
+        return isFoundDirectly ? Result<PlannedPath>::Ok(PlannedPath{})
+                               : Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
     if (!isFoundDirectly)
     {
         if (!allowEscape)

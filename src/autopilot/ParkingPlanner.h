@@ -43,7 +43,9 @@ struct PlanRequest
     float margin = 0.3f;                    ///< metres kept from every obstacle, > 0
     float timeLimit = 0.2f;                 ///< seconds of search per goal
     float boundsPadding = 8.0f;             ///< metres the search area reaches past start, goals and obstacles
-    bool mayLeaveStartPlace = false;        ///< at the smallest margins, may drive out of a start standing in a place (within half a metre of something) first
+    /// At the smallest margins, may first drive out of a start that stands in a place of its own
+    /// (within half a metre of something).
+    bool mayLeaveStartPlace = false;
 };
 
 /// A point of a planned path, about every 5 cm, for the car's rear axle.
