@@ -556,10 +556,13 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     Result<PlannedPath> widest = planAt(0, problem, false);
     if (widest)
         return stamped(std::move(widest));
-    // Nothing at the widest margin. Whether there is a path at all is asked at the narrowest:
-    // its direct search first (cheap when it finds one), and only when that finds none the
-    // narrowest in full, ways out of the place and all; a place with no path then fails without
-    // the margins between being searched.
+    Result<PlannedPath> half = planAt(1, problem, false);
+    if (half)
+        return stamped(std::move(half));
+    // Nothing at the wider margins. Whether there is a path at all is asked at the narrowest
+    // before the margin between: its direct search first (cheap when it finds one), and only
+    // when that finds none the narrowest in full, ways out of the place and all; a place with
+    // no path then fails without the margin between being searched.
     Result<PlannedPath> narrowest = Result<PlannedPath>::Fail("");
     bool isNarrowestPlanned = false;
     std::string ignored;
@@ -570,9 +573,9 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
             return Result<PlannedPath>::Fail(problem);
         isNarrowestPlanned = true;
     }
-    for (int index = 1; index < NARROWEST; ++index)
+    for (int index = 2; index < NARROWEST; ++index)
     {
-        Result<PlannedPath> path = planAt(index, problem, false);
+        Result<PlannedPath> path = planAt(index, ignored, false);
         if (path)
             return stamped(std::move(path));
     }

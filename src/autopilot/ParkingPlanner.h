@@ -70,8 +70,8 @@ struct PlannedPath
 
 /// Plans paths of a car-like vehicle (forward and reverse, bounded turning) through a layout of
 /// obstacles on the ground. When the requested margin leaves no path it tries again with half
-/// of it, then a quarter, then a tenth; the tenth is asked right after the first whether there
-/// is a path at all, so that a place with none fails without the margins between being searched.
+/// of it, then a quarter, then a tenth; the tenth is asked before the quarter whether there is
+/// a path at all, so that a place with none fails without the quarter being searched.
 /// A start nearer something than the tenth (but clear of it) is planned from with a margin
 /// that grows back as the car moves off. Fails with a message that names what blocks: a start
 /// or goal pose that overlaps an obstacle, or no path found in the time given.
