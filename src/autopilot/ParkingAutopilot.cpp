@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -29,21 +30,46 @@ constexpr float SETTLE_SECONDS = 0.5f;
 constexpr float SHIFT_WAIT_SECONDS = 0.45f;
 /// Seconds a place may take to be counted once the car stands in it in P.
 constexpr float PARK_WAIT_SECONDS = 2.0f;
-/// Seconds one leg may take before the autopilot gives up on it.
+/// Seconds one leg may take before the autopilot gives up on it, besides its length at
+/// CREEP_SPEED.
 constexpr float LEG_SECONDS = 60.0f;
-/// Look-ahead of the steering, metres along the path, and the top speed, m/s.
+/// The brake is on from this far before the end of a leg, metres and metres per m/s: at
+/// parking speeds the car stands within a few centimetres of where it was braked for.
+constexpr float STOP_LEAD = 0.04f;
+constexpr float STOP_LEAD_PER_SPEED = 0.17f;
 /// Share of the planned turning radius a tight place is planned with again.
 constexpr float TIGHT_TURNING_SHARE = 0.85f;
 /// Share of the usual search time the last try at a plan may take.
 constexpr float LONG_SEARCH_SHARE = 8.0f;
-constexpr float LOOK_AHEAD = 1.2f;
+/// Top speed, m/s.
 constexpr float TOP_SPEED = 1.6f;
-/// A path that passes this near something, metres, is driven at SLOW_SPEED wherever the car
-/// is within SLOW_GAP of an obstacle: it follows the curve closer when the tyres barely slip
-/// and the steering has time to ramp.
-constexpr float TIGHT_CLEARANCE = 0.25f;
-constexpr float SLOW_GAP = 1.5f;
-constexpr float SLOW_SPEED = 0.8f;
+/// The steering takes the path's turning this far ahead of the rear axle, metres and seconds
+/// of travel: the arrows ramp, so the wheels turn a little after they are asked to.
+constexpr float PREVIEW_METRES = 0.05f;
+constexpr float PREVIEW_SECONDS = 0.3f;
+/// Metres over which a stray from the path is steered out (critically damped), and the most
+/// turning, 1/m, a correction adds to the path's own.
+constexpr float TRACKING_LENGTH = 1.2f;
+constexpr float MAX_CORRECTION_CURVATURE = 0.4f;
+/// Metres of path ahead the speed looks at: for the gap it keeps to obstacles and the steering
+/// it asks for, which the arrows reach at about STEER_RAMP a second.
+constexpr float SPEED_PREVIEW = 2.0f;
+constexpr float STEER_RAMP = 1.2f;
+/// Near something the car slows to CREEP_SPEED plus NEAR_SPEED_PER_METRE for each metre of gap
+/// (full speed half a metre off): a car a few centimetres from something turns its wheels
+/// within a few centimetres of travel.
+constexpr float CREEP_SPEED = 0.2f;
+constexpr float NEAR_SPEED_PER_METRE = 3.0f;
+/// Metres of gap from which the car reads obstacles closely (for its speed).
+constexpr float NEAR_REACH = 1.5f;
+/// Nearer than GUARD_GAP metres to something, and GUARD_SLACK nearer than the plan passed it,
+/// the car stops and plans again from where it is.
+constexpr float GUARD_GAP = 0.1f;
+constexpr float GUARD_SLACK = 0.05f;
+/// Standing at a change of direction, the arrows are turned to the next leg's start first:
+/// within STEER_READY of it, or for at most PRESTEER_SECONDS.
+constexpr float STEER_READY = 0.12f;
+constexpr float PRESTEER_SECONDS = 1.5f;
 
 }  // namespace
 
@@ -195,6 +221,10 @@ void ParkingAutopilot::Plan()
         Fail("place " + std::to_string(m_place + 1) + ": the level's car or place cannot be planned for");
         return;
     }
+    // Bounding circles of what the request holds, for the gaps measured while driving.
+    m_obstacleCircles.clear();
+    for (const PlannerObstacle& obstacle : m_request.obstacles)
+        m_obstacleCircles.push_back(ObstacleCircle::Round(obstacle));
     m_wheelBase = m_request.car.turningRadius / LevelPlanning::TURNING_SLACK *
                   std::tan(std::clamp(m_car->maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad);
     // A correction keeps the way round the first plan chose.
@@ -202,6 +232,9 @@ void ParkingAutopilot::Plan()
         m_request.goals = {m_path.goal};
     const float searchSeconds = PlanRequest{}.timeLimit;
     m_request.timeLimit = searchSeconds;
+    // Processor time, not wall time: the planner runs on this thread, and a busy machine
+    // would otherwise count other programs' turns as planning.
+    const std::clock_t planBegan = std::clock();
     Result<PlannedPath> path = ParkingPlanner::Plan(m_request);
     if (!path)
     {
@@ -223,6 +256,8 @@ void ParkingAutopilot::Plan()
             path = std::move(tight);
     }
     ++figures.plans;
+    // Every try counts, the failed ones too.
+    figures.planSeconds += double(std::clock() - planBegan) / CLOCKS_PER_SEC;
     if (!path && figures.plans > 1 && !m_hasTriedParkingAsIs)
     {
         // No correction from so near the place: see whether the place counts as the car stands.
@@ -236,7 +271,6 @@ void ParkingAutopilot::Plan()
         return;
     }
     m_path = std::move(path.value());
-    figures.planSeconds += m_path.planSeconds;
     if (figures.plans == 1)
     {
         figures.pathLength = m_path.length;
@@ -250,6 +284,7 @@ void ParkingAutopilot::Plan()
         else
             m_legs.back().end = i + 1;
     }
+    MeasurePath();
     m_leg = 0;
     if (m_legs.empty())
     {
@@ -277,6 +312,16 @@ void ParkingAutopilot::StartShift(int gear)
 
 void ParkingAutopilot::UpdateShift()
 {
+    const bool isDriving = m_gearWanted != GearScroll::GEAR_P && m_leg < m_legs.size();
+    float steerWanted = 0.0f;
+    if (isDriving)
+    {
+        // The wheels turned for the leg's start while the car stands.
+        const Leg& leg = m_legs[m_leg];
+        steerWanted = SteerFor(leg, Track(leg, m_path.points[leg.begin].along), 0.0f);
+        if (m_frame++ % 3 == 0)
+            SteerTowards(steerWanted);
+    }
     if (m_phaseTime < SHIFT_WAIT_SECONDS)
         return;
     if (GearScroll::instance()->gear != m_gearWanted)
@@ -284,13 +329,17 @@ void ParkingAutopilot::UpdateShift()
         Fail("the gear selector did not move to gear " + std::to_string(m_gearWanted));
         return;
     }
-    m_phaseTime = 0.0f;
     if (m_gearWanted == GearScroll::GEAR_P)
     {
+        m_phaseTime = 0.0f;
         Hold(BRAKE, false);
         m_phase = Phase::Parking;
         return;
     }
+    const float steerNow = m_panel->rightInput - m_panel->leftInput;
+    if (std::fabs(steerNow - steerWanted) > STEER_READY && m_phaseTime < SHIFT_WAIT_SECONDS + PRESTEER_SECONDS)
+        return;
+    m_phaseTime = 0.0f;
     Hold(BRAKE, false);
     m_travelled = float(m_path.points[m_legs[m_leg].begin].along);
     m_legTime = 0.0f;
@@ -298,32 +347,20 @@ void ParkingAutopilot::UpdateShift()
     m_phase = Phase::Following;
 }
 
-void ParkingAutopilot::UpdateFollow()
+ParkingAutopilot::Tracking ParkingAutopilot::Track(const Leg& leg, float fromAlong) const
 {
-    const Leg& leg = m_legs[m_leg];
-    m_legTime += Time::deltaTime();
-    if (m_legTime > LEG_SECONDS)
-    {
-        Fail("place " + std::to_string(m_place + 1) + ": a leg of the path took too long");
-        return;
-    }
-    // Decisions every third frame, as a finger would press; the pedals ramp in between.
-    if (m_frame++ % 3 != 0)
-        return;
-    const Transform& t = m_car->transform();
-    const float yaw = t.eulerAngles().y * Mathf::Deg2Rad;
-    const Vector2 right(std::cos(yaw), -std::sin(yaw));
-    const Vector2 rear = RearAxle();
     const PathPoint* points = m_path.points.data();
-    const float legEnd = points[leg.end - 1].along;
-
-    // Progress: the nearest point a little behind or ahead of the last.
-    float best = 1e9f, bestAlong = m_travelled;
+    const Vector2 rear = RearAxle();
+    Tracking tracking;
+    tracking.along = fromAlong;
+    tracking.index = leg.begin + 1;
+    float best = 1e9f;
+    // The nearest point a little behind or ahead of the last.
     for (std::size_t i = leg.begin + 1; i < leg.end; ++i)
     {
-        if (points[i].along < m_travelled - 0.5f)
+        if (points[i].along < fromAlong - 0.5f)
             continue;
-        if (points[i - 1].along > m_travelled + 3.0f)
+        if (points[i - 1].along > fromAlong + 3.0f)
             break;
         const Vector2 a = points[i - 1].rearAxle.position, ab = points[i].rearAxle.position - a;
         const float abLength2 = std::max(glm::dot(ab, ab), 1e-8f);
@@ -332,40 +369,124 @@ void ParkingAutopilot::UpdateFollow()
         if (d < best)
         {
             best = d;
-            bestAlong = points[i - 1].along + s * (points[i].along - points[i - 1].along);
+            tracking.along = points[i - 1].along + s * (points[i].along - points[i - 1].along);
+            tracking.index = i;
         }
     }
-    m_travelled = std::max(m_travelled, bestAlong);
-    if (best > REPLAN_DISTANCE && best < 1e8f)
+    tracking.distance = best;
+    // Errors in the frame of travel: to the right of the path and turned to its right.
+    const PathPoint& near = points[tracking.index];
+    const Vector2 pathTravel = TravelDirection(near.rearAxle.heading, leg.isReverse);
+    const Vector2 pathRight(pathTravel.y, -pathTravel.x);
+    const Vector2 carTravel =
+        TravelDirection(LevelPlanning::PoseOf(m_car->transform()).heading, leg.isReverse);
+    const Vector2 a = points[tracking.index - 1].rearAxle.position;
+    tracking.lateral = glm::dot(rear - a, pathRight);
+    tracking.headingError = std::atan2(glm::dot(carTravel, pathRight), glm::dot(carTravel, pathTravel));
+    return tracking;
+}
+
+Vector2 ParkingAutopilot::TravelDirection(float heading, bool isReverse)
+{
+    const Vector2 forward(std::cos(heading), std::sin(heading));
+    return isReverse ? -forward : forward;
+}
+
+float ParkingAutopilot::CurvatureAt(const Leg& leg, float along) const
+{
+    const PathPoint* points = m_path.points.data();
+    if (along >= points[leg.end - 1].along)
+        return 0.0f;
+    std::size_t i = leg.begin + 1;
+    while (i + 1 < leg.end && points[i].along < along)
+        ++i;
+    return m_curvature[i];
+}
+
+float ParkingAutopilot::SteerFor(const Leg& leg, const Tracking& tracking, float speed) const
+{
+    // The path's own turning a moment ahead (the steering ramps), less what brings the rear axle
+    // back onto it: a critically damped return over about TRACKING_LENGTH.
+    const float preview = PREVIEW_METRES + PREVIEW_SECONDS * speed;
+    const float pathCurvature = CurvatureAt(leg, tracking.along + preview);
+    const float correction =
+        std::clamp(tracking.lateral / (TRACKING_LENGTH * TRACKING_LENGTH) +
+                       2.0f / TRACKING_LENGTH * std::sin(tracking.headingError),
+                   -MAX_CORRECTION_CURVATURE, MAX_CORRECTION_CURVATURE);
+    const float curvature = pathCurvature - correction;
+    const float steer =
+        std::atan(m_wheelBase * curvature) / (std::clamp(m_car->maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad);
+    // Reversing, the right arrow turns the way of travel to the left.
+    return std::clamp(leg.isReverse ? -steer : steer, -1.0f, 1.0f);
+}
+
+float ParkingAutopilot::SpeedFor(const Leg& leg, const Tracking& tracking, float steerNow) const
+{
+    const PathPoint* points = m_path.points.data();
+    float gap = m_gapNow;
+    float speed = TOP_SPEED;
+    const float maxSteer = std::clamp(m_car->maxSteerAngle, 5.0f, 60.0f) * Mathf::Deg2Rad;
+    for (std::size_t i = tracking.index; i < leg.end && points[i].along < tracking.along + SPEED_PREVIEW; ++i)
+    {
+        gap = std::min(gap, m_pointGap[i]);
+        // Slow enough that the arrows' ramp reaches the steering this point asks for in time.
+        float steer = std::atan(m_wheelBase * m_curvature[i]) / maxSteer;
+        steer = leg.isReverse ? -steer : steer;
+        const float change = std::fabs(steer - steerNow);
+        if (change > 0.1f)
+            speed = std::min(speed, STEER_RAMP * (points[i].along - tracking.along + 0.1f) / change);
+    }
+    // Slower the nearer the car passes something.
+    speed = std::min(speed, CREEP_SPEED + NEAR_SPEED_PER_METRE * gap);
+    return std::max(speed, CREEP_SPEED);
+}
+
+void ParkingAutopilot::SteerTowards(float steer)
+{
+    const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput, 0.0f, 0.0f};
+    const PanelFinger::Presses presses = PanelFinger::Toward(panel, steer, 0.0f, 0.0f);
+    // Off one arrow before onto the other.
+    m_controls.Steer(presses);
+}
+
+void ParkingAutopilot::UpdateFollow()
+{
+    const Leg& leg = m_legs[m_leg];
+    m_legTime += Time::deltaTime();
+    if (m_legTime > LEG_SECONDS + (m_path.points[leg.end - 1].along - m_path.points[leg.begin].along) / CREEP_SPEED)
+    {
+        Fail("place " + std::to_string(m_place + 1) + ": a leg of the path took too long");
+        return;
+    }
+    // Decisions every third frame, as a finger would press; the pedals ramp in between.
+    if (m_frame++ % 3 != 0)
+        return;
+    const PathPoint* points = m_path.points.data();
+    const float legEnd = points[leg.end - 1].along;
+    const Tracking tracking = Track(leg, m_travelled);
+    m_travelled = std::max(m_travelled, tracking.along);
+    if (tracking.distance > REPLAN_DISTANCE && tracking.distance < 1e8f)
         m_straying = true;
+    // Nearer something than the plan passes it here: stop before touching.
+    const float plannedGap = std::min(m_pointGap[tracking.index - 1], m_pointGap[tracking.index]);
+    if (m_gapNow < GUARD_GAP && m_gapNow < plannedGap - GUARD_SLACK)
+        m_straying = true;
+    const Vector2 rear = RearAxle();
     const Vector2 endPoint = points[leg.end - 1].rearAxle.position;
-    const Vector2 endHeading(std::cos(points[leg.end - 1].rearAxle.heading), std::sin(points[leg.end - 1].rearAxle.heading));
-    const Vector2 endDirection = leg.isReverse ? -endHeading : endHeading;
+    const Vector2 endDirection = TravelDirection(points[leg.end - 1].rearAxle.heading, leg.isReverse);
     const float remaining =
         legEnd - m_travelled > 1.0f ? legEnd - m_travelled : glm::dot(endPoint - rear, endDirection);
 
-    // Pure pursuit towards the point one look-ahead further on; reversing mirrors it.
-    const float goalAlong = m_travelled + LOOK_AHEAD;
-    Vector2 goal = endPoint + endDirection * (goalAlong - legEnd);
-    if (goalAlong < legEnd)
-    {
-        std::size_t i = leg.begin + 1;
-        while (i + 1 < leg.end && points[i].along < goalAlong)
-            ++i;
-        const float span = std::max(points[i].along - points[i - 1].along, 1e-6f);
-        goal = glm::mix(points[i - 1].rearAxle.position, points[i].rearAxle.position,
-                        std::clamp((goalAlong - points[i - 1].along) / span, 0.0f, 1.0f));
-    }
-    const float steer = PanelFinger::PursuitSteer(goal - rear, right, leg.isReverse, m_wheelBase, m_car->maxSteerAngle);
     const float speed = std::fabs(m_car->speed());
-    const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput,
-                                   leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput, m_panel->brakeInput};
-    const float topSpeed = m_path.clearance < TIGHT_CLEARANCE && m_gapNow < SLOW_GAP ? SLOW_SPEED : TOP_SPEED;
+    const float steerNow = m_panel->rightInput - m_panel->leftInput;
+    const float steer = SteerFor(leg, tracking, speed);
+    SteerTowards(steer);
+    const PanelFinger::Panel panel{steerNow, leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput,
+                                   m_panel->brakeInput};
+    const float topSpeed = SpeedFor(leg, tracking, steerNow);
     const PanelFinger::Presses presses =
         PanelFinger::Toward(panel, steer, PanelFinger::TargetSpeed(remaining, topSpeed), speed);
-    // Off one arrow before onto the other; the pedals only while the leg runs.
-    m_controls.Steer(presses);
-    if (m_straying || PanelFinger::ShouldStop(remaining, speed))
+    if (m_straying || remaining < STOP_LEAD + STOP_LEAD_PER_SPEED * speed)
     {
         m_phase = Phase::Stopping;
         m_phaseTime = 0.0f;
@@ -378,9 +499,20 @@ void ParkingAutopilot::UpdateFollow()
 void ParkingAutopilot::UpdateStop()
 {
     Hold(GAS, false);
-    Hold(LEFT, false);
-    Hold(RIGHT, false);
     Hold(BRAKE, true);
+    if (m_straying || m_legs.empty())
+    {
+        Hold(LEFT, false);
+        Hold(RIGHT, false);
+    }
+    else if (m_frame++ % 3 == 0)
+    {
+        // Rolling to the end of the leg: still on the path's curve.
+        const Leg& leg = m_legs[m_leg];
+        const Tracking tracking = Track(leg, m_travelled);
+        m_travelled = std::max(m_travelled, tracking.along);
+        SteerTowards(SteerFor(leg, tracking, std::fabs(m_car->speed())));
+    }
     m_stillFrames = std::fabs(m_car->speed()) < 0.02f ? m_stillFrames + 1 : 0;
     if (m_stillFrames >= 10 || m_phaseTime > 6.0f)
         AfterStop();
@@ -431,23 +563,58 @@ void ParkingAutopilot::UpdateParking()
     }
 }
 
-void ParkingAutopilot::MeasureClearance()
+void ParkingAutopilot::MeasurePath()
+{
+    const std::vector<PathPoint>& points = m_path.points;
+    m_curvature.assign(points.size(), 0.0f);
+    m_pointGap.assign(points.size(), 1e9f);
+    // Turning to the right of travel, 1/m, over the two neighbours within the same leg.
+    for (const Leg& leg : m_legs)
+        for (std::size_t i = leg.begin; i < leg.end; ++i)
+        {
+            const std::size_t before = std::max(leg.begin, i == 0 ? 0 : i - 1), after = std::min(leg.end - 1, i + 1);
+            const float run = points[after].along - points[before].along;
+            if (run > 1e-4f)
+                m_curvature[i] = -std::remainder(points[after].rearAxle.heading - points[before].rearAxle.heading,
+                                                 2.0f * Mathf::PI) /
+                                 run;
+        }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        m_pointGap[i] = GapAt(ParkingPlanner::RootFromRearAxle(m_request.car, points[i].rearAxle), NEAR_REACH, nullptr);
+}
+
+float ParkingAutopilot::GapAt(const GroundPose& root, float reach, const std::string** nearest) const
 {
     Vector2 outline[4];
-    ParkingPlanner::Outline(m_request.car, LevelPlanning::PoseOf(m_car->transform()), 0.0f, outline);
-    m_gapNow = 1e9f;
-    for (const PlannerObstacle& obstacle : m_request.obstacles)
+    ParkingPlanner::Outline(m_request.car, root, 0.0f, outline);
+    const float carRadius = std::hypot(m_request.car.halfLength, m_request.car.halfWidth);
+    float best = 1e9f;
+    for (std::size_t i = 0; i < m_request.obstacles.size() && i < m_obstacleCircles.size(); ++i)
     {
-        const Vector2 centre = (obstacle.corner[0] + obstacle.corner[2]) * 0.5f;
-        if (glm::length(centre - outline[0]) > 15.0f + std::min(m_clearanceMet, SLOW_GAP))
+        // Only what may be within reach is measured: a long wall's middle may be far away.
+        const ObstacleCircle& circle = m_obstacleCircles[i];
+        if (glm::length(circle.centre - root.position) - circle.radius - carRadius > std::min(best, reach))
             continue;
-        const float gap = ParkingPlanner::Gap(outline, obstacle.corner);
-        m_gapNow = std::min(m_gapNow, gap);
-        if (gap < m_clearanceMet)
+        const float gap = ParkingPlanner::Gap(outline, m_request.obstacles[i].corner);
+        if (gap < best)
         {
-            m_clearanceMet = gap;
-            m_nearest = &obstacle.name;
+            best = gap;
+            if (nearest != nullptr)
+                *nearest = &m_request.obstacles[i].name;
         }
+    }
+    return best;
+}
+
+void ParkingAutopilot::MeasureClearance()
+{
+    const std::string* nearest = nullptr;
+    // Near enough for the speed, and for the smallest gap met so far.
+    m_gapNow = GapAt(LevelPlanning::PoseOf(m_car->transform()), std::max(NEAR_REACH, m_clearanceMet), &nearest);
+    if (m_gapNow < m_clearanceMet)
+    {
+        m_clearanceMet = m_gapNow;
+        m_nearest = nearest;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@ class RaveltController;
 
 /// Parks the level's car in each of its places in turn: plans a path into the place round
 /// what the scene has built, then follows it with the physical car by pressing the on-screen
-/// controls a finger would (gas, brake, the arrows, the gear selector), steering by pure
-/// pursuit on the rear axle, braking before each change of direction and shifting there. It
-/// plans again from where the car really is when it strays from the path or stops short of
-/// the place, and puts the gear in P in the bay. It never moves the car itself. Its owner
-/// reports it in --state-json (WriteState).
+/// controls a finger would (gas, brake, the arrows, the gear selector). The steering takes the
+/// path's own turning a moment ahead and steers the rear axle's stray back onto it; the speed
+/// drops near obstacles and where the steering must change faster than the arrows ramp; at each
+/// change of direction the car stops on its mark and turns the wheels for the next leg before
+/// it shifts and moves. It plans again from where the car really is when it strays from the
+/// path, comes nearer something than the plan passed it, or stops short of the place, and puts
+/// the gear in P in the bay. It never moves the car itself. Its owner reports it in
+/// --state-json (WriteState).
 class ParkingAutopilot : public Component
 {
 public:
@@ -43,7 +47,7 @@ public:
     {
         float pathLength = 0.0f;   ///< metres, first plan
         int cusps = 0;             ///< direction changes, first plan
-        double planSeconds = 0.0;  ///< wall time of every plan of the place
+        double planSeconds = 0.0;  ///< processor seconds of every plan of the place, the failed tries too
         int plans = 0;
     };
 
@@ -81,6 +85,48 @@ private:
         bool isReverse = false;
     };
 
+    /// Where the rear axle is against the current leg: metres along the path, metres off it
+    /// (to the right of travel) and radians turned from it (to the right of travel).
+    struct Tracking
+    {
+        float along = 0.0f;
+        float distance = 1e9f;
+        float lateral = 0.0f;
+        float headingError = 0.0f;
+        std::size_t index = 0;  // the point ending the nearest stretch
+    };
+
+    /// An obstacle's bounding circle, for a quick miss when measuring gaps.
+    struct ObstacleCircle
+    {
+        Vector2 centre{0.0f};
+        float radius = 0.0f;
+
+        static ObstacleCircle Round(const PlannerObstacle& obstacle)
+        {
+            ObstacleCircle circle;
+            for (const Vector2& corner : obstacle.corner)
+                circle.centre += corner * 0.25f;
+            for (const Vector2& corner : obstacle.corner)
+                circle.radius = std::max(circle.radius, glm::length(corner - circle.centre));
+            return circle;
+        }
+    };
+
+    Tracking Track(const Leg& leg, float fromAlong) const;
+    static Vector2 TravelDirection(float heading, bool isReverse);
+    /// The path's turning, 1/m to the right of travel, `along` metres from its start.
+    float CurvatureAt(const Leg& leg, float along) const;
+    /// The arrows' steering (-1..1) that follows the leg from `tracking` at `speed` m/s.
+    float SteerFor(const Leg& leg, const Tracking& tracking, float speed) const;
+    /// m/s the leg allows from `tracking` with the arrows at `steerNow`.
+    float SpeedFor(const Leg& leg, const Tracking& tracking, float steerNow) const;
+    void SteerTowards(float steer);
+    /// Lays out the path's turning and its gaps to obstacles once a plan.
+    void MeasurePath();
+    /// Metres from the car at `root` to the nearest obstacle within `reach` (beyond it, more);
+    /// `nearest`, when given, is pointed at that obstacle's name.
+    float GapAt(const GroundPose& root, float reach, const std::string** nearest) const;
     void Hold(Control control, bool isHeld);
     void ReleaseAll();
     void Fail(std::string problem);
@@ -105,9 +151,12 @@ private:
     HeldControls m_controls;
 
     PlanRequest m_request;
-    float m_wheelBase = 0.0f;  // metres, for the steering's pursuit
+    float m_wheelBase = 0.0f;  // metres, for the steering
     PlannedPath m_path;
     std::vector<Leg> m_legs;
+    std::vector<float> m_curvature;  // per path point, 1/m to the right of travel
+    std::vector<float> m_pointGap;   // per path point, metres from the planned car to the nearest obstacle
+    std::vector<ObstacleCircle> m_obstacleCircles;  // per obstacle of the request
     std::size_t m_leg = 0;
     float m_travelled = 0.0f;  // metres along the current leg's points
     int m_place = 0;

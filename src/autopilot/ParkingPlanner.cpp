@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 #include <ompl/base/ScopedState.h>
@@ -70,6 +71,32 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b)
     const float t = lengthSquared > 0.0f ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     return glm::length(p - (a + ab * t));
 }
+
+/// Metres of gap under which the start counts as standing in a place of its own (a bay, a gap
+/// between cars), which the last try may drive out of first.
+constexpr float START_PLACE_GAP = 0.5f;
+/// Metres of gap the start needs at the least to be planned from at all.
+constexpr float MIN_START_GAP = 0.004f;
+
+/// The margin a search keeps: `margin` everywhere, or, from a start nearer something than
+/// that, `startAllowance` until the car has moved a car's length off (it may be leaving a bay
+/// along a neighbour), growing back to `margin` over the next car's length.
+struct SearchMargin
+{
+    float margin = 0.0f;
+    float startAllowance = -1.0f;  ///< metres; negative when the start keeps the full margin
+    GroundPose start;
+
+    float At(const GroundPose& root, const PlannerCar& car) const
+    {
+        if (startAllowance < 0.0f)
+            return margin;
+        const float turned = std::fabs(std::remainder(root.heading - start.heading, 2.0f * float(M_PI)));
+        const float moved = glm::length(root.position - start.position) + turned * car.halfLength;
+        const float carLength = 2.0f * car.halfLength;
+        return startAllowance + (margin - startAllowance) * std::clamp(moved / carLength - 1.0f, 0.0f, 1.0f);
+    }
+};
 
 /// An obstacle with its bounding circle, for a quick miss.
 struct PreparedObstacle
@@ -260,10 +287,15 @@ void EscapeMoves(const GroundPose& from, const IsFree& isFree, float turningRadi
     }
 }
 
+/// A path from the request's start to `goalRoot`: the direct curve or a search, then (when
+/// `allowEscape`) the ways out of a tight place. A probe only asks whether the first search
+/// joins the two and returns an empty path when it does.
 Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout, const GroundPose& goalRoot,
-                               float margin, Vector2 low, Vector2 high, bool allowEscape, bool allowStartEscape)
+                               const SearchMargin& searchMargin, Vector2 low, Vector2 high, bool allowEscape,
+                               bool allowStartEscape, bool isProbe)
 {
     const PlannerCar& car = request.car;
+    const float margin = searchMargin.margin;
     // The library only warns (silenced) that sampling had started: new generators follow the seed.
     ompl::RNG::setSeed(SEARCH_SEED);
     auto space = std::make_shared<ob::ReedsSheppStateSpace>(car.turningRadius);
@@ -276,9 +308,11 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
 
     og::SimpleSetup setup(space);
     const ob::SpaceInformation* info = setup.getSpaceInformation().get();
-    setup.setStateValidityChecker([&layout, &car, margin, info](const ob::State* state) {
-        return info->satisfiesBounds(state) &&
-               layout.Blocker(ParkingPlanner::RootFromRearAxle(car, PoseOf(state)), margin) == nullptr;
+    setup.setStateValidityChecker([&layout, &car, &searchMargin, info](const ob::State* state) {
+        if (!info->satisfiesBounds(state))
+            return false;
+        const GroundPose root = ParkingPlanner::RootFromRearAxle(car, PoseOf(state));
+        return layout.Blocker(root, searchMargin.At(root, car)) == nullptr;
     });
     const double extent = std::max(double(high.x - low.x), double(high.y - low.y));
     setup.getSpaceInformation()->setStateValidityCheckingResolution(SAMPLE_SPACING / extent);
@@ -302,6 +336,8 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
         setup.setPlanner(planner);
         if (setup.solve(SearchBudget(seconds)) != ob::PlannerStatus::EXACT_SOLUTION)
             return false;
+        if (isProbe)
+            return true;
         setup.simplifySolution(SearchBudget(seconds * 0.5));
         const og::PathGeometric& solution = setup.getSolutionPath();
         for (std::size_t i = 1; i < solution.getStateCount(); ++i)
@@ -310,7 +346,11 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     };
 
     std::vector<PathPoint> points;
-    if (!search(start.get(), goal.get(), request.timeLimit, points))
+    const bool isFoundDirectly = search(start.get(), goal.get(), request.timeLimit, points);
+    if (isProbe)
+        return isFoundDirectly ? Result<PlannedPath>::Ok(PlannedPath{})
+                               : Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
+    if (!isFoundDirectly)
     {
         if (!allowEscape)
             return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
@@ -318,7 +358,8 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
         // the search reaches, and in along the same moves backwards.
         const GroundPose goalRear = ParkingPlanner::RearAxleFromRoot(car, goalRoot);
         auto isFree = [&](const GroundPose& rear) {
-            return layout.Blocker(ParkingPlanner::RootFromRearAxle(car, rear), margin) == nullptr;
+            const GroundPose root = ParkingPlanner::RootFromRearAxle(car, rear);
+            return layout.Blocker(root, searchMargin.At(root, car)) == nullptr;
         };
         const GroundPose startRear = ParkingPlanner::RearAxleFromRoot(car, request.start);
         // The ways out of the place, tried in turn: two or four full-lock moves, either way.
@@ -383,6 +424,11 @@ Result<PlannedPath> PlanToGoal(const PlanRequest& request, const Layout& layout,
     path.clearance = 1e9f;
     for (const PathPoint& point : path.points)
         path.clearance = layout.Clearance(ParkingPlanner::RootFromRearAxle(car, point.rearAxle), path.clearance);
+    // The curves between checked poses keep the margin to within a little; a path that does
+    // not keep half of it (a fault of the joins) is no path.
+    const float kept = searchMargin.startAllowance >= 0.0f ? std::min(margin, searchMargin.startAllowance) : margin;
+    if (path.clearance < kept * 0.5f)
+        return Result<PlannedPath>::Fail(NoPathFound(request.timeLimit));
     return Result<PlannedPath>::Ok(std::move(path));
 }
 
@@ -452,20 +498,29 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
     low -= Vector2(request.boundsPadding);
     high += Vector2(request.boundsPadding);
 
-    std::string problem;
     // The last, a tenth, is for a car that a correction left standing a hand's breadth from
     // something: it is searched only when the wider margins find nothing.
     const float margins[] = {request.margin, request.margin * 0.5f, request.margin * 0.25f, request.margin * 0.1f};
-    for (const float margin : margins)
-    {
-        // Driving out of the place and back in is the last resort, at the smallest margin.
-        const bool allowEscape = margin != margins[0];
+    constexpr int NARROWEST = int(std::size(margins)) - 1;
+    // Leaving the start's own place first only helps a car standing in one.
+    const bool isStartInAPlace = layout.Clearance(request.start, START_PLACE_GAP) < START_PLACE_GAP;
+    // The cheapest path over the goals at one margin, or why there is none.
+    auto planAt = [&](int index, std::string& problem, bool isProbe) {
+        const float margin = margins[index];
+        Result<PlannedPath> best = Result<PlannedPath>::Fail("");
+        float startAllowance = -1.0f;
         if (const PreparedObstacle* blocker = layout.Blocker(request.start, margin))
         {
-            problem = "the start pose overlaps " + *blocker->name;
-            continue;
+            // At the narrowest margin a car standing nearer than it, but clear, may still move
+            // off: the margin grows back as it gets away from where it stands.
+            const float startGap = layout.Clearance(request.start, margin);
+            if (index != NARROWEST || startGap < MIN_START_GAP)
+            {
+                problem = "the start pose overlaps " + *blocker->name;
+                return best;
+            }
+            startAllowance = startGap * 0.8f;
         }
-        Result<PlannedPath> best = Result<PlannedPath>::Fail("");
         for (const GroundPose& goal : request.goals)
         {
             if (const PreparedObstacle* blocker = layout.Blocker(goal, margin))
@@ -473,24 +528,62 @@ Result<PlannedPath> ParkingPlanner::Plan(const PlanRequest& request)
                 problem = "the place is blocked: the parked pose overlaps " + *blocker->name;
                 continue;
             }
-            Result<PlannedPath> path = PlanToGoal(request, layout, goal, margin, low, high, allowEscape,
-                                                  request.mayLeaveStartPlace && margin <= margins[2]);
+            // Driving out of the place and back in is for the narrower margins (and not needed
+            // for a goal once the other has a path); out of the start's place too, for the two
+            // narrowest.
+            const SearchMargin searchMargin{margin, startAllowance, request.start};
+            Result<PlannedPath> path =
+                PlanToGoal(request, layout, goal, searchMargin, low, high, index > 0 && !best,
+                           request.mayLeaveStartPlace && isStartInAPlace && index >= 2, isProbe);
             if (!path)
             {
                 problem = path.error();
                 continue;
             }
+            if (isProbe)
+                return path;
             if (!best || Cost(path.value()) < Cost(best.value()))
                 best = std::move(path);
         }
-        if (best)
-        {
-            best.value().planSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-            return best;
-        }
+        return best;
+    };
+    auto stamped = [&](Result<PlannedPath> path) {
+        path.value().planSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        return path;
+    };
+
+    std::string problem;
+    Result<PlannedPath> widest = planAt(0, problem, false);
+    if (widest)
+        return stamped(std::move(widest));
+    Result<PlannedPath> half = planAt(1, problem, false);
+    if (half)
+        return stamped(std::move(half));
+    // Nothing at the wider margins. Whether there is a path at all is asked at the narrowest
+    // before the margin between: its direct search first (cheap when it finds one), and only
+    // when that finds none the narrowest in full, ways out of the place and all; a place with
+    // no path then fails without the margin between being searched.
+    Result<PlannedPath> narrowest = Result<PlannedPath>::Fail("");
+    bool isNarrowestPlanned = false;
+    std::string ignored;
+    if (!planAt(NARROWEST, ignored, true))
+    {
+        narrowest = planAt(NARROWEST, problem, false);
+        if (!narrowest)
+            return Result<PlannedPath>::Fail(problem);
+        isNarrowestPlanned = true;
     }
-    return Result<PlannedPath>::Fail(problem);
+    for (int index = 2; index < NARROWEST; ++index)
+    {
+        Result<PlannedPath> path = planAt(index, ignored, false);
+        if (path)
+            return stamped(std::move(path));
+    }
+    if (!isNarrowestPlanned)
+        narrowest = planAt(NARROWEST, problem, false);
+    if (!narrowest)
+        return Result<PlannedPath>::Fail(problem);
+    return stamped(std::move(narrowest));
 }
 
 }  // namespace kb

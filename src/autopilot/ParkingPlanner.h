@@ -43,7 +43,9 @@ struct PlanRequest
     float margin = 0.3f;                    ///< metres kept from every obstacle, > 0
     float timeLimit = 0.2f;                 ///< seconds of search per goal
     float boundsPadding = 8.0f;             ///< metres the search area reaches past start, goals and obstacles
-    bool mayLeaveStartPlace = false;        ///< at the smallest margin, may drive out of a tight start first
+    /// At the smallest margins, may first drive out of a start that stands in a place of its own
+    /// (within half a metre of something).
+    bool mayLeaveStartPlace = false;
 };
 
 /// A point of a planned path, about every 5 cm, for the car's rear axle.
@@ -68,8 +70,11 @@ struct PlannedPath
 
 /// Plans paths of a car-like vehicle (forward and reverse, bounded turning) through a layout of
 /// obstacles on the ground. When the requested margin leaves no path it tries again with half
-/// of it, then a quarter, then a tenth. Fails with a message that names what blocks: a start or goal pose that overlaps
-/// an obstacle, or no path found in the time given.
+/// of it, then a quarter, then a tenth; the tenth is asked before the quarter whether there is
+/// a path at all, so that a place with none fails without the quarter being searched.
+/// A start nearer something than the tenth (but clear of it) is planned from with a margin
+/// that grows back as the car moves off. Fails with a message that names what blocks: a start
+/// or goal pose that overlaps an obstacle, or no path found in the time given.
 class ParkingPlanner
 {
 public:

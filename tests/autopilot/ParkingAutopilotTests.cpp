@@ -30,13 +30,21 @@ struct StartCase
     float yawDeg;
 };
 
+/// The bay round the place: how far each box car stands from its middle, metres, and posts at
+/// the corners of its mouth (a tight way in: the path passes them within centimetres).
+struct BayLayout
+{
+    float neighbourOffset = 2.9f;
+    bool hasPosts = false;
+};
+
 /// The first Industrial level emptied of its props, with a bay of our own round its place: a
 /// box car on each side, a wall behind. The car is put down at a start pose (the test moves it;
 /// the autopilot only presses controls).
 class SyntheticBay
 {
 public:
-    explicit SyntheticBay(const StartCase& start)
+    explicit SyntheticBay(const StartCase& start, const BayLayout& layout = {})
         : m_folder(std::filesystem::temp_directory_path() / ("kerbside-autopilot-" + std::to_string(::getpid()))),
           m_game(test::FreshIndustrialOptions(m_folder, 1, true))
     {
@@ -54,8 +62,13 @@ public:
         m_right = place.TransformDirection(Vector3(1.0f, 0.0f, 0.0f));
         const Vector3 centre = place.position();
         const float yaw = place.eulerAngles().y;
-        AddBox("left car", centre - m_right * 2.9f, yaw, Vector3(1.8f, 1.4f, 4.4f));
-        AddBox("right car", centre + m_right * 2.9f, yaw, Vector3(1.8f, 1.4f, 4.4f));
+        AddBox("left car", centre - m_right * layout.neighbourOffset, yaw, Vector3(1.8f, 1.4f, 4.4f));
+        AddBox("right car", centre + m_right * layout.neighbourOffset, yaw, Vector3(1.8f, 1.4f, 4.4f));
+        if (layout.hasPosts)
+            for (const float side : {-1.0f, 1.0f})
+                AddBox(side < 0.0f ? "left post" : "right post",
+                       centre - m_forward * 3.4f + m_right * (side * (layout.neighbourOffset - 0.9f)), yaw,
+                       Vector3(0.3f, 1.0f, 0.3f));
         AddBox("back wall", centre + m_forward * 4.0f, yaw, Vector3(9.0f, 1.0f, 0.4f));
 
         Rigidbody& body = *m_manager->level.carRigidbody;
@@ -92,28 +105,49 @@ private:
     Vector3 m_forward{0.0f}, m_right{0.0f};
 };
 
+/// Where the car is put down: ahead of the bay, in the aisle either way, facing away.
+constexpr StartCase START_CASES[] = {
+    {"straight ahead of the bay, nose to it", 11.0f, 0.0f, 0.0f},
+    {"in the aisle, crossing in front of it", 8.0f, -7.0f, 90.0f},
+    {"in the aisle, crossing the other way", 8.0f, 7.0f, -90.0f},
+    {"ahead of the bay, facing away from it", 9.0f, 2.0f, 180.0f},
+};
+
+/// Parks from `start` in the bay `layout` builds and checks that it took the place through the
+/// controls alone, without touching anything.
+void ExpectParks(const StartCase& start, const BayLayout& layout)
+{
+    SyntheticBay bay(start, layout);
+    ASSERT_TRUE(bay.ok());
+    ParkingAutopilot& autopilot = GameObject::Create("Autopilot").AddComponent<ParkingAutopilot>();
+    autopilot.Begin(bay.manager(), false);
+    bay.game().StepUntil([&] { return !autopilot.isActive(); }, 180.0f);
+    bay.game().StepSeconds(0.5f);
+    EXPECT_EQ(autopilot.phase(), ParkingAutopilot::Phase::Parked) << autopilot.problem();
+    EXPECT_FALSE(bay.manager().isCarHit);
+    EXPECT_TRUE(bay.game().State()["level"]["panels"]["success"].get<bool>());
+    EXPECT_GT(autopilot.clearanceMet(), 0.0f) << "the car never touched the box cars, the posts or the wall";
+    EXPECT_EQ(bay.game().inputFailures(), 0) << "every control it pressed was on screen";
+}
+
 TEST(ParkingAutopilot, ParksInABayFromSeveralStartPoses)
 {
-    const StartCase cases[] = {
-        {"straight ahead of the bay, nose to it", 11.0f, 0.0f, 0.0f},
-        {"in the aisle, crossing in front of it", 8.0f, -7.0f, 90.0f},
-        {"in the aisle, crossing the other way", 8.0f, 7.0f, -90.0f},
-        {"ahead of the bay, facing away from it", 9.0f, 2.0f, 180.0f},
-    };
-    for (const StartCase& c : cases)
+    for (const StartCase& c : START_CASES)
     {
         SCOPED_TRACE(c.name);
-        SyntheticBay bay(c);
-        ASSERT_TRUE(bay.ok());
-        ParkingAutopilot& autopilot = GameObject::Create("Autopilot").AddComponent<ParkingAutopilot>();
-        autopilot.Begin(bay.manager(), false);
-        bay.game().StepUntil([&] { return !autopilot.isActive(); }, 120.0f);
-        bay.game().StepSeconds(0.5f);
-        EXPECT_EQ(autopilot.phase(), ParkingAutopilot::Phase::Parked) << autopilot.problem();
-        EXPECT_FALSE(bay.manager().isCarHit);
-        EXPECT_TRUE(bay.game().State()["level"]["panels"]["success"].get<bool>());
-        EXPECT_GT(autopilot.clearanceMet(), 0.0f) << "the car never touched the box cars or the wall";
-        EXPECT_EQ(bay.game().inputFailures(), 0) << "every control it pressed was on screen";
+        ExpectParks(c, BayLayout{});
+    }
+}
+
+TEST(ParkingAutopilot, ParksInATightBayPastPostsWithoutTouching)
+{
+    // Box cars 0.3 m from the car's sides once parked, and a post before each corner of the
+    // bay's mouth: the way in passes each within a hand's breadth.
+    const BayLayout tight{.neighbourOffset = 2.0f, .hasPosts = true};
+    for (const StartCase& c : START_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectParks(c, tight);
     }
 }
 

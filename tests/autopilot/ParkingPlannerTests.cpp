@@ -152,6 +152,41 @@ TEST(ParkingPlanner, ReportsWhyAPlaceCannotBeReached)
     }
 }
 
+struct CloseStartCase
+{
+    const char* name;
+    GroundPose start;
+    float startGap;  // metres from the start to the nearest obstacle
+};
+
+TEST(ParkingPlanner, PlansFromAStartNearerSomethingThanTheNarrowestMargin)
+{
+    // Bay 0 of the row, nose in; the car stands a centimetre or two off a neighbour or the wall
+    // (nearer than a tenth of the margin) and drives out to the aisle.
+    const float halfWidth = SmallCar().halfWidth, halfLength = SmallCar().halfLength;
+    const CloseStartCase cases[] = {
+        {"beside the car on the right", {{2.0f - 0.01f - halfWidth, 0.0f}, PI / 2}, 0.01f},
+        {"beside the car on the left", {{-2.0f + 0.015f + halfWidth, 0.0f}, PI / 2}, 0.015f},
+        {"nose at the back wall", {{0.0f, 3.7f - 0.015f - halfLength}, PI / 2}, 0.015f},
+    };
+    for (const CloseStartCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlanRequest request{.car = SmallCar(), .start = c.start, .goals = {{{-8.0f, -7.0f}, PI}},
+                            .obstacles = BayRow(0)};
+        Result<PlannedPath> path = ParkingPlanner::Plan(request);
+        ASSERT_TRUE(path.ok()) << path.error();
+        const PlannedPath& p = path.value();
+        const GroundPose first = ParkingPlanner::RootFromRearAxle(request.car, p.points.front().rearAxle);
+        EXPECT_LT(glm::length(first.position - request.start.position), 0.01f);
+        EXPECT_LT(glm::length(ParkingPlanner::RootFromRearAxle(request.car, p.points.back().rearAxle).position -
+                              p.goal.position),
+                  0.01f);
+        // It moves off: never nearer anything than most of the gap it started with.
+        EXPECT_GT(p.clearance, c.startGap * 0.8f - 0.002f);
+    }
+}
+
 TEST(ParkingPlanner, RefusesMalformedRequests)
 {
     PlanRequest noGoal{.car = SmallCar()};
