@@ -179,5 +179,71 @@ TEST_F(TextureUploadOnGl, DrawsCoverageAsWhiteAndShowsLaterSubRectangleChanges)
     DesktopRenderSystem()->RemoveOverlay(overlay);
 }
 
+// A texture drawn far smaller than it is: a mipmapped one shows the average of its pixels (its
+// chain was made from the real picture, even when the CPU copy went at upload), a plain one
+// samples its only level (complete without a chain) — never the black of a texture
+// the driver finds incomplete.
+TEST_F(TextureUploadOnGl, MinifiedTexturesShowTheirPixelsWhetherMipmappedOrNot)
+{
+    // 64x64 one-texel checker of red and blue.
+    const int size = 64;
+    std::vector<std::uint8_t> checker(std::size_t(size * size * 4), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            std::uint8_t* texel = &checker[std::size_t((y * size + x) * 4)];
+            texel[(x + y) % 2 == 0 ? 0 : 2] = 255;
+            texel[3] = 255;
+        }
+    const std::string path = (std::filesystem::temp_directory_path() / "kb_minified_checker.png").string();
+    ASSERT_NE(stbi_write_png(path.c_str(), size, size, 4, checker.data(), size * 4), 0);
+
+    struct SmallTexture : OverlayRenderer
+    {
+        TexturePtr texture;
+        void DrawOverlay(Batch2D& batch) override { batch.DrawTexture(Rect{0.0f, 0.0f, 8.0f, 8.0f}, texture.get()); }
+    };
+    enum class Look { Averaged, OneTexel, Blended };
+    struct Case
+    {
+        const char* what;
+        Texture::Filter filter;
+        bool freesItsPixels;
+        Look look;
+    };
+    const Case cases[] = {
+        {"mipmapped, CPU copy kept", Texture::Filter::Mipmapped, false, Look::Averaged},
+        {"mipmapped, CPU copy let go at upload", Texture::Filter::Mipmapped, true, Look::Averaged},
+        {"linear, one level", Texture::Filter::Linear, false, Look::Blended},
+        {"nearest, one level, CPU copy let go", Texture::Filter::Nearest, true, Look::OneTexel},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SmallTexture small;
+        small.texture = Texture::LoadPng(path, c.filter).value();
+        if (c.freesItsPixels)
+            small.texture->KeepPixelsOnlyUntilUploaded();
+        DesktopRenderSystem()->AddOverlay(small, 1000);
+        test::Picture picture = Shoot(QualitySettings::MID, "minified_checker");
+        DesktopRenderSystem()->RemoveOverlay(small);
+        EXPECT_EQ(small.texture->pixels().empty(), c.freesItsPixels);
+        const Vector4 texel = picture.At(4, 4);
+        EXPECT_GT(texel.x + texel.z, 0.9f) << "red and blue, not the black of an incomplete texture";
+        EXPECT_LT(texel.y, 0.05f);
+        if (c.look == Look::Averaged)
+        {
+            // Half red, half blue: 0.5 each within 8-bit rounding and the filter's weights.
+            EXPECT_NEAR(texel.x, 0.5f, 0.08f);
+            EXPECT_NEAR(texel.z, 0.5f, 0.08f);
+        }
+        else if (c.look == Look::OneTexel)
+        {
+            EXPECT_GT(std::max(texel.x, texel.z), 0.95f) << "a single texel of the only level";
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace kb
