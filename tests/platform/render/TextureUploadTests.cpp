@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/OverlayRenderer.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Texture.h"
 #include "RenderFixture.h"
 
@@ -177,6 +178,31 @@ TEST_F(TextureUploadOnGl, DrawsCoverageAsWhiteAndShowsLaterSubRectangleChanges)
     EXPECT_LT(right.x, 0.05f);
     EXPECT_GT(right.y, 0.95f) << "the changed texel reached the GPU";
     DesktopRenderSystem()->RemoveOverlay(overlay);
+}
+
+// A texture sent ahead of its first draw (the icon atlas, while its scene loads) lets its CPU
+// copy go there and then, and draws from the GPU copy it left.
+TEST_F(TextureUploadOnGl, APreparedTextureFreesItsPixelsAtOnceAndStillDraws)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "kb_prepared_green.png").string();
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i + 1] = rgba[i + 3] = 255;
+    ASSERT_NE(stbi_write_png(path.c_str(), 4, 4, 4, rgba.data(), 16), 0);
+    FullScreenTexture overlay;
+    overlay.texture = Texture::LoadPng(path).value();
+    std::filesystem::remove(path);
+    overlay.texture->KeepPixelsOnlyUntilUploaded();
+    ASSERT_NE(RenderDevice::Current(), nullptr);
+    RenderDevice::Current()->Prepare(*overlay.texture);
+    EXPECT_TRUE(overlay.texture->pixels().empty()) << "freed before any frame";
+
+    DesktopRenderSystem()->AddOverlay(overlay, 1000);
+    test::Picture picture = Shoot(QualitySettings::MID, "prepared_green");
+    DesktopRenderSystem()->RemoveOverlay(overlay);
+    const Vector4 middle = picture.At(picture.width / 2, picture.height / 2);
+    EXPECT_LT(middle.x, 0.05f);
+    EXPECT_GT(middle.y, 0.95f) << "drawn from the copy made ahead, though the file is gone";
 }
 
 // A texture drawn far smaller than it is: a mipmapped one shows the average of its pixels (its

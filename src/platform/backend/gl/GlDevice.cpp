@@ -1106,6 +1106,8 @@ Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int&
     return Status::Ok();
 }
 
+void GlDevice::Prepare(Texture& texture) { m_impl->TextureId(&texture); }
+
 void GlDevice::ReleaseTexture(Texture& texture)
 {
     Impl& d = *m_impl;
