@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/OverlayRenderer.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Texture.h"
 #include "RenderFixture.h"
@@ -141,6 +142,59 @@ TEST_F(FileTexture, KeepsPixelsThatNoFileCanGiveBack)
     file->MarkUploaded();
     std::filesystem::remove(path);
     EXPECT_TRUE(file->PixelsForUpload().empty()) << "a vanished file leaves a blank picture, not a crash";
+}
+
+// --- Letting the CPU copy of a picture made in code go --------------------------------------
+
+TEST(MadeTexture, FreesItsPixelsAfterUploadAndMakesThemAgainWhenNeeded)
+{
+    int made = 0;
+    auto make = [&made] {
+        ++made;
+        return std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+    };
+    auto texture = Texture::Create(2, 1, make()).value();
+    texture->KeepPixelsOnlyUntilUploaded(make);
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->pixels().empty()) << "the renderer holds the only copy";
+    EXPECT_EQ(texture->PixelsForUpload(), make()) << "a new context gets the same pixels";
+
+    // Changed pixels are no longer the maker's: they stay.
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(texture->SetPixels(0, 0, 1, 1, red));
+    texture->MarkUploaded();
+    ASSERT_EQ(texture->pixels().size(), 8u);
+    EXPECT_EQ(texture->pixels()[0], 255);
+    EXPECT_EQ(texture->pixels()[4], 5);
+
+    auto wrongSize = Texture::Create(2, 1, make()).value();
+    wrongSize->KeepPixelsOnlyUntilUploaded([] { return std::vector<std::uint8_t>(4, 0); });
+    wrongSize->MarkUploaded();
+    EXPECT_TRUE(wrongSize->PixelsForUpload().empty()) << "a maker that changed its mind leaves a blank, not a crash";
+}
+
+TEST(MadeTexture, SurfacePicturesComeBackTheSameAfterTheirCopyWasLetGo)
+{
+    struct Case
+    {
+        const char* name;
+        TexturePtr texture;
+    };
+    const Case cases[] = {
+        {"asphalt", ProceduralTextures::Asphalt(64, 7)},       {"concrete", ProceduralTextures::Concrete(64, 2, 11)},
+        {"bricks", ProceduralTextures::Bricks(64, 13)},        {"cladding", ProceduralTextures::Cladding(64, 19)},
+        {"shadow blob", ProceduralTextures::ShadowBlob(32)},   {"grass", ProceduralTextures::Grass(64, 17)},
+        {"shadow blob below the smallest size", ProceduralTextures::ShadowBlob(1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> first = c.texture->pixels();
+        ASSERT_EQ(first.size(), std::size_t(c.texture->width()) * std::size_t(c.texture->height()) * 4);
+        c.texture->MarkUploaded();
+        EXPECT_TRUE(c.texture->pixels().empty());
+        EXPECT_EQ(c.texture->PixelsForUpload(), first);
+    }
 }
 
 // --- On the GL device ----------------------------------------------------------------------
