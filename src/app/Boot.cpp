@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/SdlLinkOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/input/InputFrameSystem.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -39,6 +40,8 @@ constexpr const char* GAMEPAD_MAPPINGS_FILE = "gamecontrollerdb.txt";
 
 Status BootEngine(Engine& engine, const AppOptions& options)
 {
+    // Before the first thread: the atlas worker below is one.
+    ProcessMemory::UseOneHeapForAllThreads();
     // The icon atlas is the largest file read at start: it decodes while the window opens;
     // headless, nothing draws it, so only its size is read.
     SpriteAtlas::PreloadShared(options.headless ? SpriteAtlas::Pixels::SizeOnly : SpriteAtlas::Pixels::Decoded);

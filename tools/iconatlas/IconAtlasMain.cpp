@@ -139,7 +139,9 @@ int main(int argc, char** argv)
     std::sort(order.begin(), order.end(), [](const Icon* a, const Icon* b) {
         return a->height != b->height ? a->height > b->height : a->name < b->name;
     });
-    // The power-of-two size with the least area that holds every icon.
+    // The size with the least area that holds every icon: a power-of-two width, and only as
+    // many rows as the icons fill, rounded up to a multiple of 64 so the first six levels of
+    // the mip chain halve exactly (the atlas is the biggest picture the game holds).
     int width = 0, atlasHeight = 0;
     long long bestArea = -1;
     for (int w = 256; w <= 8192; w *= 2)
@@ -147,9 +149,7 @@ int main(int argc, char** argv)
         int used = 0;
         if (!Pack(order, w, used))
             continue;
-        int h = 1;
-        while (h < used)
-            h *= 2;
+        const int h = (used + 63) / 64 * 64;
         long long area = (long long)w * h;
         if (h <= 8192 && (bestArea < 0 || area < bestArea || (area == bestArea && std::max(w, h) < std::max(width, atlasHeight))))
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kb::ProceduralTextures {
@@ -44,9 +45,13 @@ float Fractal(float u, float v, int size, std::uint32_t seed, int baseCells, int
     return sum / norm;
 }
 
-TexturePtr Make(int size, const std::vector<std::uint8_t>& pixels)
+// The pictures are made again from their seed rather than kept on the CPU once drawn.
+TexturePtr Make(int size, std::function<std::vector<std::uint8_t>()> pixels,
+                Texture::Filter filter = Texture::Filter::Mipmapped, Texture::Wrap wrap = Texture::Wrap::Repeat)
 {
-    return Texture::Create(size, size, pixels, Texture::Filter::Mipmapped, Texture::Wrap::Repeat).value();
+    TexturePtr texture = Texture::Create(size, size, pixels(), filter, wrap).value();
+    texture->KeepPixelsOnlyUntilUploaded(std::move(pixels));
+    return texture;
 }
 
 void Put(std::vector<std::uint8_t>& px, int size, int x, int y, float r, float g, float b)
@@ -58,11 +63,8 @@ void Put(std::vector<std::uint8_t>& px, int size, int x, int y, float r, float g
     o[3] = 255;
 }
 
-}  // namespace
-
-TexturePtr Asphalt(int size, std::uint32_t seed)
+std::vector<std::uint8_t> AsphaltPixels(int size, std::uint32_t seed)
 {
-    size = std::clamp(size, 16, 2048);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -73,12 +75,11 @@ TexturePtr Asphalt(int size, std::uint32_t seed)
             float v = 0.78f + (blotch - 0.5f) * 0.22f + (grain - 0.5f) * 0.12f + stone;
             Put(px, size, x, y, v, v, v * 1.01f);
         }
-    return Make(size, px);
+    return px;
 }
 
-TexturePtr Concrete(int size, int slabs, std::uint32_t seed)
+std::vector<std::uint8_t> ConcretePixels(int size, int slabs, std::uint32_t seed)
 {
-    size = std::clamp(size, 16, 2048);
     slabs = std::max(slabs, 1);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     int joint = size / slabs;
@@ -92,12 +93,11 @@ TexturePtr Concrete(int size, int slabs, std::uint32_t seed)
                 v *= 0.72f;
             Put(px, size, x, y, v, v * 0.99f, v * 0.97f);
         }
-    return Make(size, px);
+    return px;
 }
 
-TexturePtr Bricks(int size, std::uint32_t seed)
+std::vector<std::uint8_t> BricksPixels(int size, std::uint32_t seed)
 {
-    size = std::clamp(size, 16, 2048);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     int rows = 8, cols = 4;
     int bh = size / rows, bw = size / cols;
@@ -118,12 +118,11 @@ TexturePtr Bricks(int size, std::uint32_t seed)
                 Put(px, size, x, y, v, v * 0.9f, v * 0.85f);
             }
         }
-    return Make(size, px);
+    return px;
 }
 
-TexturePtr Cladding(int size, std::uint32_t seed)
+std::vector<std::uint8_t> CladdingPixels(int size, std::uint32_t seed)
 {
-    size = std::clamp(size, 16, 2048);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -133,12 +132,11 @@ TexturePtr Cladding(int size, std::uint32_t seed)
             float v = 0.78f + rib * 0.18f - (grime - 0.5f) * 0.12f - (float(y) < float(size) * 0.08f ? 0.1f : 0.0f);
             Put(px, size, x, y, v, v, v * 1.02f);
         }
-    return Make(size, px);
+    return px;
 }
 
-TexturePtr ShadowBlob(int size)
+std::vector<std::uint8_t> ShadowBlobPixels(int size)
 {
-    size = std::clamp(size, 8, 512);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -154,12 +152,11 @@ TexturePtr ShadowBlob(int size)
             o[0] = o[1] = o[2] = 0;
             o[3] = std::uint8_t(a * 255.0f);
         }
-    return Texture::Create(size, size, px, Texture::Filter::Linear, Texture::Wrap::Clamp).value();
+    return px;
 }
 
-TexturePtr Grass(int size, std::uint32_t seed)
+std::vector<std::uint8_t> GrassPixels(int size, std::uint32_t seed)
 {
-    size = std::clamp(size, 16, 2048);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -169,7 +166,45 @@ TexturePtr Grass(int size, std::uint32_t seed)
             float v = 0.75f + (blotch - 0.5f) * 0.35f + (grain - 0.5f) * 0.2f;
             Put(px, size, x, y, v * 0.92f, v, v * 0.85f);
         }
-    return Make(size, px);
+    return px;
+}
+
+}  // namespace
+
+TexturePtr Asphalt(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    return Make(size, [size, seed] { return AsphaltPixels(size, seed); });
+}
+
+TexturePtr Concrete(int size, int slabs, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    return Make(size, [size, slabs, seed] { return ConcretePixels(size, slabs, seed); });
+}
+
+TexturePtr Bricks(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    return Make(size, [size, seed] { return BricksPixels(size, seed); });
+}
+
+TexturePtr Cladding(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    return Make(size, [size, seed] { return CladdingPixels(size, seed); });
+}
+
+TexturePtr ShadowBlob(int size)
+{
+    size = std::clamp(size, 8, 512);
+    return Make(size, [size] { return ShadowBlobPixels(size); }, Texture::Filter::Linear, Texture::Wrap::Clamp);
+}
+
+TexturePtr Grass(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 16, 2048);
+    return Make(size, [size, seed] { return GrassPixels(size, seed); });
 }
 
 }  // namespace kb::ProceduralTextures

@@ -87,6 +87,10 @@ public:
     /// RGBA8 pixels of the last finished frame, rows bottom-up.
     virtual Status ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
 
+    /// Makes the GPU copy of a texture now rather than at its first draw, so a texture that
+    /// lets its CPU copy go (Texture::KeepPixelsOnlyUntilUploaded) frees it before a scene's
+    /// own loading and first frame add theirs. Nothing on a device that keeps no textures.
+    virtual void Prepare(Texture& texture) { (void)texture; }
     virtual void ReleaseTexture(Texture& texture) = 0;
     virtual void ReleaseMesh(Mesh& mesh) = 0;
 };

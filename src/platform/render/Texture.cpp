@@ -93,8 +93,25 @@ void Texture::KeepPixelsOnlyUntilUploaded()
         m_keepPixels = false;
 }
 
+void Texture::KeepPixelsOnlyUntilUploaded(std::function<std::vector<std::uint8_t>()> remake)
+{
+    if (remake && !isRenderTarget() && m_sourcePath.empty())
+    {
+        m_remake = std::move(remake);
+        m_keepPixels = false;
+    }
+}
+
 const std::vector<std::uint8_t>& Texture::PixelsForUpload()
 {
+    if (m_pixels.empty() && m_remake)
+    {
+        std::vector<std::uint8_t> remade = m_remake();
+        if (remade.size() == std::size_t(m_width) * std::size_t(m_height) * std::size_t(m_bytesPerPixel))
+            m_pixels = std::move(remade);
+        else
+            Log::Warning("render", "a texture made in code came back at another size; drawn blank");
+    }
     if (m_pixels.empty() && !m_sourcePath.empty() && !isRenderTarget())
     {
         // The file gave these pixels once; a picture of another size would not fit the UVs
@@ -120,8 +137,9 @@ void Texture::MarkUploaded()
 
 void Texture::ForgetSourceFile()
 {
-    // Changed pixels are no longer the file's: they stay on the CPU from now on.
+    // Changed pixels are no longer the file's (or the maker's): they stay on the CPU from now on.
     m_sourcePath.clear();
+    m_remake = nullptr;
     m_keepPixels = true;
 }
 

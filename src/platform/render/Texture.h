@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     /// the CPU copy is freed once a renderer holds its own, and read from the file again
     /// should a renderer need it later (a new GL context). Ignored for other textures.
     void KeepPixelsOnlyUntilUploaded();
+    /// The same for a picture made in code: `remake` gives the same pixels again (RGBA, rows
+    /// bottom-up, of this size) should a renderer need them after the copy was let go.
+    void KeepPixelsOnlyUntilUploaded(std::function<std::vector<std::uint8_t>()> remake);
     /// Replaces the pixels (same size); the GPU copy is refreshed on the next draw.
     /// False (nothing changed) when the array length does not match.
     bool SetPixels(const std::vector<std::uint8_t>& rgba);
@@ -80,8 +84,8 @@ public:
     /// the whole picture after anything else changed it (creation, SetPixels, Resize).
     DirtyRect dirtyRect() const { return m_dirty; }
     bool isWhollyDirty() const { return m_wholeDirty; }
-    /// The pixels to upload: reads the file again when the CPU copy was let go. Empty when
-    /// there are none (render textures, or a file that can no longer be read).
+    /// The pixels to upload: reads the file again (or makes them again) when the CPU copy was
+    /// let go. Empty when there are none (render textures, or a file that can no longer be read).
     const std::vector<std::uint8_t>& PixelsForUpload();
     /// The renderer holds the current pixels: clears the dirty state, and frees the CPU copy
     /// when KeepPixelsOnlyUntilUploaded asked for it.
@@ -103,6 +107,7 @@ protected:
     bool m_wholeDirty = true;
     bool m_keepPixels = true;
     std::string m_sourcePath;   ///< the PNG it was loaded from; empty when built in memory
+    std::function<std::vector<std::uint8_t>()> m_remake;   ///< makes a built picture again
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -12,6 +12,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/storage/AssetDirectory.h"
 
 namespace kb {
@@ -124,6 +125,10 @@ const SpriteAtlas& SpriteAtlas::Shared()
             Log::Warning("ui", loaded.error() + "; drawing widgets without icons");
             return SpriteAtlas{};
         }
+        // Sent to the GPU at once: the decoded picture is freed before the scene that asked
+        // for it loads its own, instead of lasting into the first frame with all of that.
+        if (RenderDevice* device = RenderDevice::Current(); device != nullptr && loaded.value().texture() != nullptr)
+            device->Prepare(*loaded.value().texture());
         return std::move(loaded).value();
     }();
     return shared;

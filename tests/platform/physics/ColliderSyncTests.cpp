@@ -1,6 +1,7 @@
 // Colliders brought in line with their objects before a step: static ones that stood still for
 // a while must still follow every later change, and a body's compound keeps the right children.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,39 @@ TEST_F(ColliderSync, ABodyThatKeepsMeetingAndLeavingObjectsAllocatesNothingAfter
     }
     EXPECT_EQ(bench::AllocationCount() - before, 0u);
     EXPECT_NEAR(cart.transform().position().y, 2.53f, 1e-3f) << "the cart glided clear of the posts";
+}
+
+TEST_F(ColliderSync, MoreTouchingPairsThanBulletsOwnPoolsHoldAllocateNothingTheSecondTime)
+{
+    if (!bench::CountsCAllocations())
+        GTEST_SKIP() << "Bullet's allocations are not counted under the address sanitizer";
+    // Bullet's own pools hold a few hundred contacts and pairs; 900 boxes landing at once on
+    // the ground need more, which come from the block pool: lifted and dropped again, they
+    // must find their blocks made the first time.
+    StaticBox("Ground", {0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f});
+    std::vector<Rigidbody*> boxes;
+    for (int i = 0; i < 900; ++i)
+        boxes.push_back(DynamicBox("Box", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}).GetComponent<Rigidbody>());
+    auto dropAll = [&] {
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+        {
+            boxes[i]->transform().SetPosition({float(i % 30) * 2.0f - 30.0f, 0.5f, float(i / 30) * 2.0f - 30.0f});
+            boxes[i]->SetVelocity({0.0f, 0.0f, 0.0f});
+        }
+        Steps(30);
+    };
+    auto liftAll = [&] {
+        for (Rigidbody* box : boxes)
+            box->transform().SetPosition(box->transform().position() + Vector3(0.0f, 50.0f, 0.0f));
+        Steps(2);
+    };
+    dropAll();
+    liftAll();
+    const std::size_t before = bench::AllocationCount();
+    dropAll();
+    liftAll();
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
+    EXPECT_NEAR(boxes.back()->transform().position().y, 50.25f, 0.5f) << "every box had landed before it was lifted";
 }
 
 }  // namespace

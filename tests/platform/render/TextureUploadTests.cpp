@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/render/OverlayRenderer.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Texture.h"
 #include "RenderFixture.h"
 
@@ -142,6 +144,59 @@ TEST_F(FileTexture, KeepsPixelsThatNoFileCanGiveBack)
     EXPECT_TRUE(file->PixelsForUpload().empty()) << "a vanished file leaves a blank picture, not a crash";
 }
 
+// --- Letting the CPU copy of a picture made in code go --------------------------------------
+
+TEST(MadeTexture, FreesItsPixelsAfterUploadAndMakesThemAgainWhenNeeded)
+{
+    int made = 0;
+    auto make = [&made] {
+        ++made;
+        return std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+    };
+    auto texture = Texture::Create(2, 1, make()).value();
+    texture->KeepPixelsOnlyUntilUploaded(make);
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->pixels().empty()) << "the renderer holds the only copy";
+    EXPECT_EQ(texture->PixelsForUpload(), make()) << "a new context gets the same pixels";
+
+    // Changed pixels are no longer the maker's: they stay.
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(texture->SetPixels(0, 0, 1, 1, red));
+    texture->MarkUploaded();
+    ASSERT_EQ(texture->pixels().size(), 8u);
+    EXPECT_EQ(texture->pixels()[0], 255);
+    EXPECT_EQ(texture->pixels()[4], 5);
+
+    auto wrongSize = Texture::Create(2, 1, make()).value();
+    wrongSize->KeepPixelsOnlyUntilUploaded([] { return std::vector<std::uint8_t>(4, 0); });
+    wrongSize->MarkUploaded();
+    EXPECT_TRUE(wrongSize->PixelsForUpload().empty()) << "a maker that changed its mind leaves a blank, not a crash";
+}
+
+TEST(MadeTexture, SurfacePicturesComeBackTheSameAfterTheirCopyWasLetGo)
+{
+    struct Case
+    {
+        const char* name;
+        TexturePtr texture;
+    };
+    const Case cases[] = {
+        {"asphalt", ProceduralTextures::Asphalt(64, 7)},       {"concrete", ProceduralTextures::Concrete(64, 2, 11)},
+        {"bricks", ProceduralTextures::Bricks(64, 13)},        {"cladding", ProceduralTextures::Cladding(64, 19)},
+        {"shadow blob", ProceduralTextures::ShadowBlob(32)},   {"grass", ProceduralTextures::Grass(64, 17)},
+        {"shadow blob below the smallest size", ProceduralTextures::ShadowBlob(1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> first = c.texture->pixels();
+        ASSERT_EQ(first.size(), std::size_t(c.texture->width()) * std::size_t(c.texture->height()) * 4);
+        c.texture->MarkUploaded();
+        EXPECT_TRUE(c.texture->pixels().empty());
+        EXPECT_EQ(c.texture->PixelsForUpload(), first);
+    }
+}
+
 // --- On the GL device ----------------------------------------------------------------------
 
 /// Draws one texture over the whole screen.
@@ -177,6 +232,97 @@ TEST_F(TextureUploadOnGl, DrawsCoverageAsWhiteAndShowsLaterSubRectangleChanges)
     EXPECT_LT(right.x, 0.05f);
     EXPECT_GT(right.y, 0.95f) << "the changed texel reached the GPU";
     DesktopRenderSystem()->RemoveOverlay(overlay);
+}
+
+// A texture sent ahead of its first draw (the icon atlas, while its scene loads) lets its CPU
+// copy go there and then, and draws from the GPU copy it left.
+TEST_F(TextureUploadOnGl, APreparedTextureFreesItsPixelsAtOnceAndStillDraws)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "kb_prepared_green.png").string();
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i + 1] = rgba[i + 3] = 255;
+    ASSERT_NE(stbi_write_png(path.c_str(), 4, 4, 4, rgba.data(), 16), 0);
+    FullScreenTexture overlay;
+    overlay.texture = Texture::LoadPng(path).value();
+    std::filesystem::remove(path);
+    overlay.texture->KeepPixelsOnlyUntilUploaded();
+    ASSERT_NE(RenderDevice::Current(), nullptr);
+    RenderDevice::Current()->Prepare(*overlay.texture);
+    EXPECT_TRUE(overlay.texture->pixels().empty()) << "freed before any frame";
+
+    DesktopRenderSystem()->AddOverlay(overlay, 1000);
+    test::Picture picture = Shoot(QualitySettings::MID, "prepared_green");
+    DesktopRenderSystem()->RemoveOverlay(overlay);
+    const Vector4 middle = picture.At(picture.width / 2, picture.height / 2);
+    EXPECT_LT(middle.x, 0.05f);
+    EXPECT_GT(middle.y, 0.95f) << "drawn from the copy made ahead, though the file is gone";
+}
+
+// A texture drawn far smaller than it is: a mipmapped one shows the average of its pixels (its
+// chain was made from the real picture, even when the CPU copy went at upload), a plain one
+// samples its only level (complete without a chain) — never the black of a texture
+// the driver finds incomplete.
+TEST_F(TextureUploadOnGl, MinifiedTexturesShowTheirPixelsWhetherMipmappedOrNot)
+{
+    // 64x64 one-texel checker of red and blue.
+    const int size = 64;
+    std::vector<std::uint8_t> checker(std::size_t(size * size * 4), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            std::uint8_t* texel = &checker[std::size_t((y * size + x) * 4)];
+            texel[(x + y) % 2 == 0 ? 0 : 2] = 255;
+            texel[3] = 255;
+        }
+    const std::string path = (std::filesystem::temp_directory_path() / "kb_minified_checker.png").string();
+    ASSERT_NE(stbi_write_png(path.c_str(), size, size, 4, checker.data(), size * 4), 0);
+
+    struct SmallTexture : OverlayRenderer
+    {
+        TexturePtr texture;
+        void DrawOverlay(Batch2D& batch) override { batch.DrawTexture(Rect{0.0f, 0.0f, 8.0f, 8.0f}, texture.get()); }
+    };
+    enum class Look { Averaged, OneTexel, Blended };
+    struct Case
+    {
+        const char* what;
+        Texture::Filter filter;
+        bool freesItsPixels;
+        Look look;
+    };
+    const Case cases[] = {
+        {"mipmapped, CPU copy kept", Texture::Filter::Mipmapped, false, Look::Averaged},
+        {"mipmapped, CPU copy let go at upload", Texture::Filter::Mipmapped, true, Look::Averaged},
+        {"linear, one level", Texture::Filter::Linear, false, Look::Blended},
+        {"nearest, one level, CPU copy let go", Texture::Filter::Nearest, true, Look::OneTexel},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SmallTexture small;
+        small.texture = Texture::LoadPng(path, c.filter).value();
+        if (c.freesItsPixels)
+            small.texture->KeepPixelsOnlyUntilUploaded();
+        DesktopRenderSystem()->AddOverlay(small, 1000);
+        test::Picture picture = Shoot(QualitySettings::MID, "minified_checker");
+        DesktopRenderSystem()->RemoveOverlay(small);
+        EXPECT_EQ(small.texture->pixels().empty(), c.freesItsPixels);
+        const Vector4 texel = picture.At(4, 4);
+        EXPECT_GT(texel.x + texel.z, 0.9f) << "red and blue, not the black of an incomplete texture";
+        EXPECT_LT(texel.y, 0.05f);
+        if (c.look == Look::Averaged)
+        {
+            // Half red, half blue: 0.5 each within 8-bit rounding and the filter's weights.
+            EXPECT_NEAR(texel.x, 0.5f, 0.08f);
+            EXPECT_NEAR(texel.z, 0.5f, 0.08f);
+        }
+        else if (c.look == Look::OneTexel)
+        {
+            EXPECT_GT(std::max(texel.x, texel.z), 0.95f) << "a single texel of the only level";
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

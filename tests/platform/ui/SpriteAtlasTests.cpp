@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
 
 namespace kb::test {
@@ -53,6 +54,20 @@ TEST(SpriteAtlasBuild, HoldsEveryIconTheScreensAskFor)
     EXPECT_FLOAT_EQ(atlas.Get("pedal_gas").size.x, 100.0f);
     EXPECT_FLOAT_EQ(atlas.Get("pedal_gas").size.y, 180.0f);
     EXPECT_FALSE(atlas.Get("no_such_icon").isValid());
+}
+
+// The atlas is the biggest picture the game holds: it has only the rows its icons fill,
+// rounded up to a multiple of 64 so the first six mip levels halve exactly.
+TEST(SpriteAtlasBuild, HoldsNoRowsBeyondItsIconsAndTheRounding)
+{
+    const Texture& picture = *SpriteAtlas::Shared().texture();
+    ASSERT_EQ(picture.pixels().size(), std::size_t(picture.width()) * std::size_t(picture.height()) * 4) << "decoded";
+    EXPECT_EQ(picture.height() % 64, 0);
+    // Rows run bottom-up and the icons are packed from the top: the lowest 64 rows hold some.
+    bool isBottomUsed = false;
+    for (std::size_t i = 3; i < std::size_t(picture.width()) * 64 * 4 && !isBottomUsed; i += 4)
+        isBottomUsed = picture.pixels()[i] != 0;
+    EXPECT_TRUE(isBottomUsed) << "a " << picture.height() << "-row atlas has 64 empty rows at the bottom";
 }
 
 TEST_F(AtlasFolder, MissingOrDamagedFilesNameTheFileAndField)

@@ -365,9 +365,20 @@ private:
     IslandBatch m_islandBatch;
 };
 
+/// Bullet's contact and pair pools are made whole up front and zeroed: its 4096 of each come to
+/// about 4 MiB a world. A few hundred hold every pair a level touches at once; any beyond that
+/// come from the block pool instead, allocation-free once made, and the results are the same.
+inline btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct World::Impl
 {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     ReservingCompoundCreateFunc compoundCreateFunc{false};
     ReservingCompoundCreateFunc swappedCompoundCreateFunc{true};
     Dispatcher dispatcher{&configuration};

@@ -386,6 +386,17 @@ struct GlDevice::Impl
             t->MarkUploaded();
             return t->backendHandle;
         }
+        // The sampler state goes first: the driver sizes the storage by the filter it sees at
+        // upload (the default filter is mipmapped, so a plain texture would get a mip chain it
+        // never uses, and a mipmapped one a second allocation when its chain is made).
+        const GLint wrap = t->wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        const bool isMipmapped = t->filter() == Texture::Filter::Mipmapped;
+        const GLint mag = t->filter() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, isMipmapped ? GL_LINEAR_MIPMAP_NEAREST : mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, isMipmapped ? 1000 : 0);
         if (t->isCoverage())
         {
             // One byte a pixel, read as white with that byte for alpha.
@@ -398,19 +409,12 @@ struct GlDevice::Impl
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          pixels.empty() ? nullptr : pixels.data());
-        GLint wrap = t->wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        GLint mag = t->filter() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
-        GLint min = t->filter() == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_NEAREST : mag;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-        if (t->filter() == Texture::Filter::Mipmapped)
-        {
-            glGenerateMipmap(GL_TEXTURE_2D);
-        }
+        // The driver holds the pixels now: a CPU copy that is let go goes before the mip chain
+        // is made, so the two are never held at once.
         t->backendVersion = t->version();
         t->MarkUploaded();
+        if (isMipmapped)
+            glGenerateMipmap(GL_TEXTURE_2D);
         return t->backendHandle;
     }
 
@@ -1101,6 +1105,8 @@ Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int&
         rgba[i] = 255;
     return Status::Ok();
 }
+
+void GlDevice::Prepare(Texture& texture) { m_impl->TextureId(&texture); }
 
 void GlDevice::ReleaseTexture(Texture& texture)
 {

@@ -41,6 +41,7 @@ public:
     void RenderOverlay(const Batch2D& batch) override;
     void EndFrame() override;
     Status ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    void Prepare(Texture& texture) override;
     void ReleaseTexture(Texture& texture) override;
     void ReleaseMesh(Mesh& mesh) override;
 
