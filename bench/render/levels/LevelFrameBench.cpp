@@ -6,7 +6,8 @@
 // thread per frame (scene walk, culling, the GL calls and the driver work done on this
 // thread; the wait for the rasteriser's threads is not counted), split into gl_ms (inside the
 // GL device's calls: our submission and the driver's work on this thread, the swap included)
-// and own_ms (the rest: the game, physics, the scene walk, culling, the UI). Medians over the
+// and own_ms (the rest: the game, physics, the scene walk, culling, the UI); batches = static
+// batches drawn, culled = mesh parts and batches outside a camera's view. Medians over the
 // rounds. A second table gives, per pass of the last measured frame, the draw calls, triangles,
 // vertices of the buffers drawn, state changes and uniform uploads: the screen view, the
 // texture views (the rear mirror), the 2D overlay and the shadow map. --mirror 1 switches the
@@ -172,8 +173,8 @@ int main(int argc, char** argv)
         gl->SetCpuTiming(true);
         std::printf("%dx%d, %d rounds of %d frames per quality, medians%s\n", options.width, options.height, rounds,
                     frames, isMirrorOn ? ", rear mirror on" : "");
-        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms", "gl_ms",
-                    "own_ms", "draws");
+        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
+                    "gl_ms", "own_ms", "draws", "batches", "culled");
         std::vector<std::string> passLines;
         for (const LevelToMeasure& level : ParseLevels(levelsText))
         {
@@ -200,6 +201,7 @@ int main(int argc, char** argv)
             }
             std::vector<double> fps[3], cpu[3], inDevice[3];
             int draws[3] = {};
+            kb::RenderSystem::FrameStats scene[3];
             kb::GlFrameCounts counts[3];
             for (int round = 0; round < rounds; ++round)
                 for (int q = 0; q < 3; ++q)
@@ -213,6 +215,7 @@ int main(int argc, char** argv)
                     inDevice[q].push_back(s.glMs);
                     draws[q] = gl->drawCalls();
                     counts[q] = gl->frameCounts();
+                    scene[q] = kb::DesktopRenderSystem()->stats();
                 }
             std::string name = level.scene + (level.level > 0 ? " " + std::to_string(level.level) : "");
             for (int q = 0; q < 3; ++q)
@@ -221,8 +224,9 @@ int main(int argc, char** argv)
                 const std::string quality(kb::QualitySettings::levelAt(QUALITIES[q]).name);
                 double total = Median(cpu[q]);
                 double device = Median(inDevice[q]);
-                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d\n", name.c_str(), quality.c_str(), f,
-                            1000.0 / f, total, device, total - device, draws[q]);
+                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d\n", name.c_str(), quality.c_str(),
+                            f, 1000.0 / f, total, device, total - device, draws[q], scene[q].staticBatches,
+                            scene[q].culled);
                 const std::pair<const char*, const kb::GlPassCounts*> passes[] = {
                     {"screen", &counts[q].screen}, {"mirror", &counts[q].textures},
                     {"overlay", &counts[q].overlay}, {"shadow", &counts[q].shadow}, {"frame", &counts[q].frame}};

@@ -48,7 +48,11 @@ struct Frustum
     }
 };
 
-bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return (mask >> object.layer()) & 1u; }
+bool IsVisibleOnLayer(int layer, std::uint32_t mask) { return (mask >> layer) & 1u; }
+bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return IsVisibleOnLayer(object.layer(), mask); }
+
+// Static batches hold their vertices in world space.
+const Matrix4 WORLD{1.0f};
 
 }  // namespace
 
@@ -148,9 +152,12 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
     lighting.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
 
     Frustum lightFrustum(lighting.shadowMatrix);
+    for (const StaticBatches::Batch& batch : m_staticBatches.batches())
+        if (batch.mesh && batch.castShadows && lightFrustum.Intersects(batch.bounds))
+            m_casters.push_back(DrawItem{batch.mesh.get(), 0, batch.material.get(), WORLD, 0.0f, true});
     for (MeshRenderer* renderer : MeshRenderer::all())
     {
-        if (!renderer->castShadows)
+        if (!renderer->castShadows || renderer->isInStaticBatch())
             continue;
         MeshFilter* filter = renderer->meshFilter();
         if (filter == nullptr || !filter->mesh)
@@ -197,9 +204,22 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
     m_opaque.clear();
     m_transparent.clear();
     m_particles.clear();
+    for (const StaticBatches::Batch& batch : m_staticBatches.batches())
+    {
+        if (!batch.mesh || !IsVisibleOnLayer(batch.layer, camera.cullingMask))
+            continue;
+        if (!frustum.Intersects(batch.bounds))
+        {
+            m_stats.culled += 1;
+            continue;
+        }
+        ++m_stats.staticBatches;
+        float depth = glm::dot(batch.bounds.center - view.position, forward);
+        m_opaque.push_back(DrawItem{batch.mesh.get(), 0, batch.material.get(), WORLD, depth, batch.receiveShadows});
+    }
     for (MeshRenderer* renderer : MeshRenderer::all())
     {
-        if (!IsVisibleOnLayer(renderer->gameObject(), camera.cullingMask))
+        if (renderer->isInStaticBatch() || !IsVisibleOnLayer(renderer->gameObject(), camera.cullingMask))
             continue;
         MeshFilter* filter = renderer->meshFilter();
         if (filter == nullptr || !filter->mesh || renderer->materials.empty())
@@ -208,7 +228,8 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
         const Matrix4& model = renderer->transform().localToWorldMatrix();
         Bounds world = mesh.bounds().Transformed(model);
         int parts = std::max(mesh.subMeshCount(), 1);
-        if (!frustum.Intersects(world))
+        // A changing mesh whose box is a point (an empty ring of tire marks) shows nothing.
+        if (!frustum.Intersects(world) || (mesh.isDynamic() && world.extents == Vector3(0.0f)))
         {
             m_stats.culled += parts;
             continue;
@@ -266,6 +287,7 @@ void RenderSystem::RenderFrame()
     for (std::size_t i = 1; i < m_cameraOrder.size(); ++i)
         for (std::size_t j = i; j > 0 && before(m_cameraOrder[j], m_cameraOrder[j - 1]); --j)
             std::swap(m_cameraOrder[j], m_cameraOrder[j - 1]);
+    m_staticBatches.Update(MeshRenderer::all());
     CollectLighting(Camera::main(), m_lighting);
     for (Camera* camera : m_cameraOrder)
     {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Bounds.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace kb {
+
+class MeshRenderer;
+
+/// The static scenery merged for drawing. The parts (sub-meshes) of enabled renderers marked
+/// `isStatic` that share a look (the material's values, the layer and the shadow flags) and
+/// stand in the same square region of the ground become one mesh in world space, drawn and
+/// culled as one: a yard of a hundred painted lines and boxes costs a few draws, not a hundred.
+/// Materials that multiply their colour with the vertex colours may differ in colour: each
+/// part's colour goes into its vertex colours, and the batch draws with white.
+/// A renderer whose object moves, whose mesh changes or whose material's values change leaves
+/// its batches for good and is drawn on its own from then on; one that is disabled, given other
+/// materials or no longer marked static leaves them until it is eligible again. Either way its
+/// batches are made again before the next draw (an event, not a per-frame cost).
+class StaticBatches
+{
+public:
+    static constexpr float REGION_SIZE = 32.0f;  ///< metres, side of a region's square
+    static constexpr int MAX_PARTS = 4;          ///< renderers with more sub-meshes are drawn on their own
+
+    struct Batch
+    {
+        MeshPtr mesh;                        ///< world-space vertices; null while the batch is empty
+        MaterialPtr material;                ///< the members' look (white when colours are baked in)
+        Bounds bounds;                       ///< world box of the members
+        int layer = 0;
+        bool castShadows = true;
+        bool receiveShadows = true;
+        int partCount = 0;                   ///< renderer parts merged into it
+    };
+
+    StaticBatches() = default;
+    ~StaticBatches();
+    StaticBatches(const StaticBatches&) = delete;
+    StaticBatches& operator=(const StaticBatches&) = delete;
+
+    /// Brings the batches in line with the enabled renderers; call once a frame before drawing.
+    /// Allocates only when a batch is made or made again.
+    void Update(const std::vector<MeshRenderer*>& renderers);
+    /// Every batch, empty ones included (skip those without a mesh).
+    const std::vector<Batch>& batches() const { return m_batches; }
+    /// Renderers whose parts the batches draw now.
+    int memberCount() const { return int(m_members.size()); }
+
+    /// Called by a member renderer when it is disabled: its batches are made again.
+    void Forget(MeshRenderer& renderer);
+
+private:
+    struct Member
+    {
+        MeshRenderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        std::uint32_t meshVersion = 0;
+        std::uint32_t poseVersion = 0;
+        int partCount = 0;
+        const Material* materials[MAX_PARTS] = {};
+        Color colors[MAX_PARTS] = {};       // the materials' colours when the member joined
+        int batchOf[MAX_PARTS] = {};
+    };
+    // What the parts of one batch share; `look` is a copy of the material's values when it was
+    // made, its colour white when the parts' colours are baked into their vertices.
+    struct Key
+    {
+        Material look;
+        int layer = 0;
+        bool castShadows = true;
+        bool receiveShadows = true;
+        int regionX = 0;
+        int regionZ = 0;
+    };
+
+    bool IsEligible(const MeshRenderer& renderer) const;
+    void Join(MeshRenderer& renderer);
+    void Leave(std::size_t memberIndex, bool forGood);
+    int BatchFor(const Key& key);
+    void Rebuild(int batchIndex);
+
+    std::vector<Member> m_members;
+    std::vector<Key> m_keys;         // by batch
+    std::vector<Batch> m_batches;
+    std::vector<bool> m_isDirty;     // by batch
+    bool m_hasDirty = false;
+};
+
+}  // namespace kb
