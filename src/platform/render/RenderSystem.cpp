@@ -154,7 +154,8 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
     Frustum lightFrustum(lighting.shadowMatrix);
     for (const StaticBatches::Batch& batch : m_staticBatches.batches())
         if (batch.mesh && batch.castShadows && lightFrustum.Intersects(batch.bounds))
-            m_casters.push_back(DrawItem{batch.mesh.get(), 0, batch.material.get(), WORLD, 0.0f, true});
+            m_casters.push_back(DrawItem{batch.mesh.get(), StaticBatches::CASTERS_SUB_MESH, batch.material.get(), WORLD,
+                                         0.0f, true});
     for (MeshRenderer* renderer : MeshRenderer::all())
     {
         if (!renderer->castShadows || renderer->isInStaticBatch())

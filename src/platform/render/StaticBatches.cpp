@@ -44,7 +44,10 @@ const Material* MaterialOfPart(const MeshRenderer& renderer, int subMesh)
     return materials[std::size_t(std::min(subMesh, int(materials.size()) - 1))].get();
 }
 
-int RegionOf(float metres) { return int(std::floor(metres / StaticBatches::REGION_SIZE)); }
+int RegionOf(float metres, bool isLight)
+{
+    return int(std::floor(metres / (isLight ? StaticBatches::LIGHT_REGION_SIZE : StaticBatches::REGION_SIZE)));
+}
 
 }  // namespace
 
@@ -91,7 +94,10 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers)
         const Mesh* mesh = filter != nullptr ? filter->mesh.get() : nullptr;
         bool hasMoved = renderer.transform().poseVersion() != member.poseVersion;
         bool hasChanged = mesh != member.mesh || mesh == nullptr || mesh->version() != member.meshVersion;
-        bool hasOtherMaterials = !renderer.isStatic || renderer.materials.empty();
+        bool hasOtherMaterials = !renderer.isStatic || renderer.materials.empty() ||
+                                 renderer.castShadows != member.castShadows ||
+                                 renderer.receiveShadows != member.receiveShadows ||
+                                 renderer.gameObject().layer() != member.layer;
         for (int s = 0; s < member.partCount && !hasOtherMaterials && !hasChanged; ++s)
         {
             const Material* material = MaterialOfPart(renderer, s);
@@ -135,16 +141,19 @@ void StaticBatches::Join(MeshRenderer& renderer)
     member.meshVersion = mesh.version();
     member.poseVersion = renderer.transform().poseVersion();
     member.partCount = mesh.subMeshCount();
+    member.layer = renderer.gameObject().layer();
+    member.castShadows = renderer.castShadows;
+    member.receiveShadows = renderer.receiveShadows;
     for (int s = 0; s < member.partCount; ++s)
     {
         const Material* material = MaterialOfPart(renderer, s);
         Key key;
         key.look = LookOf(*material);
         key.layer = renderer.gameObject().layer();
-        key.castShadows = renderer.castShadows;
         key.receiveShadows = renderer.receiveShadows;
-        key.regionX = RegionOf(world.center.x);
-        key.regionZ = RegionOf(world.center.z);
+        key.isLight = int(mesh.triangles(s).size()) <= 3 * LIGHT_PART_TRIANGLES;
+        key.regionX = RegionOf(world.center.x, key.isLight);
+        key.regionZ = RegionOf(world.center.z, key.isLight);
         member.materials[s] = material;
         member.colors[s] = material->color;
         member.batchOf[s] = BatchFor(key);
@@ -172,7 +181,7 @@ int StaticBatches::BatchFor(const Key& key)
     for (std::size_t b = 0; b < m_keys.size(); ++b)
     {
         const Key& k = m_keys[b];
-        if (k.layer == key.layer && k.castShadows == key.castShadows && k.receiveShadows == key.receiveShadows &&
+        if (k.layer == key.layer && k.receiveShadows == key.receiveShadows && k.isLight == key.isLight &&
             k.regionX == key.regionX && k.regionZ == key.regionZ && k.look.color == key.look.color &&
             BakesColor(k.look) == BakesColor(key.look) && IsSameLookBesidesColor(k.look, key.look))
             return int(b);
@@ -192,35 +201,48 @@ void StaticBatches::Rebuild(int batchIndex)
     std::vector<Color> colors;
     std::vector<Vector2> uv;
     std::vector<std::uint32_t> triangles;
+    std::vector<std::uint32_t> remap;
+    constexpr std::uint32_t UNUSED = ~0u;
     const bool bakesColor = BakesColor(key.look);
     int parts = 0;
-    for (const Member& member : m_members)
-        for (int s = 0; s < member.partCount; ++s)
-        {
-            if (member.batchOf[s] != batchIndex)
-                continue;
-            ++parts;
-            const Color tint = bakesColor ? member.colors[s] : Colors::white;
-            const Mesh& mesh = *member.mesh;
-            const Matrix4& model = member.renderer->transform().localToWorldMatrix();
-            // The normals as the lit shader would turn them; it normalises them itself.
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-            const auto first = std::uint32_t(vertices.size());
-            const std::size_t count = mesh.vertices().size();
-            for (std::size_t i = 0; i < count; ++i)
+    std::size_t casterIndices = 0;
+    // Casters first, so the shadow map's sub-mesh is the front of the whole list.
+    for (bool casters : {true, false})
+    {
+        if (!casters)
+            casterIndices = triangles.size();
+        for (const Member& member : m_members)
+            for (int s = 0; s < member.partCount; ++s)
             {
-                vertices.push_back(Vector3(model * Vector4(mesh.vertices()[i], 1.0f)));
-                normals.push_back(normalMatrix * (i < mesh.normals().size() ? mesh.normals()[i] : Vec::up));
-                const Color c = i < mesh.colors().size() ? mesh.colors()[i] : Colors::white;
-                colors.push_back(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
-                uv.push_back(i < mesh.uv().size() ? mesh.uv()[i] : Vector2(0.0f));
+                if (member.batchOf[s] != batchIndex || member.renderer->castShadows != casters)
+                    continue;
+                ++parts;
+                const Color tint = bakesColor ? member.colors[s] : Colors::white;
+                const Mesh& mesh = *member.mesh;
+                const Matrix4& model = member.renderer->transform().localToWorldMatrix();
+                // The normals as the lit shader would turn them; it normalises them itself.
+                const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+                // Only the vertices this part uses, so a batch of one sub-mesh of a large mesh
+                // does not carry (and shade) the others'.
+                remap.assign(mesh.vertices().size(), UNUSED);
+                for (std::uint32_t index : mesh.triangles(s))
+                {
+                    if (remap[index] == UNUSED)
+                    {
+                        remap[index] = std::uint32_t(vertices.size());
+                        vertices.push_back(Vector3(model * Vector4(mesh.vertices()[index], 1.0f)));
+                        normals.push_back(normalMatrix * (index < mesh.normals().size() ? mesh.normals()[index] : Vec::up));
+                        const Color c = index < mesh.colors().size() ? mesh.colors()[index] : Colors::white;
+                        colors.push_back(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+                        uv.push_back(index < mesh.uv().size() ? mesh.uv()[index] : Vector2(0.0f));
+                    }
+                    triangles.push_back(remap[index]);
+                }
             }
-            for (std::uint32_t index : mesh.triangles(s))
-                triangles.push_back(first + index);
-        }
+    }
     batch.partCount = parts;
     batch.layer = key.layer;
-    batch.castShadows = key.castShadows;
+    batch.castShadows = casterIndices > 0;
     batch.receiveShadows = key.receiveShadows;
     if (parts == 0)
     {
@@ -234,7 +256,9 @@ void StaticBatches::Rebuild(int batchIndex)
     batch.mesh->SetNormals(normals);
     batch.mesh->SetColors(colors);
     batch.mesh->SetUV(uv);
-    batch.mesh->SetTriangles(triangles);
+    batch.mesh->SetTriangles(triangles, 0);
+    batch.mesh->SetTriangles(std::vector<std::uint32_t>(triangles.begin(), triangles.begin() + std::ptrdiff_t(casterIndices)),
+                             CASTERS_SUB_MESH);
     batch.mesh->RecalculateBounds();
     batch.bounds = batch.mesh->bounds();
 }

@@ -12,20 +12,27 @@ namespace kb {
 class MeshRenderer;
 
 /// The static scenery merged for drawing. The parts (sub-meshes) of enabled renderers marked
-/// `isStatic` that share a look (the material's values, the layer and the shadow flags) and
-/// stand in the same square region of the ground become one mesh in world space, drawn and
-/// culled as one: a yard of a hundred painted lines and boxes costs a few draws, not a hundred.
+/// `isStatic` that share a look (the material's values, the layer and whether they receive
+/// shadows) and stand in the same square region of the ground become one mesh in world space,
+/// drawn and culled as one: a yard of a hundred painted lines and boxes costs a few draws, not a
+/// hundred. Light parts (a few triangles: ground tiles, lines, boxes) gather over larger regions
+/// than heavy ones, whose triangles are worth culling finely. A batch's first sub-mesh is all of
+/// it; its second holds the parts that cast shadows, for the shadow map.
 /// Materials that multiply their colour with the vertex colours may differ in colour: each
 /// part's colour goes into its vertex colours, and the batch draws with white.
 /// A renderer whose object moves, whose mesh changes or whose material's values change leaves
 /// its batches for good and is drawn on its own from then on; one that is disabled, given other
-/// materials or no longer marked static leaves them until it is eligible again. Either way its
+/// materials, other shadow flags or another layer, or no longer marked static, leaves them until
+/// it is eligible again. Either way its
 /// batches are made again before the next draw (an event, not a per-frame cost).
 class StaticBatches
 {
 public:
     static constexpr float REGION_SIZE = 32.0f;  ///< metres, side of a region's square
-    static constexpr int MAX_PARTS = 4;          ///< renderers with more sub-meshes are drawn on their own
+    static constexpr float LIGHT_REGION_SIZE = 128.0f;  ///< metres, the same for light parts
+    static constexpr int LIGHT_PART_TRIANGLES = 64;     ///< at most this many triangles: a light part
+    static constexpr int CASTERS_SUB_MESH = 1;          ///< the sub-mesh of the parts that cast shadows
+    static constexpr int MAX_PARTS = 8;          ///< renderers with more sub-meshes are drawn on their own
 
     struct Batch
     {
@@ -33,7 +40,7 @@ public:
         MaterialPtr material;                ///< the members' look (white when colours are baked in)
         Bounds bounds;                       ///< world box of the members
         int layer = 0;
-        bool castShadows = true;
+        bool castShadows = true;             ///< some parts cast shadows (CASTERS_SUB_MESH)
         bool receiveShadows = true;
         int partCount = 0;                   ///< renderer parts merged into it
     };
@@ -61,6 +68,9 @@ private:
         const Mesh* mesh = nullptr;
         std::uint32_t meshVersion = 0;
         std::uint32_t poseVersion = 0;
+        int layer = 0;
+        bool castShadows = true;
+        bool receiveShadows = true;
         int partCount = 0;
         const Material* materials[MAX_PARTS] = {};
         Color colors[MAX_PARTS] = {};       // the materials' colours when the member joined
@@ -72,8 +82,8 @@ private:
     {
         Material look;
         int layer = 0;
-        bool castShadows = true;
         bool receiveShadows = true;
+        bool isLight = false;
         int regionX = 0;
         int regionZ = 0;
     };

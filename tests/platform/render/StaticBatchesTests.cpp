@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -17,19 +18,21 @@
 namespace kb {
 namespace {
 
-// Keeps what the render system hands to the device for the screen view.
+// Keeps what the render system hands to the device for the screen view and the shadow map.
 class DrawListDevice : public RenderDevice
 {
 public:
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
+    std::vector<DrawItem> casters;
     Vector2 screenSize() const override { return Vector2(1280.0f, 720.0f); }
     void BeginFrame() override
     {
         opaque.clear();
         transparent.clear();
+        casters.clear();
     }
-    void RenderShadowMap(const Matrix4&, const std::vector<DrawItem>&) override {}
+    void RenderShadowMap(const Matrix4&, const std::vector<DrawItem>& items) override { casters = items; }
     void RenderView(const ViewData& view, const LightingData&, const std::vector<DrawItem>& solid,
                     const std::vector<DrawItem>& blended, const std::vector<const ParticleSystem*>&) override
     {
@@ -125,9 +128,33 @@ TEST_F(StaticBatchesTest, SameLookInOneRegionIsOneDrawWithTheMembersBoundsAndCol
     EXPECT_EQ(render.staticBatches().memberCount(), 3);
 }
 
+TEST_F(StaticBatchesTest, ShadowMapDrawsOnlyThePartsThatCastShadows)
+{
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Quat::Euler(50.0f, 0.0f, 0.0f));
+    sun.AddComponent<Light>();
+    QualitySettings::SetQualityLevel(QualitySettings::HIGH);
+    MaterialPtr look = Material::Make(Colors::white);
+    MeshRenderer& caster = Place("Caster", Vector3(2.0f, 0.0f, 10.0f), look);
+    MeshRenderer& flat = Place("Flat", Vector3(4.0f, 0.0f, 10.0f), look);
+    flat.castShadows = false;
+    render.RenderFrame();
+    ASSERT_EQ(device.Batches().size(), 1u) << "casters and others share the screen's draw";
+    const Mesh& batch = *device.Batches()[0]->mesh;
+    EXPECT_EQ(batch.triangles(0).size(), 2 * MeshOf(caster)->triangles().size());
+    ASSERT_EQ(device.casters.size(), 1u);
+    EXPECT_EQ(device.casters[0].mesh, &batch);
+    EXPECT_EQ(device.casters[0].subMesh, StaticBatches::CASTERS_SUB_MESH);
+    EXPECT_EQ(batch.triangles(StaticBatches::CASTERS_SUB_MESH).size(), MeshOf(caster)->triangles().size());
+
+    caster.castShadows = false;
+    render.RenderFrame();
+    EXPECT_TRUE(device.casters.empty()) << "a change of the flag shows at the next frame";
+}
+
 TEST_F(StaticBatchesTest, EachRegionIsCulledOnItsOwn)
 {
-    const float region = StaticBatches::REGION_SIZE;
+    const float region = StaticBatches::LIGHT_REGION_SIZE;  // a box is a light part
     MaterialPtr look = Material::Make(Colors::white);
     Place("Ahead", Vector3(region * 0.5f, 0.0f, region * 1.5f), look);
     Place("AheadToo", Vector3(region * 0.5f + 2.0f, 0.0f, region * 1.5f), look);
