@@ -922,6 +922,12 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
 
     const Material* bound = nullptr;
     bool cullOn = true;
+    // What the last draw left set, so a run of draws with the same matrix (the static batches'
+    // world matrix), shadow flag or buffers sets them once: every change costs the driver.
+    int boundReceiveShadows = -1;
+    bool hasBoundModel = false;
+    Matrix4 boundModel{1.0f};
+    GLuint boundVao = 0;
     auto draw = [&](const DrawItem& item) {
         MeshRecord* r = d.Upload(*item.mesh);
         if (r == nullptr || item.subMesh >= int(r->parts.size()) || r->parts[std::size_t(item.subMesh)].second == 0)
@@ -950,17 +956,31 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
                 d.CountState();
             }
         }
-        glUniform1i(u.receiveShadows, item.receiveShadows ? 1 : 0);
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glBindVertexArray(r->vao);
+        if (int(item.receiveShadows) != boundReceiveShadows)
+        {
+            boundReceiveShadows = int(item.receiveShadows);
+            glUniform1i(u.receiveShadows, boundReceiveShadows);
+            d.CountUniforms(1);
+        }
+        if (!hasBoundModel || item.model != boundModel)
+        {
+            hasBoundModel = true;
+            boundModel = item.model;
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            d.CountUniforms(2);
+        }
+        if (r->vao != boundVao)
+        {
+            boundVao = r->vao;
+            glBindVertexArray(r->vao);
+            d.CountState();
+        }
         auto [first, count] = r->parts[std::size_t(item.subMesh)];
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(std::size_t(first) * 4));
         ++m_drawCalls;
         d.CountDraw(GLsizei(count), r->vertexCount);
-        d.CountState();
-        d.CountUniforms(3);
     };
     glDisable(GL_BLEND);
     for (const DrawItem& item : opaque)
@@ -984,6 +1004,7 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
         glUniform1i(d.sky.Loc("u_fog"), rs.fog ? 1 : 0);
         SetVec3(d.sky.Loc("u_fogColor"), rs.fogColor);
         glBindVertexArray(d.emptyVao);
+        boundVao = d.emptyVao;
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++m_drawCalls;
         d.CountDraw(3, 3);
