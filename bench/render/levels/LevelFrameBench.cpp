@@ -1,13 +1,14 @@
 // Frame cost of the game's own levels, windowed, per quality level: boots the engine as the
 // game does (offscreen window, 1280x720 unless --width/--height say otherwise), loads each
 // level, and measures low, mid and high in alternating rounds so a busy machine slows all
-// three alike. Prints one table: fps = frames per wall second including glFinish (what the
+// three alike. The first table: fps = frames per wall second including glFinish (what the
 // screen would show without vsync); frame_ms its inverse; cpu_ms = CPU time of the main
 // thread per frame (scene walk, culling, the GL calls and the driver work done on this
 // thread; the wait for the rasteriser's threads is not counted), split into gl_ms (inside the
 // GL device's calls: our submission and the driver's work on this thread, the swap included)
 // and own_ms (the rest: the game, physics, the scene walk, culling, the UI); batches = static
-// batches drawn, culled = mesh parts and batches outside a camera's view. Medians over the
+// batches drawn, culled = mesh parts and batches outside a camera's view, allocs = heap
+// allocations per frame through operator new (the driver's own are not counted). Medians over the
 // rounds. A second table gives, per pass of the last measured frame, the draw calls, triangles,
 // vertices of the buffers drawn, state changes and uniform uploads: the screen view, the
 // texture views (the rear mirror), the 2D overlay and the shadow map. --mirror 1 switches the
@@ -37,6 +38,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
 
+#include "render/AllocationCounter.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -56,6 +59,7 @@ struct Sample
     double fps = 0.0;
     double cpuMs = 0.0;
     double glMs = 0.0;
+    double allocations = 0.0;   // per frame
 };
 
 double ThreadCpuMs()
@@ -104,6 +108,7 @@ Sample MeasureFrames(kb::Engine& engine, kb::GlDevice& gl, int frames)
     auto t0 = Clock::now();
     double cpu = 0.0;
     double inDevice = 0.0;
+    long long allocationsBefore = AllocationCount();
     for (int i = 0; i < frames; ++i)
     {
         double before = ThreadCpuMs();
@@ -113,7 +118,8 @@ Sample MeasureFrames(kb::Engine& engine, kb::GlDevice& gl, int frames)
         gl.Finish();
     }
     double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    return Sample{double(frames) / seconds, cpu / double(frames), inDevice / double(frames)};
+    double allocations = double(AllocationCount() - allocationsBefore);
+    return Sample{double(frames) / seconds, cpu / double(frames), inDevice / double(frames), allocations / double(frames)};
 }
 
 }  // namespace
@@ -173,8 +179,8 @@ int main(int argc, char** argv)
         gl->SetCpuTiming(true);
         std::printf("%dx%d, %d rounds of %d frames per quality, medians%s\n", options.width, options.height, rounds,
                     frames, isMirrorOn ? ", rear mirror on" : "");
-        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
-                    "gl_ms", "own_ms", "draws", "batches", "culled");
+        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
+                    "gl_ms", "own_ms", "draws", "batches", "culled", "allocs");
         std::vector<std::string> passLines;
         for (const LevelToMeasure& level : ParseLevels(levelsText))
         {
@@ -199,7 +205,7 @@ int main(int argc, char** argv)
                 if (controls == nullptr)
                     std::fprintf(stderr, "bench_render_levels: %s has no rear mirror\n", level.scene.c_str());
             }
-            std::vector<double> fps[3], cpu[3], inDevice[3];
+            std::vector<double> fps[3], cpu[3], inDevice[3], allocations[3];
             int draws[3] = {};
             kb::RenderSystem::FrameStats scene[3];
             kb::GlFrameCounts counts[3];
@@ -213,6 +219,7 @@ int main(int argc, char** argv)
                     fps[q].push_back(s.fps);
                     cpu[q].push_back(s.cpuMs);
                     inDevice[q].push_back(s.glMs);
+                    allocations[q].push_back(s.allocations);
                     draws[q] = gl->drawCalls();
                     counts[q] = gl->frameCounts();
                     scene[q] = kb::DesktopRenderSystem()->stats();
@@ -224,9 +231,9 @@ int main(int argc, char** argv)
                 const std::string quality(kb::QualitySettings::levelAt(QUALITIES[q]).name);
                 double total = Median(cpu[q]);
                 double device = Median(inDevice[q]);
-                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d\n", name.c_str(), quality.c_str(),
-                            f, 1000.0 / f, total, device, total - device, draws[q], scene[q].staticBatches,
-                            scene[q].culled);
+                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d %7.2f\n", name.c_str(),
+                            quality.c_str(), f, 1000.0 / f, total, device, total - device, draws[q],
+                            scene[q].staticBatches, scene[q].culled, Median(allocations[q]));
                 const std::pair<const char*, const kb::GlPassCounts*> passes[] = {
                     {"screen", &counts[q].screen}, {"mirror", &counts[q].textures},
                     {"overlay", &counts[q].overlay}, {"shadow", &counts[q].shadow}, {"frame", &counts[q].frame}};
