@@ -115,10 +115,41 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers)
             Join(*renderer);
     if (!m_hasDirty)
         return;
+    int emptyCount = 0;
     for (std::size_t b = 0; b < m_batches.size(); ++b)
+    {
         if (m_isDirty[b])
             Rebuild(int(b));
+        emptyCount += m_batches[b].mesh ? 0 : 1;
+    }
     m_hasDirty = false;
+    // Scenes that come and go leave empty batches behind; they go once they are the most.
+    if (emptyCount > 16 && 2 * emptyCount > int(m_batches.size()))
+        DropEmptyBatches();
+}
+
+void StaticBatches::DropEmptyBatches()
+{
+    std::vector<int> newIndex(m_batches.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < m_batches.size(); ++b)
+    {
+        if (!m_batches[b].mesh)
+            continue;
+        newIndex[b] = int(kept);
+        if (kept != b)
+        {
+            m_batches[kept] = std::move(m_batches[b]);
+            m_keys[kept] = std::move(m_keys[b]);
+        }
+        ++kept;
+    }
+    m_batches.resize(kept);
+    m_keys.resize(kept);
+    m_isDirty.assign(kept, false);
+    for (Member& member : m_members)
+        for (int s = 0; s < member.partCount; ++s)
+            member.batchOf[s] = newIndex[std::size_t(member.batchOf[s])];
 }
 
 void StaticBatches::Forget(MeshRenderer& renderer)

@@ -93,6 +93,7 @@ private:
     void Leave(std::size_t memberIndex, bool forGood);
     int BatchFor(const Key& key);
     void Rebuild(int batchIndex);
+    void DropEmptyBatches();
 
     std::vector<Member> m_members;
     std::vector<Key> m_keys;         // by batch

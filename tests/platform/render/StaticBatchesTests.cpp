@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -258,6 +259,32 @@ TEST_F(StaticBatchesTest, DisabledMemberLeavesAndComesBackWhenEnabled)
     engine.RunFrame(1.0f / 60.0f);
     render.RenderFrame();
     EXPECT_EQ(device.Batches().at(0)->mesh->vertices().size(), MeshOf(b)->vertices().size());
+}
+
+TEST_F(StaticBatchesTest, BatchesOfSceneryThatWentDoNotPileUp)
+{
+    // Each round stands for a level whose scenery replaces the last one's.
+    std::size_t mostBatches = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<GameObject*> scenery;
+        for (int i = 0; i < 8; ++i)
+        {
+            MaterialPtr look = Material::Make(Colors::white);
+            look->smoothness = 0.1f * float(i) + 0.001f * float(round);  // eight new looks a round
+            scenery.push_back(&Place("Prop", Vector3(float(i), 0.0f, 10.0f), look).gameObject());
+        }
+        render.RenderFrame();
+        EXPECT_EQ(device.Batches().size(), 8u);
+        mostBatches = std::max(mostBatches, render.staticBatches().batches().size());
+        for (GameObject* object : scenery)
+            Destroy(*object);
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_LE(mostBatches, 48u) << "empty batches are dropped once they are the most";
+    render.RenderFrame();
+    EXPECT_TRUE(device.Batches().empty());
 }
 
 TEST_F(StaticBatchesTest, AnotherMaterialShowsAtTheNextDraw)
