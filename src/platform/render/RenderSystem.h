@@ -38,7 +38,7 @@ public:
         int culled = 0;   ///< mesh parts outside a camera's frustum
         int shadowCasters = 0;
         int particles = 0;
-        int staticBatches = 0;   ///< static batches drawn (all cameras), each counted in `drawn`
+        int staticBatches = 0;   ///< static batches drawn whole (all cameras), each counted in `drawn`
     };
     const FrameStats& stats() const { return m_stats; }
 

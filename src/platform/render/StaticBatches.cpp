@@ -9,7 +9,13 @@
 namespace kb {
 namespace {
 
-bool IsSameLookBesidesColor(const Material& a, const Material& b);
+bool IsSameLookBesidesColor(const Material& a, const Material& b)
+{
+    return a.texture == b.texture && a.textureScale == b.textureScale && a.textureOffset == b.textureOffset &&
+           a.emission == b.emission && a.renderMode == b.renderMode && a.vertexColors == b.vertexColors &&
+           a.lit == b.lit && a.doubleSided == b.doubleSided && a.smoothness == b.smoothness &&
+           a.specular == b.specular && a.renderQueueOffset == b.renderQueueOffset;
+}
 
 // Whether the colour can go into the vertex colours: the shader multiplies the two.
 bool BakesColor(const Material& m) { return m.vertexColors == Material::VertexColors::Multiply; }
@@ -23,19 +29,11 @@ Material LookOf(const Material& m)
     return look;
 }
 
-// `look` as LookOf made it.
+// Whether `m` still has the look `look` that LookOf made.
 bool IsSameLook(const Material& m, const Material& look)
 {
     const Color color = BakesColor(m) ? Colors::white : m.color;
-    return color == look.color && BakesColor(m) == BakesColor(look) && IsSameLookBesidesColor(m, look);
-}
-
-bool IsSameLookBesidesColor(const Material& a, const Material& b)
-{
-    return a.texture == b.texture && a.textureScale == b.textureScale &&
-           a.textureOffset == b.textureOffset && a.emission == b.emission && a.renderMode == b.renderMode &&
-           a.vertexColors == b.vertexColors && a.lit == b.lit && a.doubleSided == b.doubleSided &&
-           a.smoothness == b.smoothness && a.specular == b.specular && a.renderQueueOffset == b.renderQueueOffset;
+    return color == look.color && IsSameLookBesidesColor(m, look);
 }
 
 const Material* MaterialOfPart(const MeshRenderer& renderer, int subMesh)
@@ -214,7 +212,7 @@ int StaticBatches::BatchFor(const Key& key)
         const Key& k = m_keys[b];
         if (k.layer == key.layer && k.receiveShadows == key.receiveShadows && k.isLight == key.isLight &&
             k.regionX == key.regionX && k.regionZ == key.regionZ && k.look.color == key.look.color &&
-            BakesColor(k.look) == BakesColor(key.look) && IsSameLookBesidesColor(k.look, key.look))
+            IsSameLookBesidesColor(k.look, key.look))
             return int(b);
     }
     m_keys.push_back(key);
@@ -237,6 +235,7 @@ void StaticBatches::Rebuild(int batchIndex)
     const bool bakesColor = BakesColor(key.look);
     int parts = 0;
     std::size_t casterIndices = 0;
+    batch.parts.clear();
     // Casters first, so the shadow map's sub-mesh is the front of the whole list.
     for (bool casters : {true, false})
     {
@@ -251,6 +250,9 @@ void StaticBatches::Rebuild(int batchIndex)
                 const Color tint = bakesColor ? member.colors[s] : Colors::white;
                 const Mesh& mesh = *member.mesh;
                 const Matrix4& model = member.renderer->transform().localToWorldMatrix();
+                batch.parts.push_back(Part{&mesh, s, member.materials[s], &model,
+                                           mesh.bounds().Transformed(model), int(mesh.triangles(s).size() / 3),
+                                           casters});
                 // The normals as the lit shader would turn them; it normalises them itself.
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
                 // Only the vertices this part uses, so a batch of one sub-mesh of a large mesh
@@ -272,6 +274,8 @@ void StaticBatches::Rebuild(int batchIndex)
             }
     }
     batch.partCount = parts;
+    batch.triangles = int(triangles.size() / 3);
+    batch.casterTriangles = int(casterIndices / 3);
     batch.layer = key.layer;
     batch.castShadows = casterIndices > 0;
     batch.receiveShadows = key.receiveShadows;

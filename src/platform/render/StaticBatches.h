@@ -34,6 +34,19 @@ public:
     static constexpr int CASTERS_SUB_MESH = 1;          ///< the sub-mesh of the parts that cast shadows
     static constexpr int MAX_PARTS = 8;          ///< renderers with more sub-meshes are drawn on their own
 
+    /// One renderer's sub-mesh in a batch, as it would be drawn on its own (a view that sees
+    /// only a few parts of a batch may draw those instead of the whole).
+    struct Part
+    {
+        const Mesh* mesh = nullptr;
+        int subMesh = 0;
+        const Material* material = nullptr;   ///< the renderer's own
+        const Matrix4* model = nullptr;       ///< the renderer's world matrix
+        Bounds bounds;                        ///< world box
+        int triangles = 0;
+        bool castShadows = true;
+    };
+
     struct Batch
     {
         MeshPtr mesh;                        ///< world-space vertices; null while the batch is empty
@@ -43,6 +56,9 @@ public:
         bool castShadows = true;             ///< some parts cast shadows (CASTERS_SUB_MESH)
         bool receiveShadows = true;
         int partCount = 0;                   ///< renderer parts merged into it
+        int triangles = 0;                   ///< all of them
+        int casterTriangles = 0;             ///< those of the parts that cast shadows
+        std::vector<Part> parts;             ///< casters first
     };
 
     StaticBatches() = default;

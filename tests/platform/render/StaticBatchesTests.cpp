@@ -171,6 +171,48 @@ TEST_F(StaticBatchesTest, EachRegionIsCulledOnItsOwn)
     EXPECT_LT(device.Batches()[0]->mesh->bounds().center.z, 0.0f);
 }
 
+TEST_F(StaticBatchesTest, ViewThatSeesFewPartsOfABatchDrawsThoseOnTheirOwn)
+{
+    // One light region from 0 to LIGHT_REGION_SIZE; the camera stands in its middle looking
+    // along +z, so the region is in view but not inside it.
+    const float middle = StaticBatches::LIGHT_REGION_SIZE * 0.5f;
+    Camera::main()->transform().SetPosition(Vector3(middle, 1.0f, middle));
+    struct Case
+    {
+        const char* name;
+        int ahead;
+        bool drawsWhole;
+    };
+    const Case cases[] = {
+        {"one box ahead, one behind: the box ahead alone", 1, false},
+        {"ten boxes ahead, one behind: the whole batch", 10, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MaterialPtr look = Material::Make(Colors::white);
+        std::vector<MeshRenderer*> placed;
+        for (int i = 0; i < c.ahead; ++i)
+            placed.push_back(&Place("Ahead", Vector3(middle - 10.0f + 2.0f * float(i), 0.0f, middle + 30.0f), look));
+        MeshRenderer& behind = Place("Behind", Vector3(middle, 0.0f, middle - 30.0f), look);
+        render.RenderFrame();
+        ASSERT_TRUE(behind.isInStaticBatch());
+        EXPECT_EQ(device.Batches().size(), c.drawsWhole ? 1u : 0u);
+        EXPECT_EQ(device.CountOf(MeshOf(behind)), 0);
+        if (!c.drawsWhole)
+        {
+            ASSERT_EQ(device.opaque.size(), 1u);
+            EXPECT_EQ(device.opaque[0].mesh, MeshOf(*placed[0]));
+            EXPECT_EQ(device.opaque[0].material, look.get()) << "with its own material";
+            EXPECT_EQ(device.opaque[0].model, placed[0]->transform().localToWorldMatrix());
+        }
+        placed.push_back(&behind);
+        for (MeshRenderer* r : placed)
+            Destroy(r->gameObject());
+        engine.RunFrame(1.0f / 60.0f);
+    }
+}
+
 struct UnbatchedCase
 {
     const char* name;
