@@ -154,12 +154,17 @@ void LevelProps::Build(GameObject& root, Kind kind, const Vector3& sizeIn, int v
     }
     case Kind::Count: break;
     }
+    // Props stand where they are built: merged with the scenery round them into few draws.
+    for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true))
+        renderer->isStatic = true;
 }
 
 void LevelProps::BuildPaintedBay(GameObject& root, float width, float length)
 {
     MaterialPtr paint = Paint(LINE_WHITE);
-    Visual(root, "BayLines", Vec::zero, Primitives::BayMarking(width, length, 0.14f), {paint}, false);
+    Visual(root, "BayLines", Vec::zero, Primitives::BayMarking(width, length, 0.14f), {paint}, false)
+        .GetComponent<MeshRenderer>()
+        ->isStatic = true;
 }
 
 void LevelProps::BuildGuidanceArrow(GameObject& root)

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/CarTemplate.h"
 #include "vehicle/CarVisuals.h"
 
@@ -33,6 +34,9 @@ Result<ObjectTemplate> ParkedCars::FromCar(const std::string& carId)
                 node.transform().SetLocalRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
         }
         RaveltPhysics::AddCarVisuals(root, car);
+        // A parked car never moves: its looks merge with the other parked cars' into few draws.
+        for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true))
+            renderer->isStatic = true;
     }});
 }
 

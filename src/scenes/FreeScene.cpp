@@ -409,6 +409,7 @@ void BuildFreeScene(Scene& scene)
     look.fogEnd = 420.0f;
     ApplyMapLook(scene, look);
     BuildTown(scene);
+    MarkStaticScenery(scene);
 
     GameObject& managers = scene.CreateObject("GameManager");
     managers.AddComponent<FreeManager>();

@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "scenes/SceneryParts.h"
 
 namespace kb {
 
@@ -42,6 +43,7 @@ void BuildParkingScene(Scene& scene, const ParkingMapLook& look, ParkingLevelMan
 {
     ApplyMapLook(scene, look);
     environment(scene);
+    MarkStaticScenery(scene);
 
     Result<MapCatalogue> catalogue = LevelCatalogue::Load(manager.map());
     if (catalogue)

@@ -13,6 +13,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -133,6 +134,23 @@ void Line(Scene& scene, const Vector3& center, float yaw, float length, float wi
     line.AddComponent<MeshRenderer>(paint).castShadows = false;
 }
 
+void MarkStaticScenery(Scene& scene)
+{
+    std::vector<MeshRenderer*> renderers;
+    for (GameObject* root : scene.rootObjects())
+    {
+        renderers.clear();
+        root->GetComponentsInChildren<MeshRenderer>(renderers, true);
+        for (MeshRenderer* renderer : renderers)
+        {
+            const MeshFilter* filter = renderer->meshFilter();
+            const bool isDynamic = filter != nullptr && filter->mesh && filter->mesh->isDynamic();
+            if (!isDynamic && renderer->gameObject().GetComponentInParent<Rigidbody>() == nullptr)
+                renderer->isStatic = true;
+        }
+    }
+}
+
 void BoxBatch::Add(const Vector3& center, const Vector3& size)
 {
     const MeshPtr box = Primitives::Box(size);
@@ -191,7 +209,9 @@ void ParkedBayPainter::Start()
         GameObject& frame = gameObject().scene().CreateObject("ParkedBay", &transform());
         frame.transform().SetPositionAndRotation(Vector3(t.position().x, 0.002f, t.position().z), t.rotation());
         frame.AddComponent<MeshFilter>(Primitives::BayMarking(width, FinishMarker::BAY_LENGTH, 0.12f));
-        frame.AddComponent<MeshRenderer>(look).castShadows = false;
+        MeshRenderer& renderer = frame.AddComponent<MeshRenderer>(look);
+        renderer.castShadows = false;
+        renderer.isStatic = true;
     }
 }
 

@@ -52,6 +52,10 @@ void Tree(Scene& scene, const Vector3& base, float scale, int variant);
 /// A park bench facing +z before `yaw`: seat, back and legs, solid.
 void Bench(Scene& scene, const Vector3& position, float yaw);
 
+/// Marks every renderer the scene holds so far as static scenery (merged into a few draws),
+/// except those on a rigid body or below one and those with a mesh that changes.
+void MarkStaticScenery(Scene& scene);
+
 /// Many small boxes of one look (windows, signs, awnings) gathered into one mesh, so a facade
 /// of a hundred windows is one draw and not a hundred.
 class BoxBatch

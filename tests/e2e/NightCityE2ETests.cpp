@@ -11,6 +11,11 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
+#include "vehicle/RaveltController.h"
 #include "support/FreshIndustrialGame.h"
 
 namespace kb {
@@ -42,6 +47,34 @@ TEST_F(NightCityMap, EveryLayoutStandsFiveSecondsUntouched)
         SCOPED_TRACE("level " + std::to_string(n));
         StandsFiveSecondsUntouched(n, false, n);
     }
+}
+
+TEST_F(NightCityMap, SceneryAndParkedCarsMayBeMergedButThePlayersCarNever)
+{
+    Boot(1, false);
+    game->StepSeconds(0.5f);
+    const auto* car = FindObjectOfType<RaveltPhysics::RaveltController>();
+    ASSERT_NE(car, nullptr);
+    const std::vector<MeshRenderer*> carLooks = car->gameObject().GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_FALSE(carLooks.empty());
+    for (const MeshRenderer* renderer : carLooks)
+        EXPECT_FALSE(renderer->isStatic) << "the driven car's " << renderer->gameObject().name;
+    int parkedLooks = 0;
+    for (const GameObject* root : game->engine().activeScene().rootObjects())
+    {
+        if (root->name.rfind("Parked_", 0) != 0)
+            continue;
+        for (const MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>(true))
+        {
+            ++parkedLooks;
+            EXPECT_TRUE(renderer->isStatic) << "a parked car's " << renderer->gameObject().name;
+        }
+    }
+    EXPECT_GT(parkedLooks, 0) << "level 1 has parked cars";
+    int scenery = 0;
+    for (const MeshRenderer* renderer : MeshRenderer::all())
+        scenery += renderer->isStatic ? 1 : 0;
+    EXPECT_GT(scenery, int(carLooks.size()) + parkedLooks) << "the city's own scenery is static too";
 }
 
 TEST_F(NightCityMap, PrizesRiseAboveIndustrialsAndTheListCellsAreRed)

@@ -1,13 +1,21 @@
 // Frame cost of the game's own levels, windowed, per quality level: boots the engine as the
 // game does (offscreen window, 1280x720 unless --width/--height say otherwise), loads each
 // level, and measures low, mid and high in alternating rounds so a busy machine slows all
-// three alike. Prints one table: fps = frames per wall second including glFinish (what the
+// three alike. The first table: fps = frames per wall second including glFinish (what the
 // screen would show without vsync); frame_ms its inverse; cpu_ms = CPU time of the main
 // thread per frame (scene walk, culling, the GL calls and the driver work done on this
-// thread; the wait for the rasteriser's threads is not counted). Medians over the rounds.
+// thread; the wait for the rasteriser's threads is not counted), split into gl_ms (inside the
+// GL device's calls: our submission and the driver's work on this thread, the swap included)
+// and own_ms (the rest: the game, physics, the scene walk, culling, the UI); batches = static
+// batches drawn, culled = mesh parts and batches outside a camera's view, allocs = heap
+// allocations per frame through operator new (the driver's own are not counted). Medians over the
+// rounds. A second table gives, per pass of the last measured frame, the draw calls, triangles,
+// vertices of the buffers drawn, state changes and uniform uploads: the screen view, the
+// texture views (the rear mirror), the 2D overlay and the shadow map. --mirror 1 switches the
+// rear mirror on.
 //
-//   bench_render_levels [--levels Industrial:10,NightCity:1] [--rounds 5] [--frames 90]
-//                       [--width 1280] [--height 720]
+//   bench_render_levels [--levels Industrial:10,NightCity:1,BackStreet:1,Free]
+//                       [--rounds 5] [--frames 90] [--width 1280] [--height 720] [--mirror 0|1]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,8 +33,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
+#include "platform/core/Objects.h"
+#include "controls/ControlButtons.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
+
+#include "render/AllocationCounter.h"
 
 namespace {
 
@@ -46,6 +58,8 @@ struct Sample
 {
     double fps = 0.0;
     double cpuMs = 0.0;
+    double glMs = 0.0;
+    double allocations = 0.0;   // per frame
 };
 
 double ThreadCpuMs()
@@ -93,15 +107,19 @@ Sample MeasureFrames(kb::Engine& engine, kb::GlDevice& gl, int frames)
     gl.Finish();
     auto t0 = Clock::now();
     double cpu = 0.0;
+    double inDevice = 0.0;
+    long long allocationsBefore = AllocationCount();
     for (int i = 0; i < frames; ++i)
     {
         double before = ThreadCpuMs();
         engine.RunFrame(FRAME_DT);
         cpu += ThreadCpuMs() - before;
+        inDevice += gl.frameCounts().Total().cpuMs;
         gl.Finish();
     }
     double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    return Sample{double(frames) / seconds, cpu / double(frames)};
+    double allocations = double(AllocationCount() - allocationsBefore);
+    return Sample{double(frames) / seconds, cpu / double(frames), inDevice / double(frames), allocations / double(frames)};
 }
 
 }  // namespace
@@ -111,7 +129,8 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    std::string levelsText = "Industrial:10,NightCity:1";
+    std::string levelsText = "Industrial:10,NightCity:1,BackStreet:1,Free";
+    bool isMirrorOn = false;
     int rounds = 5;
     int frames = 90;
     kb::AppOptions options;
@@ -130,6 +149,8 @@ int main(int argc, char** argv)
             options.width = std::atoi(value.c_str());
         else if (flag == "--height")
             options.height = std::atoi(value.c_str());
+        else if (flag == "--mirror")
+            isMirrorOn = std::atoi(value.c_str()) != 0;
         else
         {
             std::fprintf(stderr, "bench_render_levels: unknown option %s\n", flag.c_str());
@@ -155,9 +176,12 @@ int main(int argc, char** argv)
             return 2;
         }
         auto* gl = dynamic_cast<kb::GlDevice*>(&kb::DesktopRenderSystem()->device());
-        std::printf("%dx%d, %d rounds of %d frames per quality, medians\n", options.width, options.height, rounds,
-                    frames);
-        std::printf("%-16s %-5s %8s %9s %8s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms", "draws");
+        gl->SetCpuTiming(true);
+        std::printf("%dx%d, %d rounds of %d frames per quality, medians%s\n", options.width, options.height, rounds,
+                    frames, isMirrorOn ? ", rear mirror on" : "");
+        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
+                    "gl_ms", "own_ms", "draws", "batches", "culled", "allocs");
+        std::vector<std::string> passLines;
         for (const LevelToMeasure& level : ParseLevels(levelsText))
         {
             int index = engine.SceneIndexOf(level.scene);
@@ -170,8 +194,21 @@ int main(int argc, char** argv)
             kb::LaunchOptions::Current().sceneName = level.scene;
             kb::LaunchOptions::Current().level = level.level;
             engine.LoadSceneImmediate(index);
-            std::vector<double> fps[3], cpu[3];
+            if (isMirrorOn)
+            {
+                // The HUD starts with the mirror off in its first frames.
+                for (int i = 0; i < 3; ++i)
+                    engine.RunFrame(FRAME_DT);
+                auto* controls = kb::FindObjectOfType<kb::ControlButtons>();
+                if (controls != nullptr && !controls->mirrorOn)
+                    controls->RearMirror();
+                if (controls == nullptr)
+                    std::fprintf(stderr, "bench_render_levels: %s has no rear mirror\n", level.scene.c_str());
+            }
+            std::vector<double> fps[3], cpu[3], inDevice[3], allocations[3];
             int draws[3] = {};
+            kb::RenderSystem::FrameStats scene[3];
+            kb::GlFrameCounts counts[3];
             for (int round = 0; round < rounds; ++round)
                 for (int q = 0; q < 3; ++q)
                 {
@@ -181,18 +218,44 @@ int main(int argc, char** argv)
                     Sample s = MeasureFrames(engine, *gl, frames);
                     fps[q].push_back(s.fps);
                     cpu[q].push_back(s.cpuMs);
+                    inDevice[q].push_back(s.glMs);
+                    allocations[q].push_back(s.allocations);
                     draws[q] = gl->drawCalls();
+                    counts[q] = gl->frameCounts();
+                    scene[q] = kb::DesktopRenderSystem()->stats();
                 }
             std::string name = level.scene + (level.level > 0 ? " " + std::to_string(level.level) : "");
             for (int q = 0; q < 3; ++q)
             {
                 double f = Median(fps[q]);
-                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7d\n", name.c_str(),
-                            std::string(kb::QualitySettings::levelAt(QUALITIES[q]).name).c_str(), f, 1000.0 / f,
-                            Median(cpu[q]), draws[q]);
+                const std::string quality(kb::QualitySettings::levelAt(QUALITIES[q]).name);
+                double total = Median(cpu[q]);
+                double device = Median(inDevice[q]);
+                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d %7.2f\n", name.c_str(),
+                            quality.c_str(), f, 1000.0 / f, total, device, total - device, draws[q],
+                            scene[q].staticBatches, scene[q].culled, Median(allocations[q]));
+                const std::pair<const char*, const kb::GlPassCounts*> passes[] = {
+                    {"screen", &counts[q].screen}, {"mirror", &counts[q].textures},
+                    {"overlay", &counts[q].overlay}, {"shadow", &counts[q].shadow}, {"frame", &counts[q].frame}};
+                for (const auto& [passName, pass] : passes)
+                {
+                    if (pass->drawCalls == 0 && pass->stateChanges == 0 && pass->cpuMs == 0.0)
+                        continue;
+                    char line[200];
+                    std::snprintf(line, sizeof(line), "%-16s %-5s %-8s %6d %9lld %9lld %7d %8d %7.2f", name.c_str(),
+                                  quality.c_str(), passName, pass->drawCalls, static_cast<long long>(pass->triangles),
+                                  static_cast<long long>(pass->vertices), pass->stateChanges, pass->uniformUploads,
+                                  pass->cpuMs);
+                    passLines.push_back(line);
+                }
             }
             std::fflush(stdout);
         }
+        std::printf("\nper pass, last frame (cpu_ms: that frame's CPU time inside the device for the pass)\n");
+        std::printf("%-16s %-5s %-8s %6s %9s %9s %7s %8s %7s\n", "level", "qual", "pass", "draws", "triangles",
+                    "vertices", "states", "uniforms", "cpu_ms");
+        for (const std::string& line : passLines)
+            std::printf("%s\n", line.c_str());
     }
     kb::ShutdownDesktopPlatform();
     std::error_code ignored;

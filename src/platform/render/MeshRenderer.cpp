@@ -3,8 +3,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Registry.h"
+#include "platform/render/StaticBatches.h"
 
 namespace kb {
+
+MeshRenderer::~MeshRenderer()
+{
+    if (m_staticBatches != nullptr)
+        m_staticBatches->Forget(*this);
+}
 
 const MaterialPtr& MeshRenderer::material() const
 {
@@ -40,6 +47,8 @@ void MeshRenderer::OnEnable() { Registry<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable()
 {
     Registry<MeshRenderer>::Remove(this);
+    if (m_staticBatches != nullptr)
+        m_staticBatches->Forget(*this);
     m_filter = nullptr;
 }
 

@@ -9,6 +9,7 @@
 namespace kb {
 
 class MeshFilter;
+class StaticBatches;
 
 /// Draws the mesh of the MeshFilter on its object with one material per sub-mesh (the last
 /// material repeats when there are fewer materials than sub-meshes).
@@ -17,10 +18,15 @@ class MeshRenderer : public Component
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialPtr material) { materials.push_back(std::move(material)); }
+    ~MeshRenderer() override;
 
     std::vector<MaterialPtr> materials;
     bool castShadows = true;     ///< drawn into the shadow map (high quality level)
     bool receiveShadows = true;
+    /// The object never moves and its mesh never changes: the renderer may be merged with
+    /// same-looking neighbours into one draw (StaticBatches). One that moves after all is
+    /// drawn on its own from then on.
+    bool isStatic = false;
 
     /// First material (null when none); setting replaces the first material.
     const MaterialPtr& material() const;
@@ -33,13 +39,18 @@ public:
 
     /// Every enabled renderer on an active object, for the render pass.
     static const std::vector<MeshRenderer*>& all();
+    /// Drawn by a static batch now rather than on its own.
+    bool isInStaticBatch() const { return m_staticBatches != nullptr; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend class StaticBatches;
     mutable MeshFilter* m_filter = nullptr;
+    StaticBatches* m_staticBatches = nullptr;   // the batches that draw it, if any
+    bool m_hasLeftStaticBatches = false;        // it moved or changed: drawn on its own for good
 };
 
 }  // namespace kb

@@ -46,9 +46,62 @@ struct Frustum
         }
         return true;
     }
+
+    bool Contains(const Bounds& b) const
+    {
+        for (const Vector4& p : planes)
+        {
+            Vector3 n(p);
+            float r = glm::dot(glm::abs(n), b.extents);
+            if (glm::dot(n, b.center) + p.w - r < 0.0f)
+                return false;
+        }
+        return true;
+    }
 };
 
-bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return (mask >> object.layer()) & 1u; }
+bool IsVisibleOnLayer(int layer, std::uint32_t mask) { return (mask >> layer) & 1u; }
+bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return IsVisibleOnLayer(object.layer(), mask); }
+
+// Static batches hold their vertices in world space.
+const Matrix4 WORLD{1.0f};
+
+// What a draw costs the software rasteriser's driver on the main thread, in triangles' worth
+// (measured: about 7 us a draw, 85 ns a triangle).
+constexpr int DRAW_COST_TRIANGLES = 80;
+
+// Hands `add` what to draw of a static batch that touches the frustum: the whole when it lies
+// inside, else the whole or only its parts in view, whichever costs the driver less (a view
+// that sees two boxes of a region does not pay for the region's hundred). `castersOnly` picks
+// the parts that cast shadows and the casters' sub-mesh. Returns the draws it added.
+template <class Add>
+int AddStaticBatch(const StaticBatches::Batch& batch, const Frustum& frustum, bool castersOnly, Add add)
+{
+    const int subMesh = castersOnly ? StaticBatches::CASTERS_SUB_MESH : 0;
+    const int wholeTriangles = castersOnly ? batch.casterTriangles : batch.triangles;
+    if (frustum.Contains(batch.bounds))
+    {
+        add(batch.mesh.get(), subMesh, batch.material.get(), WORLD);
+        return 1;
+    }
+    int partsCost = 0;
+    for (const StaticBatches::Part& part : batch.parts)
+        if ((part.castShadows || !castersOnly) && frustum.Intersects(part.bounds))
+            partsCost += DRAW_COST_TRIANGLES + part.triangles;
+    if (partsCost >= DRAW_COST_TRIANGLES + wholeTriangles)
+    {
+        add(batch.mesh.get(), subMesh, batch.material.get(), WORLD);
+        return 1;
+    }
+    int draws = 0;
+    for (const StaticBatches::Part& part : batch.parts)
+        if ((part.castShadows || !castersOnly) && frustum.Intersects(part.bounds))
+        {
+            add(part.mesh, part.subMesh, part.material, *part.model);
+            ++draws;
+        }
+    return draws;
+}
 
 }  // namespace
 
@@ -148,9 +201,15 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
     lighting.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
 
     Frustum lightFrustum(lighting.shadowMatrix);
+    for (const StaticBatches::Batch& batch : m_staticBatches.batches())
+        if (batch.mesh && batch.castShadows && lightFrustum.Intersects(batch.bounds))
+            AddStaticBatch(batch, lightFrustum, true,
+                           [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model) {
+                               m_casters.push_back(DrawItem{mesh, subMesh, material, model, 0.0f, true});
+                           });
     for (MeshRenderer* renderer : MeshRenderer::all())
     {
-        if (!renderer->castShadows)
+        if (!renderer->castShadows || renderer->isInStaticBatch())
             continue;
         MeshFilter* filter = renderer->meshFilter();
         if (filter == nullptr || !filter->mesh)
@@ -197,9 +256,29 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
     m_opaque.clear();
     m_transparent.clear();
     m_particles.clear();
+    for (const StaticBatches::Batch& batch : m_staticBatches.batches())
+    {
+        if (!batch.mesh || !IsVisibleOnLayer(batch.layer, camera.cullingMask))
+            continue;
+        if (!frustum.Intersects(batch.bounds))
+        {
+            m_stats.culled += 1;
+            continue;
+        }
+        AddStaticBatch(batch, frustum, false,
+                       [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model) {
+                           const bool isWhole = mesh == batch.mesh.get();
+                           const Vector3 centre =
+                               isWhole ? batch.bounds.center : mesh->bounds().Transformed(model).center;
+                           m_stats.staticBatches += isWhole ? 1 : 0;
+                           m_opaque.push_back(DrawItem{mesh, subMesh, material, model,
+                                                       glm::dot(centre - view.position, forward),
+                                                       batch.receiveShadows});
+                       });
+    }
     for (MeshRenderer* renderer : MeshRenderer::all())
     {
-        if (!IsVisibleOnLayer(renderer->gameObject(), camera.cullingMask))
+        if (renderer->isInStaticBatch() || !IsVisibleOnLayer(renderer->gameObject(), camera.cullingMask))
             continue;
         MeshFilter* filter = renderer->meshFilter();
         if (filter == nullptr || !filter->mesh || renderer->materials.empty())
@@ -208,7 +287,8 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
         const Matrix4& model = renderer->transform().localToWorldMatrix();
         Bounds world = mesh.bounds().Transformed(model);
         int parts = std::max(mesh.subMeshCount(), 1);
-        if (!frustum.Intersects(world))
+        // A changing mesh whose box is a point (an empty ring of tire marks) shows nothing.
+        if (!frustum.Intersects(world) || (mesh.isDynamic() && world.extents == Vector3(0.0f)))
         {
             m_stats.culled += parts;
             continue;
@@ -266,6 +346,7 @@ void RenderSystem::RenderFrame()
     for (std::size_t i = 1; i < m_cameraOrder.size(); ++i)
         for (std::size_t j = i; j > 0 && before(m_cameraOrder[j], m_cameraOrder[j - 1]); --j)
             std::swap(m_cameraOrder[j], m_cameraOrder[j - 1]);
+    m_staticBatches.Update(MeshRenderer::all());
     CollectLighting(Camera::main(), m_lighting);
     for (Camera* camera : m_cameraOrder)
     {

@@ -6,6 +6,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/StaticBatches.h"
 
 namespace kb {
 
@@ -27,6 +28,8 @@ public:
     void RemoveOverlay(OverlayRenderer& overlay);
 
     RenderDevice& device() { return m_device; }
+    /// The merged static scenery (made again as its members change).
+    const StaticBatches& staticBatches() const { return m_staticBatches; }
     /// Counts of the last frame, for tests and the benchmark.
     struct FrameStats
     {
@@ -35,6 +38,7 @@ public:
         int culled = 0;   ///< mesh parts outside a camera's frustum
         int shadowCasters = 0;
         int particles = 0;
+        int staticBatches = 0;   ///< static batches drawn whole (all cameras), each counted in `drawn`
     };
     const FrameStats& stats() const { return m_stats; }
 
@@ -63,6 +67,7 @@ private:
     std::vector<DrawItem> m_casters;
     std::vector<const ParticleSystem*> m_particles;
     LightingData m_lighting;
+    StaticBatches m_staticBatches;
     Batch2D m_batch;
     FrameStats m_stats;
 };

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -100,6 +102,7 @@ struct LitVariant
 
 struct MeshRecord
 {
+    std::uint32_t vertexCount = 0;
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ebo = 0;
@@ -119,7 +122,50 @@ struct ParticleVertex
 
 void SetVec3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+// Adds this thread's CPU time from its making to its end to a pass, when timing is on.
+class PassTimer
+{
+public:
+    PassTimer(bool isOn, GlPassCounts& pass) : m_pass(isOn ? &pass : nullptr), m_start(isOn ? ThreadCpuMs() : 0.0) {}
+    ~PassTimer()
+    {
+        if (m_pass != nullptr)
+            m_pass->cpuMs += ThreadCpuMs() - m_start;
+    }
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+private:
+    GlPassCounts* m_pass;
+    double m_start;
+};
+
+void Add(GlPassCounts& to, const GlPassCounts& from)
+{
+    to.drawCalls += from.drawCalls;
+    to.triangles += from.triangles;
+    to.vertices += from.vertices;
+    to.stateChanges += from.stateChanges;
+    to.uniformUploads += from.uniformUploads;
+    to.cpuMs += from.cpuMs;
+}
+
 }  // namespace
+
+GlPassCounts GlFrameCounts::Total() const
+{
+    GlPassCounts total;
+    for (const GlPassCounts* pass : {&shadow, &screen, &textures, &overlay, &frame})
+        Add(total, *pass);
+    return total;
+}
 
 struct GlDevice::Impl
 {
@@ -192,6 +238,18 @@ struct GlDevice::Impl
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
     bool shadowsReady = false;
+
+    // The pass whose work the calls count now (GlDevice::frameCounts).
+    GlPassCounts scratchCounts;
+    GlPassCounts* pass = &scratchCounts;
+    void CountDraw(GLsizei indexCount, std::uint32_t vertexCount)
+    {
+        ++pass->drawCalls;
+        pass->triangles += indexCount / 3;
+        pass->vertices += vertexCount;
+    }
+    void CountState(int changes = 1) { pass->stateChanges += changes; }
+    void CountUniforms(int uploads) { pass->uniformUploads += uploads; }
 
     std::vector<MeshRecord> meshes;
     std::vector<std::uint32_t> freeMeshes;
@@ -333,6 +391,9 @@ struct GlDevice::Impl
             glBindTexture(GL_TEXTURE_2D, draw.texture);
             glDrawElements(GL_TRIANGLES, GLsizei(draw.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(std::size_t(draw.firstIndex) * 4));
+            // Quads: four vertices for every six indices.
+            CountDraw(GLsizei(draw.indexCount), draw.indexCount / 6 * 4);
+            CountState(2);
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
@@ -567,6 +628,7 @@ struct GlDevice::Impl
             r.indexCapacity = iBytes;
         }
         glBindVertexArray(0);
+        r.vertexCount = std::uint32_t(count);
         r.isValid = count > 0 && !indexStaging.empty();
         return r.isValid ? &r : nullptr;
     }
@@ -724,6 +786,9 @@ void GlDevice::BeginFrame()
 {
     Impl& d = *m_impl;
     m_drawCalls = 0;
+    m_counts = GlFrameCounts{};
+    d.pass = &m_counts.frame;
+    PassTimer timer(m_isTimingCpu, m_counts.frame);
     const QualitySettings::Level& q = QualitySettings::current();
     Vector2 size = screenSize();
     d.EnsureFrameTargets(int(size.x), int(size.y), q.msaaSamples, q.renderScale);
@@ -740,6 +805,8 @@ void GlDevice::BeginFrame()
 void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::vector<DrawItem>& casters)
 {
     Impl& d = *m_impl;
+    d.pass = &m_counts.shadow;
+    PassTimer timer(m_isTimingCpu, m_counts.shadow);
     const QualitySettings::Level& q = QualitySettings::current();
     d.EnsureShadowMap(std::max(q.shadowMapSize, 256));
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
@@ -752,6 +819,8 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
     glDisable(GL_CULL_FACE);
     glUseProgram(d.depth.id);
     glUniformMatrix4fv(d.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    d.CountState(4);
+    d.CountUniforms(1);
     for (const DrawItem& item : casters)
     {
         MeshRecord* r = d.Upload(*item.mesh);
@@ -762,6 +831,9 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
         auto [first, count] = r->parts[std::size_t(item.subMesh)];
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(std::size_t(first) * 4));
         ++m_drawCalls;
+        d.CountDraw(GLsizei(count), r->vertexCount);
+        d.CountState();
+        d.CountUniforms(1);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
@@ -773,6 +845,9 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
                           const std::vector<const ParticleSystem*>& particles)
 {
     Impl& d = *m_impl;
+    GlPassCounts& counts = view.target != nullptr ? m_counts.textures : m_counts.screen;
+    d.pass = &counts;
+    PassTimer timer(m_isTimingCpu, counts);
     int vp[4] = {view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]};
     if (view.target != nullptr)
     {
@@ -846,9 +921,17 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
     }
     SetVec3(u.fogColor, rs.fogColor);
     glUniform2f(u.fogRange, rs.fogStart, rs.fogEnd);
+    d.CountState(5);
+    d.CountUniforms(16 + 3 * pointCount);
 
     const Material* bound = nullptr;
     bool cullOn = true;
+    // What the last draw left set, so a run of draws with the same matrix (the static batches'
+    // world matrix), shadow flag or buffers sets them once: every change costs the driver.
+    int boundReceiveShadows = -1;
+    bool hasBoundModel = false;
+    Matrix4 boundModel{1.0f};
+    GLuint boundVao = 0;
     auto draw = [&](const DrawItem& item) {
         MeshRecord* r = d.Upload(*item.mesh);
         if (r == nullptr || item.subMesh >= int(r->parts.size()) || r->parts[std::size_t(item.subMesh)].second == 0)
@@ -865,6 +948,8 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
             glUniform1f(u.smoothness, m.smoothness);
             glUniform1f(u.specular, m.specular);
             glBindTexture(GL_TEXTURE_2D, d.TextureId(m.texture.get()));
+            d.CountUniforms(7);
+            d.CountState();
             if (m.doubleSided == cullOn)
             {
                 cullOn = !m.doubleSided;
@@ -872,16 +957,34 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
                     glEnable(GL_CULL_FACE);
                 else
                     glDisable(GL_CULL_FACE);
+                d.CountState();
             }
         }
-        glUniform1i(u.receiveShadows, item.receiveShadows ? 1 : 0);
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glBindVertexArray(r->vao);
+        if (int(item.receiveShadows) != boundReceiveShadows)
+        {
+            boundReceiveShadows = int(item.receiveShadows);
+            glUniform1i(u.receiveShadows, boundReceiveShadows);
+            d.CountUniforms(1);
+        }
+        if (!hasBoundModel || item.model != boundModel)
+        {
+            hasBoundModel = true;
+            boundModel = item.model;
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            d.CountUniforms(2);
+        }
+        if (r->vao != boundVao)
+        {
+            boundVao = r->vao;
+            glBindVertexArray(r->vao);
+            d.CountState();
+        }
         auto [first, count] = r->parts[std::size_t(item.subMesh)];
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(std::size_t(first) * 4));
         ++m_drawCalls;
+        d.CountDraw(GLsizei(count), r->vertexCount);
     };
     glDisable(GL_BLEND);
     for (const DrawItem& item : opaque)
@@ -905,8 +1008,12 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
         glUniform1i(d.sky.Loc("u_fog"), rs.fog ? 1 : 0);
         SetVec3(d.sky.Loc("u_fogColor"), rs.fogColor);
         glBindVertexArray(d.emptyVao);
+        boundVao = d.emptyVao;
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++m_drawCalls;
+        d.CountDraw(3, 3);
+        d.CountState(6);
+        d.CountUniforms(9);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         cullOn = true;
@@ -1004,6 +1111,9 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
                          GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_INT, nullptr);
             ++m_drawCalls;
+            d.CountDraw(GLsizei(n * 6), std::uint32_t(n * 4));
+            d.CountState();
+            d.CountUniforms(1);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -1017,6 +1127,8 @@ void GlDevice::RenderView(const ViewData& view, const LightingData& lighting, co
 void GlDevice::RenderOverlay(const Batch2D& batch)
 {
     Impl& d = *m_impl;
+    d.pass = &m_counts.overlay;
+    PassTimer timer(m_isTimingCpu, m_counts.overlay);
     d.overlayOnWindow = d.useSceneFbo && d.screenDrawn && d.samples == 0;
     d.finalComposed = !d.overlayOnWindow;
     if (d.useSceneFbo && d.screenDrawn)
@@ -1067,6 +1179,8 @@ void GlDevice::RenderOverlay(const Batch2D& batch)
 void GlDevice::EndFrame()
 {
     Impl& d = *m_impl;
+    d.pass = &m_counts.frame;
+    PassTimer timer(m_isTimingCpu, m_counts.frame);
     if (!d.overlayOnWindow)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
@@ -1086,6 +1200,7 @@ Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int&
     Impl& d = *m_impl;
     if (!d.hasFrame || d.finalFbo == 0)
         return Status::Fail("no frame has been drawn yet");
+    d.pass = &d.scratchCounts;
     if (!d.finalComposed)
     {
         // The window got this frame directly: compose the same picture again to read it.

@@ -10,6 +10,28 @@
 
 namespace kb {
 
+/// What one kind of pass asked of the driver in the last frame (benchmarks, tests).
+struct GlPassCounts
+{
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+    std::int64_t vertices = 0;   ///< vertices of the buffers the draws read from
+    int stateChanges = 0;        ///< program, vertex array, texture, frame buffer and capability switches
+    int uniformUploads = 0;
+    double cpuMs = 0.0;          ///< this thread's CPU time inside the device's calls (timing on), ms
+};
+
+/// The last frame's work, split by pass.
+struct GlFrameCounts
+{
+    GlPassCounts shadow;     ///< the shadow map (high quality)
+    GlPassCounts screen;     ///< screen cameras
+    GlPassCounts textures;   ///< texture cameras (the rear mirror)
+    GlPassCounts overlay;    ///< the 2D overlay
+    GlPassCounts frame;      ///< frame targets, the final copy and the swap
+    GlPassCounts Total() const;
+};
+
 /// The OpenGL RenderDevice, on a desktop 3.3 core or an ES 3.0 context (the shaders compile as
 /// either dialect). Needs a current GL context when it is made and used.
 /// Each frame draws into an offscreen picture (multisampled and scaled by the quality level),
@@ -49,6 +71,10 @@ public:
     void Finish();
     /// Draw calls of the last frame.
     int drawCalls() const { return m_drawCalls; }
+    /// What the last frame asked of the driver, pass by pass.
+    const GlFrameCounts& frameCounts() const { return m_counts; }
+    /// Measures this thread's CPU time in each call (two clock reads a call; off by default).
+    void SetCpuTiming(bool on) { m_isTimingCpu = on; }
 
 private:
     struct Impl;
@@ -56,6 +82,8 @@ private:
     std::function<Vector2()> m_drawableSize;
     std::function<void()> m_present;
     int m_drawCalls = 0;
+    GlFrameCounts m_counts;
+    bool m_isTimingCpu = false;
 };
 
 }  // namespace kb
