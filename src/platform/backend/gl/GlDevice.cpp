@@ -793,8 +793,12 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    // Both faces go into the map so open shapes (planes, signs) still cast.
-    glDisable(GL_CULL_FACE);
+    // Shapes drawn double-sided (planes, signs) put both faces into the map so they cast from
+    // either side. A closed shape's nearest face to the sun always faces it, so its faces
+    // turned away are culled: the same map, with half its triangles set up for nothing gone.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    bool cullOn = true;
     glUseProgram(d.depth.id);
     glUniformMatrix4fv(d.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     for (const DrawItem& item : casters)
@@ -802,6 +806,15 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
         MeshRecord* r = d.Upload(*item.mesh);
         if (r == nullptr || item.subMesh >= int(r->parts.size()) || r->parts[std::size_t(item.subMesh)].second == 0)
             continue;
+        const bool cull = item.material != nullptr && !item.material->doubleSided;
+        if (cull != cullOn)
+        {
+            cullOn = cull;
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
         glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(r->vao);
         auto [first, count] = r->parts[std::size_t(item.subMesh)];
