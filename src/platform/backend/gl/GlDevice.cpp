@@ -798,6 +798,7 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
     // turned away are culled: the same map, with half its triangles set up for nothing gone.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
     bool cullOn = true;
     glUseProgram(d.depth.id);
     glUniformMatrix4fv(d.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
