@@ -12,7 +12,7 @@ const QualitySettings::Level LEVELS[QualitySettings::LEVEL_COUNT] = {
     {"Simple", false, 0, 0, 0.6f, false},
     {"Low", false, 0, 0, 0.7f, false},
     {"Mid", false, 0, 0, 1.0f, false},
-    {"High", true, 1024, 2, 1.0f, true},
+    {"High", true, 1024, 4, 1.0f, true},
 };
 int g_level = QualitySettings::HIGH;
 }  // namespace

@@ -14,9 +14,10 @@ namespace kb {
 ///   2      Simple    off                 off   0.6
 ///   3      Low       off                 off   0.7
 ///   4      Mid       off                 off   1
-///   5      High      soft, 1024 map      2x    1
+///   5      High      soft, 1024 map      4x    1
 /// (Measured on a software rasteriser, where multisampling and the shadow map cost most;
-/// bench/render prints the figures.)
+/// bench/render prints the figures. That rasteriser offers 4 samples only, so a wish for 2
+/// costs 4 there; the device takes the nearest count the driver offers, see SampleCount.h.)
 class QualitySettings
 {
 public:
@@ -30,7 +31,7 @@ public:
         std::string_view name;
         bool shadows = false;
         int shadowMapSize = 0;   ///< pixels per side
-        int msaaSamples = 0;     ///< 0 = off
+        int msaaSamples = 0;     ///< samples a pixel wished for; 0 = off
         float renderScale = 1.0f;
         bool softShadows = false;
     };

@@ -5,60 +5,19 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OverlayRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ShadowCasterCulling.h"
 
 namespace kb {
 namespace {
 
 constexpr int MAX_POINT_LIGHTS = 8;
-
-struct Frustum
-{
-    Vector4 planes[6];
-
-    explicit Frustum(const Matrix4& m)
-    {
-        // Planes from the rows of the view-projection matrix (GL clip space, -w..w).
-        Vector4 row[4];
-        for (int i = 0; i < 4; ++i)
-            row[i] = Vector4(m[0][i], m[1][i], m[2][i], m[3][i]);
-        planes[0] = row[3] + row[0];
-        planes[1] = row[3] - row[0];
-        planes[2] = row[3] + row[1];
-        planes[3] = row[3] - row[1];
-        planes[4] = row[3] + row[2];
-        planes[5] = row[3] - row[2];
-    }
-
-    bool Intersects(const Bounds& b) const
-    {
-        for (const Vector4& p : planes)
-        {
-            Vector3 n(p);
-            float r = glm::dot(glm::abs(n), b.extents);
-            if (glm::dot(n, b.center) + p.w + r < 0.0f)
-                return false;
-        }
-        return true;
-    }
-
-    bool Contains(const Bounds& b) const
-    {
-        for (const Vector4& p : planes)
-        {
-            Vector3 n(p);
-            float r = glm::dot(glm::abs(n), b.extents);
-            if (glm::dot(n, b.center) + p.w - r < 0.0f)
-                return false;
-        }
-        return true;
-    }
-};
 
 bool IsVisibleOnLayer(int layer, std::uint32_t mask) { return (mask >> layer) & 1u; }
 bool IsVisibleOnLayer(const GameObject& object, std::uint32_t mask) { return IsVisibleOnLayer(object.layer(), mask); }
@@ -201,8 +160,14 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
     lighting.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
 
     Frustum lightFrustum(lighting.shadowMatrix);
+    // A shadow falls at most the depth of the light's box away from its caster.
+    ShadowCasterCulling casterCulling;
+    casterCulling.Begin(dir, depthRange + radius);
+    for (const Camera* camera : Camera::all())
+        casterCulling.AddView(camera->projectionMatrix() * camera->worldToCameraMatrix());
     for (const StaticBatches::Batch& batch : m_staticBatches.batches())
-        if (batch.mesh && batch.castShadows && lightFrustum.Intersects(batch.bounds))
+        if (batch.mesh && batch.castShadows && lightFrustum.Intersects(batch.bounds) &&
+            casterCulling.MayShadowAView(batch.bounds))
             AddStaticBatch(batch, lightFrustum, true,
                            [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model) {
                                m_casters.push_back(DrawItem{mesh, subMesh, material, model, 0.0f, true});
@@ -215,7 +180,8 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
         if (filter == nullptr || !filter->mesh)
             continue;
         const Matrix4& model = renderer->transform().localToWorldMatrix();
-        if (!lightFrustum.Intersects(filter->mesh->bounds().Transformed(model)))
+        const Bounds world = filter->mesh->bounds().Transformed(model);
+        if (!lightFrustum.Intersects(world) || !casterCulling.MayShadowAView(world))
             continue;
         for (int s = 0; s < std::max(filter->mesh->subMeshCount(), 1); ++s)
         {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backend/gl/GlShaders.h"
@@ -18,6 +20,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/SampleCount.h"
 #include "platform/render/Texture.h"
 
 namespace kb {
@@ -210,7 +213,14 @@ struct GlDevice::Impl
     // Frame targets.
     int width = 0, height = 0;             // window pixels
     int sceneWidth = 0, sceneHeight = 0;   // 3D picture pixels
-    int samples = 0;
+    int samples = 0;                       // multisample count of the 3D picture, 0 = none
+    // Sample counts the driver offers for the picture's colour format.
+    int offeredSamples[16] = {};
+    int offeredSampleCount = 0;
+    // A multisampled picture resolves straight onto the window, with the overlay drawn there,
+    // unless the driver refused that once (some want identical formats on both sides).
+    bool windowTakesResolve = true;
+    bool windowResolveTried = false;
     GLuint finalFbo = 0, finalColor = 0, finalDepth = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool useSceneFbo = false;
@@ -291,6 +301,8 @@ struct GlDevice::Impl
         sceneHeight = sh;
         samples = msaa;
         useSceneFbo = wantScene;
+        if (msaa > 0)
+            Log::Info("render", "the 3D picture has " + std::to_string(msaa) + " samples a pixel");
         hasFrame = false;
 
         glGenFramebuffers(1, &finalFbo);
@@ -363,6 +375,28 @@ struct GlDevice::Impl
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           sceneWidth == width ? GL_NEAREST : GL_LINEAR);
+    }
+
+    /// Resolves the multisampled picture onto the window; false (and never tried again) when
+    /// the driver refuses, and the picture is then resolved into finalFbo instead.
+    bool ResolveOntoWindow()
+    {
+        if (windowResolveTried)
+        {
+            BlitScene(0);
+            return true;
+        }
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        BlitScene(0);
+        windowResolveTried = true;
+        if (glGetError() == GL_NO_ERROR)
+            return true;
+        windowTakesResolve = false;
+        Log::Info("render", "the window takes no multisample resolve; resolving into the frame picture");
+        BlitScene(finalFbo);
+        return false;
     }
 
     /// Draws the kept overlay draws over whatever the given frame buffer holds.
@@ -709,6 +743,19 @@ Status GlDevice::Initialize()
     // The plain variant is built now so a driver that cannot compile it fails at start.
     if (d.Lit(0, 0, 0) == nullptr)
         return Status::Fail("cannot build the " + d.litError);
+    // The counts come largest first; a context without the query is offered GL_MAX_SAMPLES.
+    if (isEs || version >= 42 || epoxy_has_gl_extension("GL_ARB_internalformat_query"))
+    {
+        GLint count = 0;
+        glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &count);
+        d.offeredSampleCount = std::clamp(int(count), 0, int(std::size(d.offeredSamples)));
+        glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, GLsizei(d.offeredSampleCount), d.offeredSamples);
+    }
+    else
+    {
+        glGetIntegerv(GL_MAX_SAMPLES, d.offeredSamples);
+        d.offeredSampleCount = 1;
+    }
     d.depthModel = d.depth.Loc("u_model");
     d.depthViewProj = d.depth.Loc("u_viewProj");
     glGenVertexArrays(1, &d.emptyVao);
@@ -791,7 +838,9 @@ void GlDevice::BeginFrame()
     PassTimer timer(m_isTimingCpu, m_counts.frame);
     const QualitySettings::Level& q = QualitySettings::current();
     Vector2 size = screenSize();
-    d.EnsureFrameTargets(int(size.x), int(size.y), q.msaaSamples, q.renderScale);
+    const int samples =
+        ChooseSampleCount(q.msaaSamples, std::span<const int>(d.offeredSamples, std::size_t(d.offeredSampleCount)));
+    d.EnsureFrameTargets(int(size.x), int(size.y), samples, q.renderScale);
     d.screenDrawn = false;
     d.overlayOnWindow = false;
     d.shadowsReady = false;
@@ -815,8 +864,13 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    // Both faces go into the map so open shapes (planes, signs) still cast.
-    glDisable(GL_CULL_FACE);
+    // Shapes drawn double-sided (planes, signs) put both faces into the map so they cast from
+    // either side. A closed shape's nearest face to the sun always faces it, so its faces
+    // turned away are culled: the same map, with half its triangles set up for nothing gone.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    bool cullOn = true;
     glUseProgram(d.depth.id);
     glUniformMatrix4fv(d.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     d.CountState(4);
@@ -826,6 +880,15 @@ void GlDevice::RenderShadowMap(const Matrix4& lightViewProjection, const std::ve
         MeshRecord* r = d.Upload(*item.mesh);
         if (r == nullptr || item.subMesh >= int(r->parts.size()) || r->parts[std::size_t(item.subMesh)].second == 0)
             continue;
+        const bool cull = item.material != nullptr && !item.material->doubleSided;
+        if (cull != cullOn)
+        {
+            cullOn = cull;
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
         glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(r->vao);
         auto [first, count] = r->parts[std::size_t(item.subMesh)];
@@ -1129,10 +1192,12 @@ void GlDevice::RenderOverlay(const Batch2D& batch)
     Impl& d = *m_impl;
     d.pass = &m_counts.overlay;
     PassTimer timer(m_isTimingCpu, m_counts.overlay);
-    d.overlayOnWindow = d.useSceneFbo && d.screenDrawn && d.samples == 0;
-    d.finalComposed = !d.overlayOnWindow;
-    if (d.useSceneFbo && d.screenDrawn)
+    d.overlayOnWindow = d.useSceneFbo && d.screenDrawn && (d.samples == 0 || d.windowTakesResolve);
+    if (d.overlayOnWindow && d.samples > 0)
+        d.overlayOnWindow = d.ResolveOntoWindow();
+    else if (d.useSceneFbo && d.screenDrawn)
         d.BlitScene(d.overlayOnWindow ? 0 : d.finalFbo);
+    d.finalComposed = !d.overlayOnWindow;
     if (!d.screenDrawn)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, d.finalFbo);

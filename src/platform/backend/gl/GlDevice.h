@@ -36,8 +36,9 @@ struct GlFrameCounts
 /// either dialect). Needs a current GL context when it is made and used.
 /// Each frame draws into an offscreen picture (multisampled and scaled by the quality level),
 /// resolves it, draws the 2D overlay on top at full size and copies the result to the window.
-/// A scaled picture without multisampling is stretched straight onto the window instead and
-/// the overlay drawn there (one full-screen copy fewer). Either way ReadLastFrame gives the
+/// A scaled picture without multisampling is stretched, and a multisampled one resolved,
+/// straight onto the window instead and the overlay drawn there (one full-screen copy fewer;
+/// a driver that refuses the resolve onto the window gets the first way). Either way ReadLastFrame gives the
 /// last frame's picture at any time until the next frame.
 class GlDevice : public RenderDevice
 {

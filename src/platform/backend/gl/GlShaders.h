@@ -185,7 +185,18 @@ void main() {
     float h = dir.y;
     vec3 c = h > 0.0 ? mix(u_horizon, u_zenith, pow(h, 0.6)) : mix(u_horizon, u_ground, clamp(-h * 8.0, 0.0, 1.0));
     float s = max(dot(dir, -u_sunDir), 0.0);
-    c += u_sunColor * (pow(s, 600.0) * 2.0 + pow(s, 12.0) * 0.15);
+    // s^600 (the disc) and s^12 (the glow) by squaring: the software rasteriser pays for
+    // every pow on every sky pixel.
+    float s4 = s * s;
+    s4 *= s4;
+    float s8 = s4 * s4;
+    float s16 = s8 * s8;
+    float s64 = s16 * s16;
+    s64 *= s64;
+    float s512 = s64 * s64;
+    s512 *= s512;
+    s512 *= s512;
+    c += u_sunColor * (s512 * s64 * s16 * s8 * 2.0 + s8 * s4 * 0.15);
     if (u_fog == 1) c = mix(c, u_fogColor, clamp(1.0 - abs(h) * 4.0, 0.0, 1.0) * 0.8);
     o_color = vec4(c, 1.0);
 }
