@@ -11,6 +11,8 @@
 #include "autopilot/PanelFinger.h"
 #include "controls/ControlButtons.h"
 #include "controls/GearScroll.h"
+#include "controls/SteeringComfort.h"
+#include "controls/UISteering.h"
 #include "parking/GameManagers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -104,6 +106,7 @@ void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)
     m_fingers = Engine::HasCurrent() ? Engine::Current().GetSystem<InputScriptPlayer>() : nullptr;
     m_controls.Attach(m_fingers);
     m_isDemo = isDemo;
+    m_isSteeringWithWheel = false;
     m_problem.clear();
     m_places.clear();
     m_path = PlannedPath{};
@@ -122,9 +125,13 @@ void ParkingAutopilot::Begin(ParkingLevelManager& manager, bool isDemo)
         Fail("the level has no car, driving panel, gear selector or input to press them with");
         return;
     }
-    if (m_panel->scheme() != ControlButtons::SCHEME_ARROW)
+    m_comfort = FindObjectOfType<SteeringComfort>();
+    m_isSteeringWithWheel = m_panel->scheme() == ControlButtons::SCHEME_STEERING && m_panel->steeringWheel != nullptr;
+    m_wheel.Attach(m_isSteeringWithWheel ? m_fingers : nullptr, m_panel->steeringWheel);
+    if (m_panel->scheme() != ControlButtons::SCHEME_ARROW && !m_isSteeringWithWheel)
     {
-        // The autopilot steers with the arrows; the player's own scheme comes back when it ends.
+        // Tilt: a finger cannot tilt the phone, so the arrows steer the run and the player's
+        // scheme comes back when it ends.
         m_storedScheme = m_panel->scheme();
         m_panel->ApplyScheme(ControlButtons::SCHEME_ARROW);
     }
@@ -148,6 +155,7 @@ void ParkingAutopilot::Hold(Control control, bool isHeld)
 void ParkingAutopilot::ReleaseAll()
 {
     m_controls.ReleaseAll();
+    m_wheel.Release();
 }
 
 void ParkingAutopilot::Fail(std::string problem)
@@ -186,6 +194,8 @@ void ParkingAutopilot::Update()
     }
     if (m_phase != Phase::Settling && m_phase != Phase::Planning)
         MeasureClearance();
+    // The finger on the wheel moves every frame towards the last steering asked for.
+    m_wheel.Step(dt);
     switch (m_phase)
     {
     case Phase::Settling:
@@ -336,7 +346,7 @@ void ParkingAutopilot::UpdateShift()
         m_phase = Phase::Parking;
         return;
     }
-    const float steerNow = m_panel->rightInput - m_panel->leftInput;
+    const float steerNow = SteerNow();
     if (std::fabs(steerNow - steerWanted) > STEER_READY && m_phaseTime < SHIFT_WAIT_SECONDS + PRESTEER_SECONDS)
         return;
     m_phaseTime = 0.0f;
@@ -441,8 +451,24 @@ float ParkingAutopilot::SpeedFor(const Leg& leg, const Tracking& tracking, float
     return std::max(speed, CREEP_SPEED);
 }
 
+float ParkingAutopilot::SteerNow() const
+{
+    if (!m_isSteeringWithWheel)
+        return m_panel->rightInput - m_panel->leftInput;
+    const float wheel = m_panel->steeringWheelInput;
+    return m_comfort != nullptr ? m_comfort->Apply(ControlButtons::SCHEME_STEERING, wheel) : wheel;
+}
+
 void ParkingAutopilot::SteerTowards(float steer)
 {
+    if (m_isSteeringWithWheel)
+    {
+        // The wheel's own input that the comfort setting's sensitivity makes `steer`.
+        const float sensitivity =
+            m_comfort != nullptr ? m_comfort->Apply(ControlButtons::SCHEME_STEERING, 1.0f) : 1.0f;
+        m_wheel.SteerTowards(sensitivity > 1e-3f ? steer / sensitivity : steer);
+        return;
+    }
     const PanelFinger::Panel panel{m_panel->rightInput - m_panel->leftInput, 0.0f, 0.0f};
     const PanelFinger::Presses presses = PanelFinger::Toward(panel, steer, 0.0f, 0.0f);
     // Off one arrow before onto the other.
@@ -478,7 +504,7 @@ void ParkingAutopilot::UpdateFollow()
         legEnd - m_travelled > 1.0f ? legEnd - m_travelled : glm::dot(endPoint - rear, endDirection);
 
     const float speed = std::fabs(m_car->speed());
-    const float steerNow = m_panel->rightInput - m_panel->leftInput;
+    const float steerNow = SteerNow();
     const float steer = SteerFor(leg, tracking, speed);
     SteerTowards(steer);
     const PanelFinger::Panel panel{steerNow, leg.isReverse ? m_panel->gasBackInput : m_panel->gasInput,
@@ -502,8 +528,11 @@ void ParkingAutopilot::UpdateStop()
     Hold(BRAKE, true);
     if (m_straying || m_legs.empty())
     {
+        // Straight while it brakes; the finger stays on the wheel until the car stands.
         Hold(LEFT, false);
         Hold(RIGHT, false);
+        if (m_isSteeringWithWheel)
+            m_wheel.SteerTowards(0.0f);
     }
     else if (m_frame++ % 3 == 0)
     {
@@ -521,6 +550,8 @@ void ParkingAutopilot::UpdateStop()
 void ParkingAutopilot::AfterStop()
 {
     m_phaseTime = 0.0f;
+    // The leg is over: the finger lets go of the wheel (pressed again for the next leg).
+    m_wheel.Release();
     if (m_straying)
     {
         m_phase = Phase::Planning;
@@ -622,6 +653,7 @@ void ParkingAutopilot::WriteState(nlohmann::json& out) const
 {
     out["active"] = isActive();
     out["demo"] = m_isDemo;
+    out["steering"] = m_isSteeringWithWheel ? "wheel" : "arrows";
     out["status"] = PhaseName(m_phase);
     out["problem"] = m_problem;
     out["place"] = m_place + 1;

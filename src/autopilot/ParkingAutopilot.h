@@ -8,6 +8,7 @@
 
 #include "autopilot/HeldControls.h"
 #include "autopilot/ParkingPlanner.h"
+#include "autopilot/WheelFinger.h"
 #include "platform/core/Component.h"
 
 namespace kb {
@@ -15,13 +16,15 @@ namespace kb {
 class ControlButtons;
 class InputScriptPlayer;
 class ParkingLevelManager;
+class SteeringComfort;
 namespace RaveltPhysics {
 class RaveltController;
 }
 
 /// Parks the level's car in each of its places in turn: plans a path into the place round
 /// what the scene has built, then follows it with the physical car by pressing the on-screen
-/// controls a finger would (gas, brake, the arrows, the gear selector). The steering takes the
+/// controls a finger would (gas, brake, the gear selector and the steering of the scheme in use:
+/// the arrows, or a finger held on the on-screen wheel and moved round it). The steering takes the
 /// path's own turning a moment ahead and steers the rear axle's stray back onto it; the speed
 /// drops near obstacles and where the steering must change faster than the arrows ramp; at each
 /// change of direction the car stops on its mark and turns the wheels for the next leg before
@@ -51,14 +54,17 @@ public:
         int plans = 0;
     };
 
-    /// Starts driving the level `manager` runs; a demo also steers with the arrows whatever
-    /// scheme is stored, and gives the stored one back when it ends.
+    /// Starts driving the level `manager` runs with the panel's scheme: the wheel scheme is
+    /// steered with the wheel, the others with the arrows (the tilt scheme is given back when
+    /// the run ends).
     void Begin(ParkingLevelManager& manager, bool isDemo);
     /// Lets go of every control; the car is the player's again.
     void End();
 
     bool isActive() const { return m_phase != Phase::Idle && m_phase != Phase::Parked && m_phase != Phase::Failed; }
     bool isDemo() const { return m_isDemo; }
+    /// True while it steers with the on-screen wheel rather than the arrows.
+    bool isSteeringWithWheel() const { return m_isSteeringWithWheel; }
     Phase phase() const { return m_phase; }
     static const char* PhaseName(Phase phase);
     /// Why driving failed; empty otherwise.
@@ -122,6 +128,8 @@ private:
     /// m/s the leg allows from `tracking` with the arrows at `steerNow`.
     float SpeedFor(const Leg& leg, const Tracking& tracking, float steerNow) const;
     void SteerTowards(float steer);
+    /// The steering the panel reads now from the scheme the autopilot steers with (-1..1).
+    float SteerNow() const;
     /// Lays out the path's turning and its gaps to obstacles once a plan.
     void MeasurePath();
     /// Metres from the car at `root` to the nearest obstacle within `reach` (beyond it, more);
@@ -146,6 +154,9 @@ private:
     InputScriptPlayer* m_fingers = nullptr;
     bool m_isDemo = false;
     int m_storedScheme = -1;
+    bool m_isSteeringWithWheel = false;
+    WheelFinger m_wheel;
+    const SteeringComfort* m_comfort = nullptr;  // the wheel's sensitivity; null: none
     Phase m_phase = Phase::Idle;
     std::string m_problem;
     HeldControls m_controls;

@@ -45,7 +45,12 @@ std::string RouteWriter::Line(const InputAction& action)
     std::string line = time;
     switch (action.kind)
     {
-    case Kind::Press: return line + "press " + action.control;
+    case Kind::Press:
+        if (action.offset != Vector2(0.0f))
+            return line + "press " + action.control + " " + Number(action.offset.x) + " " + Number(action.offset.y);
+        return line + "press " + action.control;
+    case Kind::Move:
+        return line + "move " + action.control + " " + Number(action.offset.x) + " " + Number(action.offset.y);
     case Kind::Release: return line + "release " + action.control;
     case Kind::Tap: return line + "tap " + action.control;
     case Kind::Drag:

@@ -32,6 +32,10 @@ const BadLine BAD_LINES[] = {
     {"drag with a word for a number", "1.0 drag gearSelector up -120 0.3", "must be numbers"},
     {"drag farther than a float holds", "1.0 drag gearSelector 0 -1e39 0.3", "must be numbers"},
     {"drag longer than a float holds", "1.0 drag gearSelector 0 -120 1e39", "drag duration"},
+    {"press with one offset", "1.0 press steeringWheel 40", "exactly one control"},
+    {"press with a word for an offset", "1.0 press steeringWheel left 0", "press offsets must be numbers"},
+    {"move without offsets", "1.0 move steeringWheel", "'move' takes a control name, dx and dy"},
+    {"move farther than a float holds", "1.0 move steeringWheel 1e39 0", "move offsets must be numbers"},
     {"unknown key", "1.0 key down Hyperspace", "unknown key 'Hyperspace'"},
     {"key without direction", "1.0 key sideways W", "down, up or tap"},
 };
@@ -60,11 +64,19 @@ TEST(InputScript, ParsesEveryActionKind)
                                    "3.2 drag gearSelector 0 -120 0.3\n"
                                    "4.0 key down Escape\n"
                                    "4.5 key up escape\n"
-                                   "5 key tap Space\n",
+                                   "5 key tap Space\n"
+                                   "6 press steeringWheel 50 -0.5\n"
+                                   "6.1 move steeringWheel 35 35\n",
                                    "demo");
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     const auto& a = parsed.value();
-    ASSERT_EQ(a.size(), 7u);
+    ASSERT_EQ(a.size(), 9u);
+    EXPECT_EQ(a[0].offset, Vector2(0.0f)) << "a plain press lands on the centre";
+    EXPECT_EQ(a[7].kind, InputAction::Kind::Press);
+    EXPECT_EQ(a[7].offset, Vector2(50.0f, -0.5f));
+    EXPECT_EQ(a[8].kind, InputAction::Kind::Move);
+    EXPECT_EQ(a[8].control, "steeringWheel");
+    EXPECT_EQ(a[8].offset, Vector2(35.0f, 35.0f));
     EXPECT_EQ(a[0].kind, InputAction::Kind::Press);
     EXPECT_EQ(a[0].control, "gas");
     EXPECT_EQ(a[3].kind, InputAction::Kind::Drag);
@@ -229,6 +241,25 @@ TEST_F(ScriptPlayer, MissingControlsAreCountedNotFatal)
     player->Press("nowhere");
     RunFrames(1);
     EXPECT_EQ(player->failureCount(), 1);
+    EXPECT_EQ(watcher->frames.back(), "");
+}
+
+TEST_F(ScriptPlayer, AFingerPressedOffTheCentreMovesWhereItIsToldUntilReleased)
+{
+    player->PressAt("gas", Vector2(40, 0));
+    RunFrames(2);
+    player->MoveFinger("gas", Vector2(0, -20));
+    RunFrames(1);
+    player->MoveFinger("gas", Vector2(-30, 10));
+    RunFrames(1);
+    player->Release("gas");
+    RunFrames(1);
+    EXPECT_EQ(watcher->frames, (std::vector<std::string>{"began@140,50 ", "held@140,50 ", "moved@100,30 ",
+                                                         "moved@70,60 ", "ended@70,60 "}))
+        << "offsets are from the control's centre, not from the finger";
+    player->MoveFinger("gas", Vector2(10, 10));
+    RunFrames(1);
+    EXPECT_EQ(player->failureCount(), 1) << "a move with no finger on the control is counted";
     EXPECT_EQ(watcher->frames.back(), "");
 }
 

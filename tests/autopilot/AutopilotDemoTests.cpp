@@ -9,10 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "controls/ControlButtons.h"
 #include "data/SaveManager.h"
+#include "data/SettingsKeys.h"
 #include "parking/GameManagers.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "platform/storage/StoredSettings.h"
 #include "support/FreshIndustrialGame.h"
 #include "support/HeadlessGame.h"
 
@@ -121,6 +124,55 @@ TEST_F(FailedLevel, ATouchHandsTheCarBack)
     Input::InjectTouchUp(7, Input::screenSize() * 0.5f);
     game.StepSeconds(1.0f);
     EXPECT_NE(game.State()["autopilot"]["status"], "following") << "it does not take the car again";
+}
+
+/// The player's stored scheme is the on-screen wheel.
+class FailedLevelWithWheel : public FailedLevel
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FailedLevel::SetUp());
+        StoredSettings::SetInt(SettingsKeys::CONTROL, ControlButtons::SCHEME_STEERING);
+    }
+    bool IsWheelHeld() { return game.engine().GetSystem<InputScriptPlayer>()->IsHeld("steeringWheel"); }
+    std::string Scheme() { return game.State()["controls"].value("scheme", ""); }
+};
+
+TEST_F(FailedLevelWithWheel, ShowMeSteersWithTheWheelAndKeepsTheScheme)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowMe());
+    EXPECT_EQ(Autopilot().value("steering", ""), "wheel");
+    EXPECT_TRUE(game.StepUntil([&] { return IsWheelHeld(); }, 10.0f)) << "a finger takes the wheel";
+    bool isSchemeKept = true;
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+            isSchemeKept = isSchemeKept && Scheme() == "steering";
+            return Autopilot().value("status", "") == "parked";
+        },
+        90.0f))
+        << Autopilot().dump();
+    EXPECT_TRUE(isSchemeKept) << "the wheel stayed on screen the whole demo";
+    ASSERT_TRUE(game.StepUntil([&] { return !game.State()["level"]["demo"].get<bool>(); }, 5.0f));
+    game.StepSeconds(0.5f);
+    EXPECT_EQ(Scheme(), "steering") << "the player's own try has the wheel";
+    EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::CONTROL, -1), ControlButtons::SCHEME_STEERING);
+    EXPECT_FALSE(IsWheelHeld());
+}
+
+TEST_F(FailedLevelWithWheel, ATouchHandsTheCarBackAndLetsGoOfTheWheel)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowMe());
+    ASSERT_TRUE(game.StepUntil([&] { return IsWheelHeld(); }, 10.0f));
+    Input::InjectTouchDown(7, Input::screenSize() * 0.5f);
+    game.StepFrames(2);
+    EXPECT_FALSE(Autopilot()["active"].get<bool>());
+    EXPECT_FALSE(IsWheelHeld()) << "the wheel is the player's again";
+    EXPECT_EQ(Scheme(), "steering");
+    Input::InjectTouchUp(7, Input::screenSize() * 0.5f);
+    game.StepSeconds(1.0f);
+    EXPECT_FALSE(IsWheelHeld()) << "it does not take the wheel again";
+    EXPECT_EQ(StoredSettings::GetInt(SettingsKeys::CONTROL, -1), ControlButtons::SCHEME_STEERING);
 }
 
 /// A press on a device other than the screen, by name.

@@ -2,16 +2,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "autopilot/ParkingAutopilot.h"
+#include "controls/ControlButtons.h"
 #include "data/Constants.h"
 #include "parking/GameManagers.h"
 #include "parking/LevelMarkers.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/input/InputScriptPlayer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/FreshIndustrialGame.h"
@@ -148,6 +153,45 @@ TEST(ParkingAutopilot, ParksInATightBayPastPostsWithoutTouching)
     {
         SCOPED_TRACE(c.name);
         ExpectParks(c, tight);
+    }
+}
+
+TEST(ParkingAutopilot, ParksWithTheOnScreenWheelWithoutSwitchingScheme)
+{
+    // Crossing in front of the bay and facing away from it: both turn the wheel far each way.
+    for (const StartCase& c : {START_CASES[1], START_CASES[3]})
+    {
+        SCOPED_TRACE(c.name);
+        SyntheticBay bay(c);
+        ASSERT_TRUE(bay.ok());
+        ControlButtons* panel = FindObjectOfType<ControlButtons>();
+        ASSERT_NE(panel, nullptr);
+        panel->ApplyScheme(ControlButtons::SCHEME_STEERING);
+        const InputScriptPlayer& fingers = *bay.game().engine().GetSystem<InputScriptPlayer>();
+        ParkingAutopilot& autopilot = GameObject::Create("Autopilot").AddComponent<ParkingAutopilot>();
+        autopilot.Begin(bay.manager(), false);
+        EXPECT_TRUE(autopilot.isSteeringWithWheel());
+        bool isWheelHeld = false, isArrowPressed = false, isSchemeSwitched = false;
+        float mostSteer = 0.0f;
+        bay.game().StepUntil(
+            [&] {
+                isWheelHeld = isWheelHeld || fingers.IsHeld("steeringWheel");
+                isArrowPressed = isArrowPressed || fingers.IsHeld("leftArrow") || fingers.IsHeld("rightArrow");
+                isSchemeSwitched = isSchemeSwitched || panel->scheme() != ControlButtons::SCHEME_STEERING;
+                mostSteer = std::max(mostSteer, std::fabs(panel->steeringWheelInput));
+                return !autopilot.isActive();
+            },
+            180.0f);
+        bay.game().StepSeconds(0.5f);
+        EXPECT_EQ(autopilot.phase(), ParkingAutopilot::Phase::Parked) << autopilot.problem();
+        EXPECT_FALSE(bay.manager().isCarHit);
+        EXPECT_TRUE(bay.game().State()["level"]["panels"]["success"].get<bool>());
+        EXPECT_TRUE(isWheelHeld) << "a finger held the wheel";
+        EXPECT_GT(mostSteer, 0.2f) << "and turned it";
+        EXPECT_FALSE(isArrowPressed) << "the arrows, hidden in this scheme, were never pressed";
+        EXPECT_FALSE(isSchemeSwitched);
+        EXPECT_FALSE(fingers.IsHeld("steeringWheel")) << "let go once parked";
+        EXPECT_EQ(bay.game().inputFailures(), 0) << "every press and move landed on a control on screen";
     }
 }
 

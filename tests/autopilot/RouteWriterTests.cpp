@@ -19,8 +19,8 @@ namespace {
 
 using Kind = InputAction::Kind;
 
-InputAction Action(double time, Kind kind, std::string control, Key key = Key::Unknown, Vector2 delta = {},
-                   float seconds = 0.0f)
+InputAction Action(double time, Kind kind, std::string control, Vector2 offset, Key key = Key::Unknown,
+                   Vector2 delta = {}, float seconds = 0.0f)
 {
     InputAction action;
     action.time = time;
@@ -29,7 +29,14 @@ InputAction Action(double time, Kind kind, std::string control, Key key = Key::U
     action.key = key;
     action.dragDelta = delta;
     action.dragSeconds = seconds;
+    action.offset = offset;
     return action;
+}
+
+InputAction Action(double time, Kind kind, std::string control, Key key = Key::Unknown, Vector2 delta = {},
+                   float seconds = 0.0f)
+{
+    return Action(time, kind, std::move(control), Vector2(0.0f), key, delta, seconds);
 }
 
 TEST(RouteWriter, EveryKindOfActionReadsBackAsWritten)
@@ -44,6 +51,9 @@ TEST(RouteWriter, EveryKindOfActionReadsBackAsWritten)
         Action(4.0, Kind::KeyDown, "", Key::Escape),
         Action(4.1, Kind::KeyUp, "", Key::W),
         Action(4.2, Kind::KeyTap, "", Key::Space),
+        Action(4.25, Kind::Press, "steeringWheel", Vector2(54.6f, 0.0f)),
+        Action(4.2666666, Kind::Move, "steeringWheel", Vector2(0.05f, -54.6f)),
+        Action(4.3, Kind::Move, "steeringWheel", Vector2(-1.0e-3f, 54.61234f)),
         Action(100.9999999, Kind::Release, "rightArrow"),
     };
     auto parsed = ParseInputScript(RouteWriter::ScriptOf(actions, "# a header\n# of two lines"), "written");
@@ -58,6 +68,7 @@ TEST(RouteWriter, EveryKindOfActionReadsBackAsWritten)
         EXPECT_EQ(read.key, actions[i].key);
         EXPECT_EQ(read.dragDelta, actions[i].dragDelta) << "drags read back to the same float";
         EXPECT_EQ(read.dragSeconds, actions[i].dragSeconds);
+        EXPECT_EQ(read.offset, actions[i].offset) << "a finger's place reads back to the same float";
         EXPECT_DOUBLE_EQ(read.time, RouteWriter::ScriptTime(actions[i].time));
     }
 }

@@ -34,13 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         previous = a.time;
         const bool isPointer = a.kind == Kind::Press || a.kind == Kind::Release || a.kind == Kind::Tap ||
-                               a.kind == Kind::Drag;
+                               a.kind == Kind::Drag || a.kind == Kind::Move;
         if (isPointer && (a.control.empty() || a.control.front() == '#'))
             std::abort();
         if (!isPointer && a.key == kb::Key::Unknown)
             std::abort();
         if (a.kind == Kind::Drag && (!std::isfinite(a.dragSeconds) || a.dragSeconds < 0.0f ||
                                      !std::isfinite(a.dragDelta.x) || !std::isfinite(a.dragDelta.y)))
+            std::abort();
+        if (!std::isfinite(a.offset.x) || !std::isfinite(a.offset.y))
             std::abort();
     }
     return 0;

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "autopilot/ParkingAutopilot.h"
 #include "autopilot/RouteWriter.h"
+#include "controls/ControlButtons.h"
+#include "data/SettingsKeys.h"
 #include "data/SaveManager.h"
 #include "parking/GameManagers.h"
 #include "platform/core/Engine.h"
@@ -23,6 +28,23 @@ namespace {
 
 /// The headless game's fixed frame rate.
 constexpr int FRAMES_PER_SECOND = 60;
+
+/// `options` with `scheme` stored as the control scheme of its fresh settings (the arrows are
+/// a fresh install's own).
+test::HeadlessGame::Options WithScheme(test::HeadlessGame::Options options, int scheme)
+{
+    if (scheme == ControlButtons::SCHEME_ARROW)
+        return options;
+    const std::filesystem::path file = std::filesystem::path(options.configDir) / "settings.json";
+    nlohmann::json settings = nlohmann::json::object();
+    if (std::ifstream in(file); in)
+        settings = nlohmann::json::parse(in, nullptr, false);
+    if (!settings.is_object())
+        settings = nlohmann::json::object();
+    settings[SettingsKeys::CONTROL] = scheme;
+    std::ofstream(file) << settings.dump();
+    return options;
+}
 
 }  // namespace
 
@@ -97,7 +119,7 @@ LevelOutcome Drive(const ParkingMap& map, int level, const SolveRequest& request
     LevelOutcome outcome;
     outcome.map = map.sceneName;
     outcome.level = level;
-    test::HeadlessGame game(test::FreshMapOptions(scratch, map.sceneName, level, true));
+    test::HeadlessGame game(WithScheme(test::FreshMapOptions(scratch, map.sceneName, level, true), request.scheme));
     auto finish = [&](std::string problem) { return Finished(outcome, std::move(problem), began); };
     if (!game.ok())
         return finish("did not boot: " + game.bootError());
@@ -149,6 +171,7 @@ LevelOutcome Drive(const ParkingMap& map, int level, const SolveRequest& request
         std::snprintf(name, sizeof name, "%s level %d", map.sceneName, level);
         const std::string command = "solve-levels --map " + std::string(map.sceneName) + " --level " +
                                     std::to_string(level) + " --car " + std::to_string(freshCar) +
+                                    (request.scheme == ControlButtons::SCHEME_STEERING ? " --scheme wheel" : "") +
                                     " --write-routes tests/e2e/routes";
         const Status written = writer->Write(request.route.string(), RouteHeader(name, command));
         writer.reset();
@@ -170,14 +193,15 @@ LevelOutcome SolveLevel(const ParkingMap& map, int level, const SolveRequest& re
     bool isRouteWritten = false;
     LevelOutcome outcome = Drive(map, level, request, scratch, trace, isRouteWritten);
     if (isRouteWritten)
-        outcome.replay = KeepRouteIfReplayed(map, level, true, request.route, trace, scratch / "replay");
+        outcome.replay =
+            KeepRouteIfReplayed(map, level, true, request.route, trace, scratch / "replay", request.scheme);
     return outcome;
 }
 
 std::string KeepRouteIfReplayed(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
-                                const RunTrace& trace, const std::filesystem::path& scratch)
+                                const RunTrace& trace, const std::filesystem::path& scratch, int scheme)
 {
-    const std::string difference = ReplayRoute(map, level, tutorialSeen, route, trace, scratch);
+    const std::string difference = ReplayRoute(map, level, tutorialSeen, route, trace, scratch, scheme);
     if (difference.empty())
         return "same";
     // A route that does not replay as the run went would mislead the tests that play it.
@@ -187,12 +211,12 @@ std::string KeepRouteIfReplayed(const ParkingMap& map, int level, bool tutorialS
 }
 
 std::string ReplayRoute(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
-                        const RunTrace& trace, const std::filesystem::path& scratch)
+                        const RunTrace& trace, const std::filesystem::path& scratch, int scheme)
 {
     auto script = LoadInputScript(route.string());
     if (!script)
         return script.error();
-    test::HeadlessGame game(test::FreshMapOptions(scratch, map.sceneName, level, tutorialSeen));
+    test::HeadlessGame game(WithScheme(test::FreshMapOptions(scratch, map.sceneName, level, tutorialSeen), scheme));
     if (!game.ok())
         return "the replay did not boot: " + game.bootError();
     ParkingLevelManager* manager = ParkingLevelManager::InstanceOf(map.code);

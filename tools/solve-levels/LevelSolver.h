@@ -49,6 +49,9 @@ struct SolveRequest
     /// empty: nothing written. Only a run with the new player's car writes one: a route
     /// replays from a fresh save, which drives that car.
     std::filesystem::path route;
+    /// The control scheme the fresh save stores (ControlButtons::SCHEME_*): the autopilot
+    /// steers with it, and a written route replays with it.
+    int scheme = 0;
 };
 
 /// Boots `level` of `map` headless from a fresh save in `scratch`, puts the asked car on it
@@ -60,7 +63,7 @@ LevelOutcome SolveLevel(const ParkingMap& map, int level, const SolveRequest& re
 /// `tutorialSeen` is false), plays the route at `route` open-loop for `trace.frames()` frames
 /// and compares what it did with `trace`: empty when the same, else the first difference.
 std::string ReplayRoute(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
-                        const RunTrace& trace, const std::filesystem::path& scratch);
+                        const RunTrace& trace, const std::filesystem::path& scratch, int scheme = 0);
 
 /// `outcome` with its problem (empty: none) and the wall time since `began`.
 LevelOutcome Finished(LevelOutcome& outcome, std::string problem, std::chrono::steady_clock::time_point began);
@@ -73,7 +76,7 @@ void AddFigures(const ParkingAutopilot& autopilot, LevelOutcome& outcome);
 /// Replays `route` as ReplayRoute does: "same" when it did as `trace`, else the difference,
 /// the route then renamed to <route>.differs.
 std::string KeepRouteIfReplayed(const ParkingMap& map, int level, bool tutorialSeen, const std::filesystem::path& route,
-                                const RunTrace& trace, const std::filesystem::path& scratch);
+                                const RunTrace& trace, const std::filesystem::path& scratch, int scheme = 0);
 
 /// The catalogue index of the longest car of the game.
 int LargestCar();

@@ -12,10 +12,13 @@
 // kept, planning and wall time), or the same as JSON. With --write-routes, each run of the new
 // player's car writes what was pressed as a route (the e2e tests' input scripts) and replays it
 // open-loop; a route that does not do the same is set aside (<route>.differs) and fails the
-// run. Exit status 0 only when every level asked for that can be planned was parked.
+// run. --scheme wheel stores the on-screen wheel as the parking levels' control scheme, so the
+// autopilot steers with a finger on the wheel (the arrows otherwise, and always in the tutorial
+// and free drive). Exit status 0 only when every level asked for that can be planned was parked.
 //
 //   build/tools/solve-levels/solve-levels --map Industrial
 //   build/tools/solve-levels/solve-levels --map NightCity --level 5 --car 0 --json
+//   build/tools/solve-levels/solve-levels --map Industrial --car 30 --scheme wheel
 //   build/tools/solve-levels/solve-levels --map Tutorial --map Free --car 30
 //   build/tools/solve-levels/solve-levels --map BackStreet --level 5 --car 30 --write-routes tests/e2e/routes
 #include <unistd.h>
@@ -31,6 +34,7 @@
 #include "FreeSolver.h"
 #include "LevelSolver.h"
 #include "TutorialSolver.h"
+#include "controls/ControlButtons.h"
 #include "data/ParkingMaps.h"
 #include "menus/GameMode.h"
 #include "platform/core/Log.h"
@@ -100,6 +104,7 @@ int main(int argc, char** argv)
     std::vector<int> cars;
     bool asJson = false;
     std::string routeFolder;
+    std::string scheme = "arrows";
     CLI::App cli{"Lets the autopilot park every level asked for, headless, from a fresh save", "solve-levels"};
     cli.add_option("--map", mapNames,
                    std::string("Parking maps by scene name, ") + TUTORIAL_NAME + " or " + GameMode::FREE_SCENE +
@@ -114,6 +119,9 @@ int main(int argc, char** argv)
                    "(<folder>_levelNN.txt, industrial_tutorial.txt) into this folder, and replay it to prove it "
                    "parks the same")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--scheme", scheme,
+                   "The control scheme the parking levels are driven with: arrows (a fresh install's) or wheel")
+        ->check(CLI::IsMember({"arrows", "wheel"}));
     CLI11_PARSE(cli, argc, argv);
 
     std::vector<const ParkingMap*> maps;
@@ -198,6 +206,11 @@ int main(int argc, char** argv)
         asked.gameSeconds = LEVEL_GAME_SECONDS;
         return asked;
     };
+    auto parkingRequest = [&](int car) {
+        solve::SolveRequest asked = request(car);
+        asked.scheme = scheme == "wheel" ? ControlButtons::SCHEME_STEERING : ControlButtons::SCHEME_ARROW;
+        return asked;
+    };
     for (const ParkingMap* map : maps)
     {
         std::vector<int> mapLevels = levels;
@@ -210,7 +223,7 @@ int main(int argc, char** argv)
             {
                 if (!isMapBuilt)
                     break;
-                solve::SolveRequest asked = request(car);
+                solve::SolveRequest asked = parkingRequest(car);
                 if (!routeFolder.empty())
                     asked.route = RouteFile(routeFolder, *map, level);
                 const solve::LevelOutcome outcome = solve::SolveLevel(*map, level, asked, scratch);

@@ -81,13 +81,34 @@ Result<std::vector<InputAction>> ParseInputScript(std::string_view text, std::st
             return fail("time goes backwards (previous line was at " + std::to_string(previousTime) + " s)");
         previousTime = action.time;
         if (words.size() < 2)
-            return fail("missing action (press, release, tap, drag or key)");
+            return fail("missing action (press, release, tap, drag, move or key)");
 
         std::string_view verb = words[1];
-        if (verb == "press" || verb == "release" || verb == "tap")
+        if (verb == "press" && words.size() == 5)
+        {
+            float dx = 0.0f, dy = 0.0f;
+            if (!ParseFloat(words[3], dx) || !ParseFloat(words[4], dy))
+                return fail("press offsets must be numbers of pixels");
+            action.kind = InputAction::Kind::Press;
+            action.control = std::string(words[2]);
+            action.offset = Vector2(dx, dy);
+        }
+        else if (verb == "move")
+        {
+            float dx = 0.0f, dy = 0.0f;
+            if (words.size() != 5)
+                return fail("'move' takes a control name, dx and dy");
+            if (!ParseFloat(words[3], dx) || !ParseFloat(words[4], dy))
+                return fail("move offsets must be numbers of pixels");
+            action.kind = InputAction::Kind::Move;
+            action.control = std::string(words[2]);
+            action.offset = Vector2(dx, dy);
+        }
+        else if (verb == "press" || verb == "release" || verb == "tap")
         {
             if (words.size() != 3)
-                return fail(quote(verb) + " takes exactly one control name");
+                return fail(quote(verb) + " takes exactly one control name" +
+                            (verb == "press" ? " (and, for a press off its centre, dx and dy)" : ""));
             action.kind = verb == "press" ? InputAction::Kind::Press
                           : verb == "release" ? InputAction::Kind::Release
                                               : InputAction::Kind::Tap;

@@ -15,6 +15,10 @@ namespace kb {
 ///     # comment               blank lines and lines starting with # are ignored
 ///     0.0 press gas  # held   finger down on the control "gas", held; a word starting
 ///                             with # begins a comment to the end of the line
+///     0.1 press steeringWheel 50 0
+///                             finger down (dx, dy) pixels from the control's centre, held
+///     0.2 move steeringWheel 35 35
+///                             the held finger moved to (dx, dy) pixels from that centre
 ///     2.5 release gas         that finger lifts
 ///     3.0 tap pause           finger down, and up one frame later
 ///     3.2 drag gearSelector 0 -120 0.3
@@ -26,7 +30,7 @@ namespace kb {
 /// while the game is paused. Lines must be in non-decreasing time order.
 struct InputAction
 {
-    enum class Kind { Press, Release, Tap, Drag, KeyDown, KeyUp, KeyTap };
+    enum class Kind { Press, Release, Tap, Drag, Move, KeyDown, KeyUp, KeyTap };
 
     double time = 0.0;
     Kind kind = Kind::Press;
@@ -35,6 +39,7 @@ struct InputAction
     Vector2 dragDelta{0.0f};
     float dragSeconds = 0.0f;
     int line = 0;  ///< 1-based line in the source, for messages
+    Vector2 offset{0.0f};  ///< press and move: pixels from the control's centre (x right, y up)
 };
 
 /// Parses a whole script; the error names the source, line and the problem (long lines are

@@ -29,6 +29,20 @@ void InputScriptPlayer::Press(std::string_view control)
     m_immediate.push_back({0.0, InputAction::Kind::Press, std::string(control), Key::Unknown, {}, 0.0f, 0});
 }
 
+void InputScriptPlayer::PressAt(std::string_view control, Vector2 offset)
+{
+    InputAction action{0.0, InputAction::Kind::Press, std::string(control), Key::Unknown, {}, 0.0f, 0};
+    action.offset = offset;
+    m_immediate.push_back(std::move(action));
+}
+
+void InputScriptPlayer::MoveFinger(std::string_view control, Vector2 offset)
+{
+    InputAction action{0.0, InputAction::Kind::Move, std::string(control), Key::Unknown, {}, 0.0f, 0};
+    action.offset = offset;
+    m_immediate.push_back(std::move(action));
+}
+
 void InputScriptPlayer::Release(std::string_view control)
 {
     m_immediate.push_back({0.0, InputAction::Kind::Release, std::string(control), Key::Unknown, {}, 0.0f, 0});
@@ -107,11 +121,27 @@ void InputScriptPlayer::Perform(const InputAction& action)
         std::optional<Vector2> centre = Locate(action.control, action.line);
         if (!centre)
             return;
-        Finger finger{action.control, NewFingerId(), *centre, action.kind == Kind::Tap};
+        Finger finger{action.control, NewFingerId(), *centre + action.offset, *centre, action.kind == Kind::Tap};
         Input::InjectTouchDown(finger.id, finger.position);
         if (action.kind == Kind::Drag)
             m_drags.push_back({finger.id, *centre, action.dragDelta, action.dragSeconds, 0.0f});
         m_fingers.push_back(finger);
+        break;
+    }
+    case Kind::Move:
+    {
+        Finger* held = FindFinger(action.control);
+        if (held == nullptr)
+        {
+            Log::Error("input", "no finger holds '" + Log::Excerpt(action.control, 60) + "' to move" +
+                                    (action.line > 0 ? " (script line " + std::to_string(action.line) + ")" : ""));
+            ++m_failures;
+            return;
+        }
+        // A finger that is also dragging goes where it is moved to, and lifts no more by itself.
+        std::erase_if(m_drags, [&](const ActiveDrag& d) { return d.fingerId == held->id; });
+        held->position = held->centre + action.offset;
+        Input::InjectTouchMove(held->id, held->position);
         break;
     }
     case Kind::Release:

@@ -31,6 +31,11 @@ public:
 
     // Immediate commands (tests): they take effect in the next frame's input poll.
     void Press(std::string_view control);
+    /// A finger down `offset` pixels (x right, y up) from the control's centre, held.
+    void PressAt(std::string_view control, Vector2 offset);
+    /// The finger holding the control moves to `offset` pixels from the control's centre (where
+    /// it was when pressed); the control takes it as a drag.
+    void MoveFinger(std::string_view control, Vector2 offset);
     void Release(std::string_view control);
     void Tap(std::string_view control);
     void Drag(std::string_view control, Vector2 deltaPixels, float seconds);
@@ -54,6 +59,7 @@ private:
         std::string control;
         int id = 0;
         Vector2 position{0.0f};
+        Vector2 centre{0.0f};  // the control's centre when pressed
         bool releaseNextFrame = false;
     };
     struct ActiveDrag
