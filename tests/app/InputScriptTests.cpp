@@ -135,7 +135,7 @@ TEST(InputScript, TheReadmeExampleParses)
     ASSERT_NE(close, std::string::npos);
     auto parsed = ParseInputScript(all.substr(open + 4, close - open - 4), "README.md");
     ASSERT_TRUE(parsed.ok()) << parsed.error();
-    EXPECT_EQ(parsed.value().size(), 5u);
+    EXPECT_EQ(parsed.value().size(), 7u);
 }
 
 TEST(InputScript, AHugeLineIsQuotedCut)
