@@ -18,8 +18,7 @@ namespace kb {
 
 namespace {
 
-/// Seconds after a drag of the gear selector for the gear to change.
-constexpr float SHIFT_WAIT_SECONDS = 0.45f;
+constexpr float SHIFT_WAIT_SECONDS = HeldControls::SHIFT_WAIT_SECONDS;
 /// Look-ahead of the steering: metres at a standstill and seconds of travel on top.
 constexpr float LOOK_AHEAD_METRES = 1.2f;
 constexpr float LOOK_AHEAD_SECONDS = 0.45f;

@@ -17,6 +17,8 @@ public:
     /// and to D (down).
     static constexpr float SHIFT_DRAG_SECONDS = 0.3f;
     static constexpr float SHIFT_DRAG_PIXELS = 160.0f;
+    /// Seconds after a drag of the gear selector for the gear to change.
+    static constexpr float SHIFT_WAIT_SECONDS = 0.45f;
 
     /// The player the fingers press through; null presses nothing.
     void Attach(InputScriptPlayer* fingers) { m_fingers = fingers; }

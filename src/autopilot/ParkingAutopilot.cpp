@@ -28,8 +28,7 @@ namespace {
 /// Seconds the car stands after the level starts before it is planned for: it settles on its
 /// wheels first.
 constexpr float SETTLE_SECONDS = 0.5f;
-/// Seconds after a drag of the gear selector for the gear to change.
-constexpr float SHIFT_WAIT_SECONDS = 0.45f;
+constexpr float SHIFT_WAIT_SECONDS = HeldControls::SHIFT_WAIT_SECONDS;
 /// Seconds a place may take to be counted once the car stands in it in P.
 constexpr float PARK_WAIT_SECONDS = 2.0f;
 /// Seconds one leg may take before the autopilot gives up on it, besides its length at
