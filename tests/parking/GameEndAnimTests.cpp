@@ -161,7 +161,7 @@ long long ShownCoins(const std::string& text)
 class SuccessPanelCount : public EndPanel
 {
 protected:
-    /// Success entrance with a coins label and three stars in part 0; counts up to `prize`.
+    /// Success entrance with a coins label and three stars in its first part; counts up to `prize`.
     GameEndAnim& Show(long long prize)
     {
         GameObject& label = GameObject::Create("earnedGoldText", &parts[1]->transform());
