@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"
@@ -148,6 +149,7 @@ void ParkingSensors::Start()
         car = FindObjectOfType<RaveltPhysics::RaveltController>();
     if (car == nullptr)
         return;
+    m_carBody = car->GetComponent<Rigidbody>();
     // The lower body box gives the bumpers and the height of the sweeps (mid bumper).
     if (Transform* body = car->transform().Find("Body"))
     {
@@ -220,7 +222,7 @@ float ParkingSensors::SweepEnd(bool front) const
         const Vector3 local(-m_halfWidth + radius * float(2 * i + 1), m_sweepHeight, startZ);
         RaycastHit hit;
         if (Physics::SphereCast(frame.TransformPoint(local), radius, along, hit, RANGE, layerMask,
-                                QueryTriggerInteraction::Ignore))
+                                QueryTriggerInteraction::Ignore, m_carBody))
             nearest = std::min(nearest, hit.distance);
     }
     return nearest;

@@ -11,6 +11,7 @@ namespace kb {
 
 class AudioClip;
 class AudioSource;
+class Rigidbody;
 class Image;
 class UiBuilder;
 
@@ -91,6 +92,9 @@ private:
     float m_halfWidth = 0.0f;    ///< m
     float m_sweepHeight = 0.0f;  ///< m above the car's origin
     float m_bodyCentreZ = 0.0f;  ///< m, the body box's centre along the car
+    /// The car's own body, left out of the sweeps: each starts inside it, and testing a shape
+    /// a sweep starts in is the costliest case of the physics' sweep test.
+    const Rigidbody* m_carBody = nullptr;
 };
 
 }  // namespace kb

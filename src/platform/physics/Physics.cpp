@@ -146,7 +146,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                          RaycastHit& hit, float maxDistance, int layerMask,
-                         QueryTriggerInteraction triggers)
+                         QueryTriggerInteraction triggers, const Rigidbody* ignoredBody)
 {
     if (!Engine::HasCurrent())
         return false;
@@ -159,7 +159,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
         RaycastHit candidate;
         if (world != nullptr &&
             world->SphereCast(origin, radius, direction, candidate, maxDistance, layerMask,
-                              triggers) &&
+                              triggers, ignoredBody) &&
             (!found || candidate.distance < best.distance))
         {
             best = candidate;

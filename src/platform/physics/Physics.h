@@ -7,6 +7,7 @@
 
 namespace kb {
 
+class Rigidbody;
 class Scene;
 
 /// Whether a query reports trigger colliders.
@@ -60,11 +61,13 @@ public:
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Sweeps a sphere of `radius` from `origin` along `direction`; `hit.distance` is how far
     /// the centre travelled before touching. Colliders the sphere overlaps at the start are
-    /// not hit.
+    /// not hit. The colliders of `ignoredBody` are left out before they are tested: a sweep that
+    /// starts inside its own car skips the costly test of a shape it starts in.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                            RaycastHit& hit, float maxDistance = INFINITE_DISTANCE,
                            int layerMask = DEFAULT_RAYCAST_LAYERS,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                           const Rigidbody* ignoredBody = nullptr);
 
     /// The same queries in one scene's world only.
     static bool Raycast(Scene& scene, const Vector3& origin, const Vector3& direction,

@@ -40,9 +40,10 @@ public:
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+    /// `ignoredBody`'s colliders are left out (null: none).
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                     RaycastHit& hit, float maxDistance, int layerMask,
-                    QueryTriggerInteraction triggers);
+                    QueryTriggerInteraction triggers, const Rigidbody* ignoredBody = nullptr);
 
     /// Replaces `out` with the ground outline of every solid collider in the world (triggers
     /// and wheels left out), in the world's collider order.

@@ -138,6 +138,28 @@ TEST_F(QueryTest, SphereCastSkipsTriggersWhenAskedAndReportsTheTouchPoint)
     EXPECT_NEAR(hit.normal.x, -1.0f, 0.01f);
 }
 
+TEST_F(QueryTest, SphereCastLeavesOutTheIgnoredBodysColliders)
+{
+    // A car-like body: the sweep starts inside its cabin, and its nose sticks out ahead.
+    GameObject& car = scene().CreateObject("Car");
+    car.transform().SetPosition({0.0f, 1.0f, 0.0f});
+    car.AddComponent<BoxCollider>().size = {1.0f, 1.0f, 1.0f};
+    auto& body = car.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    GameObject& nose = scene().CreateObject("Nose", &car.transform());
+    nose.transform().SetLocalPosition({2.0f, 0.0f, 0.0f});
+    nose.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.2f, {1, 0, 0}, hit, 100));
+    EXPECT_EQ(hit.collider->gameObject().name, "Nose");
+    EXPECT_NEAR(hit.distance, 1.55f, 0.05f);
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.2f, {1, 0, 0}, hit, 100, Physics::DEFAULT_RAYCAST_LAYERS,
+                                    QueryTriggerInteraction::Ignore, &body));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+    EXPECT_NEAR(hit.distance, 3.8f, 0.05f);
+}
+
 TEST_F(QueryTest, LayerChangeTakesEffectAtOnce)
 {
     GameObject& wall = *scene().Find("Wall");
