@@ -185,8 +185,8 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
 /// improve, whose captions would otherwise show through it.
 UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char* fallback, Image*& countdown)
 {
-    UiBuilder card = Card(canvas, name, {0.0f, OFFER_Y}, {460.0f, 300.0f});
-    card.Configure<Image>([](Image& plate) { plate.color.a = 1.0f; });
+    const Vector2 size{460.0f, 300.0f};
+    UiBuilder card = PanelParts::OpaqueCard(canvas, name, UiPlace::Centered({0.0f, OFFER_Y}, size), size);
     return card.Children([&](UiBuilder& offer) {
         offer.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
             .Label(fallback, UiTextStyle::Caption(34, UiPalette::GOLD))

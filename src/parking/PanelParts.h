@@ -23,6 +23,14 @@ inline UiBuilder Card(UiBuilder& parent, const char* name, const UiPlace& place,
     });
 }
 
+/// A card with no see-through, for one laid over another panel whose captions would show.
+inline UiBuilder OpaqueCard(UiBuilder& parent, const char* name, const UiPlace& place, Vector2 size)
+{
+    UiBuilder card = Card(parent, name, place, size);
+    card.Configure<Image>([](Image& plate) { plate.color.a = 1.0f; });
+    return card;
+}
+
 /// A pill button with an icon at its left and a caption: the plate takes the press, the click
 /// calls `Handler` of `listener`.
 template <auto Handler, class Listener>
@@ -52,8 +60,7 @@ void SettingsCard(UiBuilder& canvas, const char* backName, Listener& listener, G
     GameSettings* settings = nullptr;
     // Separate statements: inside this template a chain after a lambda argument would need
     // `.template` on every call.
-    UiBuilder card = Card(canvas, "SettingsPanel", UiPlace::Centered(Vec::zero, size), size);
-    card.Configure<Image>([](Image& plate) { plate.color.a = 1.0f; });
+    UiBuilder card = OpaqueCard(canvas, "SettingsPanel", UiPlace::Centered(Vec::zero, size), size);
     card.With<GameSettings>().Keep(settings);
     card.Children([&](UiBuilder& panel) {
         panel.Node("Title", UiPlace::Centered({0.0f, 225.0f}, {520.0f, 60.0f}))

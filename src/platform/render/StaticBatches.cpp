@@ -66,17 +66,20 @@ bool StaticBatches::IsEligible(const MeshRenderer& renderer) const
     const int parts = mesh.subMeshCount();
     if (mesh.isDynamic() || parts == 0 || parts > MAX_PARTS || mesh.vertices().empty())
         return false;
-    const std::size_t count = mesh.vertices().size();
+    // The materials first: a renderer they rule out is asked again every frame, and must not
+    // cost a walk over its indices each time.
     for (int s = 0; s < parts; ++s)
     {
         const Material* material = MaterialOfPart(renderer, s);
         if (material == nullptr || material->renderMode == Material::RenderMode::Transparent)
             return false;
-        // A mesh with a bad index is left to the device, which skips it with a warning.
+    }
+    // A mesh with a bad index is left to the device, which skips it with a warning.
+    const std::size_t count = mesh.vertices().size();
+    for (int s = 0; s < parts; ++s)
         for (std::uint32_t index : mesh.triangles(s))
             if (index >= count)
                 return false;
-    }
     return true;
 }
 
