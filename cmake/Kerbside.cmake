@@ -1,7 +1,12 @@
 # Shared helpers for the per-folder CMakeLists.txt files.
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+
 # Designated initializers with defaulted members are the house way to pass options.
 set(KB_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# A precompiled header the compiler cannot use is an error, so the build never silently falls
+# back to parsing every header in every file again.
+list(APPEND KB_WARNINGS -Winvalid-pch)
 if(KB_WERROR)
   list(APPEND KB_WARNINGS -Werror)
 endif()
@@ -31,6 +36,7 @@ function(kb_library target)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KB_WARNINGS})
+  kb_use_precompiled_headers(${target})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
@@ -62,6 +68,7 @@ function(kb_test target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${target} PRIVATE ${KB_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock kb_test_main)
+  kb_use_precompiled_headers(${target} TESTS)
   # ctest's ENVIRONMENT property loses all but the first entry of KB_TEST_ENV on its way
   # through gtest_discover_tests; running each test through env(1) sets them all.
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${KB_TEST_ENV})
@@ -83,6 +90,7 @@ function(kb_bench target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
   target_compile_options(${target} PRIVATE ${KB_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  kb_use_precompiled_headers(${target})
 endfunction()
 
 # The build's own targets in `dir` and every folder below it.

@@ -19,7 +19,7 @@ void ReadNode(const JsonFieldReader& object, LayoutNode& node)
     const JsonFieldReader typeField = object.OptionalField("type");
     std::string type;
     if (!typeField.present())
-        object.FailField("type", std::string("missing (") + TYPES + ")");
+        object.FailField("type", std::string("missing (").append(TYPES).append(")"));
     if (!typeField.Text(type))
         return;
     object.OptionalField("name").Text(node.name);

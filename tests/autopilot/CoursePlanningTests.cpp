@@ -153,7 +153,8 @@ TEST(CoursePlanning, ARoadCornerIsDrivenStraightRoundAndStraightWhereTheDiagonal
     // A road going east turns north round a block whose corner stands just inside the bend:
     // the turn words would cut across it, a driver keeps to the road.
     PlanRequest request = OpenGround(GroundPose{Vector2(0.0f), 0.0f});
-    request.obstacles.push_back(Box("block inside the bend", Vector2(-5.0f, 4.0f), Vector2(16.0f, 40.0f)));
+    const PlannerObstacle block = Box("block inside the bend", Vector2(-5.0f, 4.0f), Vector2(16.0f, 40.0f));
+    request.obstacles.push_back(block);
     const std::vector<GroundPose> gates = {{{20.0f, 20.0f}, Mathf::PI * 0.5f}};
     auto path = CoursePlanning::PlanThrough(request, gates, false);
     ASSERT_TRUE(path) << path.error();
