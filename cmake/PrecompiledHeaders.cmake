@@ -26,10 +26,19 @@ function(kb_make_precompiled_header_target target)
   target_compile_options(${target} PRIVATE ${KB_WARNINGS})
 endfunction()
 
+# Test code (the test programs, their harness and the tools built on it) is optimised less than
+# the game: with the headers precompiled, optimising the test bodies' expanded assertions is most
+# of their compile time, and the game code they drive comes from the libraries, built at -O2.
+set(KB_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
 # kb_use_precompiled_headers(<target> [TESTS]) — compiles <target> with the shared precompiled
-# header (TESTS: the one with the test framework).
+# header (TESTS: the one with the test framework, and the test code's optimisation, which a
+# precompiled header has to share with every file that uses it).
 function(kb_use_precompiled_headers target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(ARG_TESTS)
+    target_compile_options(${target} PRIVATE ${KB_TEST_CODE_OPTIONS})
+  endif()
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()
   endif()
@@ -37,6 +46,7 @@ function(kb_use_precompiled_headers target)
     set(shared kb_precompiled_tests)
     if(NOT TARGET ${shared})
       kb_make_precompiled_header_target(${shared} ${CMAKE_SOURCE_DIR}/tests)
+      target_compile_options(${shared} PRIVATE ${KB_TEST_CODE_OPTIONS})
       target_link_libraries(${shared} PRIVATE glm::glm nlohmann_json::nlohmann_json GTest::gtest)
       target_precompile_headers(${shared} PRIVATE ${KB_PRECOMPILED_HEADERS} <gtest/gtest.h>)
     endif()
