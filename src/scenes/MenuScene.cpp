@@ -49,6 +49,23 @@ namespace kb {
 namespace {
 
 constexpr Color BAR{0.06f, 0.07f, 0.10f, 0.82f};
+
+/// A parking map's name as the menu writes it: its text-table key and English text.
+struct MapTitle
+{
+    const char* key;
+    const char* fallback;
+};
+
+MapTitle MapTitleOf(Enums::GameModes map)
+{
+    switch (map)
+    {
+    case Enums::GameModes::NightCity: return {"nightCity", "Night City"};
+    case Enums::GameModes::BackStreet: return {"backStreet", "Back Street"};
+    default: return {"industrial", "Industrial"};
+    }
+}
 /// The mode choice, and the level lists that cover it: clear of the top bar.
 constexpr Vector2 MODE_CHOICE_SIZE{1060.0f, 540.0f};
 constexpr float MODE_CHOICE_DROP = 24.0f;
@@ -842,14 +859,30 @@ void BuildGarage(Scene& scene, GameObject& managers, UIManager& ui)
                 })
                 .Inactive()
                 .Keep(garage.carVideoTutorial);
+            buy.Node("notEnoughCoins", UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, 70.0f}, {300.0f, 60.0f}))
+                .Plate("button_pill", UiPalette::RED)
+                .RaycastTarget(false)
+                .Children([](UiBuilder& bubble) {
+                    bubble.Node("Text", UiPlace::Stretch(18.0f, 4.0f, 18.0f, 4.0f))
+                        .Label("Not enough coins!", UiTextStyle::Caption(24))
+                        .With<UILocalization>(LabelKey("notEnoughCoins"));
+                })
+                .Inactive()
+                .Keep(garage.notEnoughCoins);
         })
         .Keep(garage.garageBuy);
 
-    // How far each map is open, at the top left of the frame.
+    // How far each map is open, at the top left of the frame: the map's name, then its count.
     for (const ParkingMap& map : ParkingMaps::ALL)
     {
+        const float rowY = -float(map.index()) * 34.0f;
+        const MapTitle title = MapTitleOf(map.code);
+        area.Node("processCaption", UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, rowY}, {190.0f, 30.0f}))
+            .Label(title.fallback, {.fontSize = 22, .color = Color(1.0f, 1.0f, 1.0f, 0.7f), .alignment = TextAnchor::MiddleLeft,
+                                    .wrap = false, .bestFit = true, .minSize = 12, .maxSize = 22})
+            .With<UILocalization>(LabelKey(title.key));
         const std::string name = std::string("processText") + map.sceneName;
-        area.Node(name, UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, -float(map.index()) * 34.0f}, {220.0f, 30.0f}))
+        area.Node(name, UiPlace::At(UiAnchor::TOP_LEFT, {196.0f, rowY}, {80.0f, 30.0f}))
             .Label("", {.fontSize = 22, .color = Color(1.0f, 1.0f, 1.0f, 0.85f), .alignment = TextAnchor::MiddleLeft, .wrap = false})
             .Keep(ui.processTexts[map.index()]);
     }
