@@ -255,14 +255,17 @@ UiBuilder MenuButton(UiBuilder& parent, const char* name, const UiPlace& place, 
 {
     UiBuilder button = parent.Node(name, place).Plate("button_pill", color).Button().ListenClick<Handler>(listener);
     const Vector2 size = place.size;
+    const float iconLeft = size.y * 0.5f + 4.0f;
+    const float iconSize = size.y * 0.6f;
     button.Children([&](UiBuilder& b) {
         if (icon != nullptr)
-            b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {size.y * 0.5f + 4.0f, 0.0f}, {size.y * 0.6f, size.y * 0.6f}))
-                
+            b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {iconLeft, 0.0f}, {iconSize, iconSize}))
                 .IconOrColor(icon, Colors::white)
                 .RaycastTarget(false);
+        // The caption starts right of the icon, so a long one ("Einstellungen") shrinks
+        // rather than running under it.
         if (key != nullptr)
-            b.Node("Label", UiPlace::Stretch(icon != nullptr ? size.y * 0.9f : 10.0f, 4.0f, 10.0f, 4.0f))
+            b.Node("Label", UiPlace::Stretch(icon != nullptr ? iconLeft + iconSize + 6.0f : 10.0f, 4.0f, 10.0f, 4.0f))
                 .Label(fallback, UiTextStyle::Caption(fontSize))
                 .With<UILocalization>(LabelKey(key));
     });
@@ -548,7 +551,7 @@ void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
             .Keep(cross.downloadButton)
             .Children([](UiBuilder& b) {
                 b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {46.0f, 0.0f}, {50.0f, 50.0f})).IconOrColor("play", Colors::white).RaycastTarget(false);
-                b.Node("Label", UiPlace::Stretch(80.0f, 4.0f, 14.0f, 4.0f))
+                b.Node("Label", UiPlace::Stretch(102.0f, 4.0f, 14.0f, 4.0f))
                     .Label("Download", UiTextStyle::Caption(32))
                     .With<UILocalization>(LabelKey("download"));
             });

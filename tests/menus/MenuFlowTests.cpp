@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 #include "platform/services/AdServices.h"
 #include "platform/services/LocalAdProvider.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/HeadlessGame.h"
 #include "support/MenuPanels.h"
 
@@ -114,6 +117,35 @@ TEST_F(MenuFlow, ThePlayPanelWritesTheLevelInTheLanguageChosen)
         game->StepSeconds(0.7f);
         EXPECT_EQ(menu()["playPanel"]["stageText"], c.expected);
     }
+}
+
+TEST_F(MenuFlow, NoButtonsCaptionRunsUnderItsIcon)
+{
+    Boot();
+    std::vector<Button*> buttons;
+    game->engine().activeScene().FindObjectsOfType<Button>(buttons, true);
+    int checked = 0;
+    for (Button* button : buttons)
+    {
+        const RectTransform* icon = nullptr;
+        const RectTransform* label = nullptr;
+        for (Transform* child : button->transform().children())
+        {
+            if (child->gameObject().name == "Icon")
+                icon = child->gameObject().GetComponent<RectTransform>();
+            if (child->gameObject().name == "Label")
+                label = child->gameObject().GetComponent<RectTransform>();
+        }
+        if (icon == nullptr || label == nullptr)
+            continue;
+        SCOPED_TRACE(button->gameObject().name);
+        Vector3 iconCorners[4], labelCorners[4];
+        icon->GetWorldCorners(iconCorners);
+        label->GetWorldCorners(labelCorners);
+        EXPECT_LE(iconCorners[2].x, labelCorners[0].x + 0.5f) << "the caption's box starts right of the icon";
+        ++checked;
+    }
+    EXPECT_GT(checked, 3) << "the menu's bar and panel buttons were found";
 }
 
 TEST_F(MenuFlow, ThePlayPanelShowsTheLevelsReward)
