@@ -343,7 +343,7 @@ void BuildSideColumns(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
 /// image, which the menu hides once the map is open) and takes no taps.
 template <auto Handler>
 Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color, const char* key, const char* title,
-                bool startsLocked, GameMode& mode)
+                bool startsLocked, GameMode& mode, const char* lockedKey = nullptr, const char* lockedText = nullptr)
 {
     Button* button = nullptr;
     row.Node(name, UiPlace::Centered(position, {300.0f, 250.0f}))
@@ -368,7 +368,14 @@ Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color,
                 card.Node("Lock", UiPlace::Centered({0.0f, 30.0f}, {110.0f, 110.0f}))
                     .Plate("button_round", Color::FromBytes(30, 32, 40))
                     .RaycastTarget(false)
-                    .Children([](UiBuilder& lock) { lock.Node("LockIcon", UiPlace::Stretch(22.0f)).IconOrColor("lock", Colors::white); });
+                    .Children([&](UiBuilder& lock) {
+                        lock.Node("LockIcon", UiPlace::Stretch(22.0f)).IconOrColor("lock", Colors::white);
+                        // What opens the map, between the lock and the title; it goes with the lock.
+                        if (lockedKey != nullptr)
+                            lock.Node("LockedHint", UiPlace::Centered({0.0f, -73.0f}, {280.0f, 32.0f}))
+                                .Label(lockedText, UiTextStyle::Caption(20, Color(1.0f, 1.0f, 1.0f, 0.8f)))
+                                .With<UILocalization>(LabelKey(lockedKey));
+                    });
         });
     if (startsLocked)
         button->SetInteractable(false);
@@ -442,10 +449,11 @@ void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode&
     MapCard<&GameMode::ModeIndustrial>(area, "ModeIndustrial", {-330.0f, 60.0f}, Color::FromBytes(196, 120, 40), "industrial",
                                        "Industrial", false, mode);
     ui.nightCityModeButton = MapCard<&GameMode::ModeNightCity>(area, "ModeNightCity", {0.0f, 60.0f}, Color::FromBytes(70, 60, 150),
-                                                               "nightCity", "Night City", true, mode);
+                                                               "nightCity", "Night City", true, mode, "unlockNightCity",
+                                                               "Reach level 25 in Industrial");
     ui.backStreetModeButton = MapCard<&GameMode::ModeBackStreet>(area, "ModeBackStreet", {330.0f, 60.0f},
                                                                  Color::FromBytes(60, 120, 100), "backStreet", "Back Street",
-                                                                 true, mode);
+                                                                 true, mode, "unlockBackStreet", "Reach level 25 in Night City");
     MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), UiPalette::BLUE, "play",
                                     "freeDrive", "Free Drive", mode, 30);
     FitPanel(ui.mainButtons[UIManager::MODE_CHOICE], SCREEN_EDGE_GAP);

@@ -148,6 +148,29 @@ TEST_F(MenuFlow, NoButtonsCaptionRunsUnderItsIcon)
     EXPECT_GT(checked, 3) << "the menu's bar and panel buttons were found";
 }
 
+TEST_F(MenuFlow, ALockedMapCardSaysWhatOpensItUntilItOpens)
+{
+    Boot();
+    auto hintShown = [&](const char* card) {
+        GameObject* object = game->Find(card);
+        GameObject* hint = object != nullptr ? object->FindInChildren("LockedHint") : nullptr;
+        return hint != nullptr && hint->activeInHierarchy();
+    };
+    game->Tap("Next");
+    game->StepSeconds(0.6f);
+    ASSERT_TRUE(shows("modeChoice"));
+    EXPECT_TRUE(hintShown("ModeNightCity"));
+    EXPECT_TRUE(hintShown("ModeBackStreet"));
+    EXPECT_FALSE(hintShown("ModeIndustrial")) << "an open map has none";
+
+    ReenterMenu([](SaveManager& save) { save.progressOf(Enums::GameModes::NightCity).isUnlocked = true; });
+    game->TapAwayAttractFlight();
+    game->Tap("Next");
+    game->StepSeconds(0.6f);
+    EXPECT_FALSE(hintShown("ModeNightCity")) << "it goes with the lock";
+    EXPECT_TRUE(hintShown("ModeBackStreet"));
+}
+
 TEST_F(MenuFlow, ThePlayPanelShowsTheLevelsReward)
 {
     Boot();
