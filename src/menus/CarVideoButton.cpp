@@ -47,6 +47,9 @@ Sequence CarVideoButton::ShowHint()
     Garage* garage = Garage::instance();
     if (garage == nullptr || garage->carVideoTutorial == nullptr)
         co_return;
+    // The "Not enough coins" bubble stands where the hint would: the hint waits for a later visit.
+    if (garage->notEnoughCoins != nullptr && garage->notEnoughCoins->activeInHierarchy())
+        co_return;
     garage->carVideoTutorial->SetLocalScale(Vector3(0.0f));
     Utils::PopUI(*garage->carVideoTutorial);
     StoredSettings::SetInt(SettingsKeys::CAR_FREE_TUTORIAL, 1);

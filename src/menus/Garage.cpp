@@ -140,6 +140,8 @@ void Garage::StepCar(int step)
     if (carOrder.empty())
         return;
     HideCar(carIndex);
+    if (notEnoughCoins != nullptr)
+        notEnoughCoins->SetActive(false);  // it spoke of the car put away
     const int count = int(carOrder.size());
     carOrderIndex = ((carOrderIndex + step) % count + count) % count;
     carIndex = carOrder[std::size_t(carOrderIndex)];
@@ -189,16 +191,39 @@ void Garage::ShowOwnedState(bool owned)
 
 void Garage::BuyCar()
 {
-    ButtonSound();
     SaveManager* save = SaveManager::instance();
     const CarData* data = catalogue();
     if (save == nullptr || data == nullptr || carIndex < 0 || carIndex >= int(data->carDataSlots.size()))
         return;
     const CarDataSlots& car = data->carDataSlots[std::size_t(carIndex)];
-    if (car.isCarUnlocked || save->PlayerMoney() < car.carPrice)
+    if (car.isCarUnlocked)
         return;
+    if (save->PlayerMoney() < car.carPrice)
+    {
+        ButtonSound();
+        ShowNotEnoughCoins();
+        return;
+    }
     save->AddPlayerMoney(-car.carPrice);
     BoughtCar();
+}
+
+void Garage::ShowNotEnoughCoins()
+{
+    if (notEnoughCoins == nullptr)
+        return;
+    // The video hint sits where the bubble shows; the bubble tells what the tap did.
+    if (carVideoTutorial != nullptr)
+        carVideoTutorial->gameObject().SetActive(false);
+    notEnoughCoins->SetActive(true);
+    StartSequence(HideNotEnoughCoinsLater(++m_notEnoughCoinsShown));
+}
+
+Sequence Garage::HideNotEnoughCoinsLater(int shownAs)
+{
+    co_await Wait(NOT_ENOUGH_COINS_SECONDS);
+    if (shownAs == m_notEnoughCoinsShown && notEnoughCoins != nullptr)
+        notEnoughCoins->SetActive(false);
 }
 
 void Garage::BuyCarFree() { BoughtCar(); }
@@ -214,6 +239,9 @@ void Garage::BoughtCar()
     data->carDataSlots[std::size_t(carIndex)].isCarUnlocked = true;
     ShowOwnedState(true);
     save->Save();
+    // The purchase sounds instead of the button's click: one sound for one tap.
+    if (SoundManager* sound = SoundManager::instance())
+        sound->PlayPurchaseSound();
 }
 
 void Garage::UpdateCurrentCarAtMenu()
@@ -284,6 +312,7 @@ nlohmann::json Garage::StateJson() const
             {"priceText", garageTexts[1] != nullptr ? garageTexts[1]->text : ""},
             {"videoText", carVideoText != nullptr ? carVideoText->text : ""},
             {"videoHintShown", carVideoTutorial != nullptr && carVideoTutorial->gameObject().activeInHierarchy()},
+            {"notEnoughCoinsShown", notEnoughCoins != nullptr && notEnoughCoins->activeInHierarchy()},
             {"coinText", ui != nullptr && ui->moneyText != nullptr ? ui->moneyText->text : ""},
             {"carsBuilt", [this] {
                  int built = 0;

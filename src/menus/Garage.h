@@ -54,6 +54,10 @@ public:
     GameObject* garageBuy = nullptr;      ///< the coin-price button and the video button
     Button* nextButton = nullptr;         ///< continue to the mode choice; only with an owned car
     RectTransform* carVideoTutorial = nullptr;  ///< hint bubble about earning cars with videos
+    /// "Not enough coins" bubble over the buy buttons: a coin purchase the balance does not
+    /// cover shows it for NOT_ENOUGH_COINS_SECONDS instead of doing nothing the player can see.
+    GameObject* notEnoughCoins = nullptr;
+    static constexpr float NOT_ENOUGH_COINS_SECONDS = 2.0f;
 
     void NextCar();
     void PreviousCar();
@@ -102,6 +106,10 @@ private:
     void StepCar(int step);
     void ShowOwnedState(bool owned);
     void ButtonSound();
+    void ShowNotEnoughCoins();
+    Sequence HideNotEnoughCoinsLater(int shownAs);
+
+    int m_notEnoughCoinsShown = 0;  ///< counts the showings, so only the last one's timer hides it
 };
 
 }  // namespace kb

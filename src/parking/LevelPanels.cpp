@@ -27,10 +27,28 @@ namespace {
 
 /// Where end-panel parts wait before they slide in.
 constexpr float OFFSTAGE_X = -1500.0f;
-/// units: height of the rewarded-video offers above the middle of the screen (below when negative).
+/// units: height of the continue offer above the middle of the screen (below when negative).
 constexpr float OFFER_Y = -40.0f;
 
+/// units: where a rewarded-video offer's parts sit on its card (y from the card's middle).
+struct OfferLayout
+{
+    Vector2 position;       ///< the card's centre
+    Vector2 size;           ///< the card
+    float titleY, titleHeight;
+    float ringY, ringSize;  ///< the countdown ring
+    Vector2 buttonPosition, buttonSize;
+};
 
+/// The continue offer stands alone, in place of the game-over panel.
+constexpr OfferLayout CONTINUE_OFFER{{0.0f, OFFER_Y}, {460.0f, 300.0f}, 95.0f, 60.0f, -10.0f, 124.0f,
+                                     {0.0f, -110.0f}, {260.0f, 64.0f}};
+/// The double-coins offer pops up over the success panel, so it stands beside the info card
+/// (which spans 280 units each side of the middle) at its height, above the button row: every
+/// text and button of the panel stays visible and pressable. Its right edge, 545 units out,
+/// stays on a 4:3 screen, the narrowest the panels are laid out for.
+constexpr OfferLayout DOUBLE_COINS_OFFER{{420.0f, 70.0f}, {250.0f, 220.0f}, 66.0f, 56.0f, -2.0f, 72.0f,
+                                         {0.0f, -72.0f}, {220.0f, 56.0f}};
 
 /// The level's buttons and cards are the shared panel parts; the manager listens unless told.
 template <auto Handler, class Listener = ParkingLevelManager>
@@ -180,57 +198,56 @@ void BuildSuccess(UiBuilder& canvas, ParkingLevelManager& m)
         .Keep(m.successMenu);
 }
 
-/// A rewarded-video offer: a card with a title and a countdown ring draining clockwise (its
-/// fill kept in `countdown`). The card is opaque: it pops up over the panel it offers to
-/// improve, whose captions would otherwise show through it.
-UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char* fallback, Image*& countdown)
+/// A rewarded-video offer laid out by `layout`: a title, a countdown ring draining clockwise
+/// (its fill kept in `countdown`) and a watch button named `buttonName` calling `Handler`. The
+/// card is opaque: it pops up over the panel it offers to improve, whose captions would
+/// otherwise show through it.
+template <auto Handler>
+UiBuilder Offer(UiBuilder& canvas, const char* name, const char* key, const char* fallback, const OfferLayout& layout,
+                const char* buttonName, ParkingLevelManager& m, Image*& countdown)
 {
-    const Vector2 size{460.0f, 300.0f};
-    UiBuilder card = PanelParts::OpaqueCard(canvas, name, UiPlace::Centered({0.0f, OFFER_Y}, size), size);
+    const float ring = layout.ringSize;
+    UiBuilder card = PanelParts::OpaqueCard(canvas, name, UiPlace::Centered(layout.position, layout.size), layout.size);
     return card.Children([&](UiBuilder& offer) {
-        offer.Node("Title", UiPlace::Centered({0.0f, 95.0f}, {420.0f, 60.0f}))
+        offer.Node("Title", UiPlace::Centered({0.0f, layout.titleY}, {layout.size.x - 40.0f, layout.titleHeight}))
             .Label(fallback, UiTextStyle::Caption(34, UiPalette::GOLD))
             .With<UILocalization>(LabelKey(key));
-        offer.Node("Countdown", UiPlace::Centered({0.0f, -10.0f}, {124.0f, 124.0f}))
+        offer.Node("Countdown", UiPlace::Centered({0.0f, layout.ringY}, {ring, ring}))
             .Icon("circle", UiPalette::GREY)
             .RaycastTarget(false)
-            .Children([&](UiBuilder& ring) {
-                ring.Node("Fill", UiPlace::Centered({0.0f, 0.0f}, {116.0f, 116.0f}))
+            .Children([&](UiBuilder& countdownRing) {
+                countdownRing.Node("Fill", UiPlace::Centered({0.0f, 0.0f}, {ring - 8.0f, ring - 8.0f}))
                     .Icon("circle", UiPalette::GREEN)
                     .RaycastTarget(false)
                     .Filled(Image::FillMethod::Radial360, Image::FillOrigin::Top, 1.0f)
                     .Keep(countdown);
-                ring.Node("Inner", UiPlace::Centered({0.0f, 0.0f}, {88.0f, 88.0f}))
+                countdownRing.Node("Inner", UiPlace::Centered({0.0f, 0.0f}, {ring * 0.71f, ring * 0.71f}))
                     .Icon("circle", Color(UiPalette::CARD.r, UiPalette::CARD.g, UiPalette::CARD.b, 1.0f))
                     .RaycastTarget(false);
-                ring.Node("play", UiPlace::Centered({4.0f, 0.0f}, {44.0f, 44.0f}))
+                countdownRing.Node("play", UiPlace::Centered({ring * 0.03f, 0.0f}, {ring * 0.355f, ring * 0.355f}))
                     .IconOrColor("play", Colors::white)
                     .RaycastTarget(false);
             });
+        PanelButton<Handler>(offer, buttonName, "play", "watchVideo", "Watch", layout.buttonPosition, UiPalette::GREEN,
+                             m, layout.buttonSize);
     });
 }
 
 void BuildOffers(UiBuilder& canvas, ParkingLevelManager& m)
 {
     Image* continueFill = nullptr;
-    Offer(canvas, "WatchContinue", "continueOffer", "Continue?", continueFill)
+    Offer<&ParkingLevelManager::WatchToContinue>(canvas, "WatchContinue", "continueOffer", "Continue?", CONTINUE_OFFER,
+                                                 "watchContinueButton", m, continueFill)
         .Offstage({OFFSTAGE_X, OFFER_Y})  // slides in to x = 0
         .With<WaitWatchContinue>([&](WaitWatchContinue& timer) { timer.img = continueFill; })
-        .Children([&](UiBuilder& card) {
-            PanelButton<&ParkingLevelManager::WatchToContinue>(card, "watchContinueButton", "play", "watchVideo",
-                                                               "Watch", {0.0f, -110.0f}, UiPalette::GREEN, m, {260.0f, 64.0f});
-        })
         .Keep(m.watchContinueRect);
 
     Image* doubleFill = nullptr;
-    Offer(canvas, "DoubleGold", "doubleCoins", "Double coins!", doubleFill)
+    Offer<&ParkingLevelManager::DoubleEarnings>(canvas, "DoubleGold", "doubleCoins", "Double coins!",
+                                                DOUBLE_COINS_OFFER, "doubleCoinsButton", m, doubleFill)
         .Inactive()
         .Scale({1.0f, 0.0f, 1.0f})  // pops in to (1, 1, 1)
         .With<WaitRewarded>([&](WaitRewarded& timer) { timer.img = doubleFill; })
-        .Children([&](UiBuilder& card) {
-            PanelButton<&ParkingLevelManager::DoubleEarnings>(card, "doubleCoinsButton", "play", "watchVideo", "Watch",
-                                                              {0.0f, -110.0f}, UiPalette::GREEN, m, {260.0f, 64.0f});
-        })
         .Keep(m.doubleGoldRect);
 }
 

@@ -4,39 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/TexturePixels.h"
+
 namespace kb::BackStreetTextures {
 namespace {
 
-/// A repeatable hash in 0..1 of a cell and a seed.
-float Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
-{
-    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
-}
-
-/// Smooth value noise that repeats every `period` texels.
-float Noise(float x, float y, int period, std::uint32_t seed)
-{
-    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    const float fx = x - float(x0), fy = y - float(y0);
-    auto at = [&](int cx, int cy) {
-        return Hash(std::uint32_t((cx % period + period) % period), std::uint32_t((cy % period + period) % period), seed);
-    };
-    const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
-    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return top + (bottom - top) * sy;
-}
-
-void Put(std::vector<std::uint8_t>& px, int size, int x, int y, float r, float g, float b)
-{
-    const std::size_t i = std::size_t(y * size + x) * 4;
-    px[i + 0] = std::uint8_t(std::clamp(r, 0.0f, 1.0f) * 255.0f);
-    px[i + 1] = std::uint8_t(std::clamp(g, 0.0f, 1.0f) * 255.0f);
-    px[i + 2] = std::uint8_t(std::clamp(b, 0.0f, 1.0f) * 255.0f);
-    px[i + 3] = 255;
-}
+using TexturePixels::Noise;
+using TexturePixels::Put;
+using TexturePixels::Rand;
 
 TexturePtr Make(int size, const std::vector<std::uint8_t>& px)
 {
@@ -61,8 +36,8 @@ TexturePtr Cobbles(int size, std::uint32_t seed)
             const float u = std::fmod(shifted, cell) / cell, v = std::fmod(float(y), cell) / cell;
             // Rounded setts: darker towards their edges, black-brown in the joints.
             const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
-            const float tone = Hash(std::uint32_t(col), std::uint32_t(row), seed);
-            const float grain = Hash(std::uint32_t(x), std::uint32_t(y), seed + 5) - 0.5f;
+            const float tone = Rand(std::uint32_t(col), std::uint32_t(row), seed);
+            const float grain = Rand(std::uint32_t(x), std::uint32_t(y), seed + 5) - 0.5f;
             if (edge < 0.09f)
             {
                 const float joint = 0.32f + grain * 0.05f;
@@ -71,7 +46,7 @@ TexturePtr Cobbles(int size, std::uint32_t seed)
             }
             const float crown = std::min(1.0f, edge * 4.0f);
             const float value = (0.62f + tone * 0.3f) * (0.8f + 0.2f * crown) + grain * 0.06f;
-            const float warmth = Hash(std::uint32_t(col), std::uint32_t(row), seed + 9) * 0.08f;
+            const float warmth = Rand(std::uint32_t(col), std::uint32_t(row), seed + 9) * 0.08f;
             Put(px, size, x, y, value + warmth, value, value * (0.96f - warmth));
         }
     return Make(size, px);
@@ -86,7 +61,7 @@ TexturePtr Render(int size, std::uint32_t seed)
         {
             const float fx = float(x) / float(size), fy = float(y) / float(size);
             const float blotch = Noise(fx * 6.0f, fy * 6.0f, 6, seed) * 0.6f + Noise(fx * 18.0f, fy * 18.0f, 18, seed + 1) * 0.4f;
-            const float grain = Hash(std::uint32_t(x), std::uint32_t(y), seed + 7) - 0.5f;
+            const float grain = Rand(std::uint32_t(x), std::uint32_t(y), seed + 7) - 0.5f;
             const float value = 0.86f - blotch * 0.16f + grain * 0.04f;
             Put(px, size, x, y, value, value * 0.97f, value * 0.93f);
         }

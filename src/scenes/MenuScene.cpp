@@ -49,6 +49,23 @@ namespace kb {
 namespace {
 
 constexpr Color BAR{0.06f, 0.07f, 0.10f, 0.82f};
+
+/// A parking map's name as the menu writes it: its text-table key and English text.
+struct MapTitle
+{
+    const char* key;
+    const char* fallback;
+};
+
+MapTitle MapTitleOf(Enums::GameModes map)
+{
+    switch (map)
+    {
+    case Enums::GameModes::NightCity: return {"nightCity", "Night City"};
+    case Enums::GameModes::BackStreet: return {"backStreet", "Back Street"};
+    default: return {"industrial", "Industrial"};
+    }
+}
 /// The mode choice, and the level lists that cover it: clear of the top bar.
 constexpr Vector2 MODE_CHOICE_SIZE{1060.0f, 540.0f};
 constexpr float MODE_CHOICE_DROP = 24.0f;
@@ -238,14 +255,17 @@ UiBuilder MenuButton(UiBuilder& parent, const char* name, const UiPlace& place, 
 {
     UiBuilder button = parent.Node(name, place).Plate("button_pill", color).Button().ListenClick<Handler>(listener);
     const Vector2 size = place.size;
+    const float iconLeft = size.y * 0.5f + 4.0f;
+    const float iconSize = size.y * 0.6f;
     button.Children([&](UiBuilder& b) {
         if (icon != nullptr)
-            b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {size.y * 0.5f + 4.0f, 0.0f}, {size.y * 0.6f, size.y * 0.6f}))
-                
+            b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {iconLeft, 0.0f}, {iconSize, iconSize}))
                 .IconOrColor(icon, Colors::white)
                 .RaycastTarget(false);
+        // The caption starts right of the icon, so a long one ("Einstellungen") shrinks
+        // rather than running under it.
         if (key != nullptr)
-            b.Node("Label", UiPlace::Stretch(icon != nullptr ? size.y * 0.9f : 10.0f, 4.0f, 10.0f, 4.0f))
+            b.Node("Label", UiPlace::Stretch(icon != nullptr ? iconLeft + iconSize + 6.0f : 10.0f, 4.0f, 10.0f, 4.0f))
                 .Label(fallback, UiTextStyle::Caption(fontSize))
                 .With<UILocalization>(LabelKey(key));
     });
@@ -323,7 +343,7 @@ void BuildSideColumns(UiBuilder& canvas, UIManager& ui, MainMenu& menu)
 /// image, which the menu hides once the map is open) and takes no taps.
 template <auto Handler>
 Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color, const char* key, const char* title,
-                bool startsLocked, GameMode& mode)
+                bool startsLocked, GameMode& mode, const char* lockedKey = nullptr, const char* lockedText = nullptr)
 {
     Button* button = nullptr;
     row.Node(name, UiPlace::Centered(position, {300.0f, 250.0f}))
@@ -348,7 +368,14 @@ Button* MapCard(UiBuilder& row, const char* name, Vector2 position, Color color,
                 card.Node("Lock", UiPlace::Centered({0.0f, 30.0f}, {110.0f, 110.0f}))
                     .Plate("button_round", Color::FromBytes(30, 32, 40))
                     .RaycastTarget(false)
-                    .Children([](UiBuilder& lock) { lock.Node("LockIcon", UiPlace::Stretch(22.0f)).IconOrColor("lock", Colors::white); });
+                    .Children([&](UiBuilder& lock) {
+                        lock.Node("LockIcon", UiPlace::Stretch(22.0f)).IconOrColor("lock", Colors::white);
+                        // What opens the map, between the lock and the title; it goes with the lock.
+                        if (lockedKey != nullptr)
+                            lock.Node("LockedHint", UiPlace::Centered({0.0f, -73.0f}, {280.0f, 32.0f}))
+                                .Label(lockedText, UiTextStyle::Caption(20, Color(1.0f, 1.0f, 1.0f, 0.8f)))
+                                .With<UILocalization>(LabelKey(lockedKey));
+                    });
         });
     if (startsLocked)
         button->SetInteractable(false);
@@ -422,10 +449,11 @@ void BuildModeChoice(UiBuilder& canvas, UIManager& ui, MainMenu& menu, GameMode&
     MapCard<&GameMode::ModeIndustrial>(area, "ModeIndustrial", {-330.0f, 60.0f}, Color::FromBytes(196, 120, 40), "industrial",
                                        "Industrial", false, mode);
     ui.nightCityModeButton = MapCard<&GameMode::ModeNightCity>(area, "ModeNightCity", {0.0f, 60.0f}, Color::FromBytes(70, 60, 150),
-                                                               "nightCity", "Night City", true, mode);
+                                                               "nightCity", "Night City", true, mode, "unlockNightCity",
+                                                               "Reach level 25 in Industrial");
     ui.backStreetModeButton = MapCard<&GameMode::ModeBackStreet>(area, "ModeBackStreet", {330.0f, 60.0f},
                                                                  Color::FromBytes(60, 120, 100), "backStreet", "Back Street",
-                                                                 true, mode);
+                                                                 true, mode, "unlockBackStreet", "Reach level 25 in Night City");
     MenuButton<&GameMode::ModeFree>(area, "ModeFree", UiPlace::Centered({0.0f, -150.0f}, {340.0f, 84.0f}), UiPalette::BLUE, "play",
                                     "freeDrive", "Free Drive", mode, 30);
     FitPanel(ui.mainButtons[UIManager::MODE_CHOICE], SCREEN_EDGE_GAP);
@@ -531,7 +559,7 @@ void BuildCrossPromotion(UiBuilder& canvas, GameObject& managers)
             .Keep(cross.downloadButton)
             .Children([](UiBuilder& b) {
                 b.Node("Icon", UiPlace::At(UiAnchor::MIDDLE_LEFT, {46.0f, 0.0f}, {50.0f, 50.0f})).IconOrColor("play", Colors::white).RaycastTarget(false);
-                b.Node("Label", UiPlace::Stretch(80.0f, 4.0f, 14.0f, 4.0f))
+                b.Node("Label", UiPlace::Stretch(102.0f, 4.0f, 14.0f, 4.0f))
                     .Label("Download", UiTextStyle::Caption(32))
                     .With<UILocalization>(LabelKey("download"));
             });
@@ -842,14 +870,30 @@ void BuildGarage(Scene& scene, GameObject& managers, UIManager& ui)
                 })
                 .Inactive()
                 .Keep(garage.carVideoTutorial);
+            buy.Node("notEnoughCoins", UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, 70.0f}, {300.0f, 60.0f}))
+                .Plate("button_pill", UiPalette::RED)
+                .RaycastTarget(false)
+                .Children([](UiBuilder& bubble) {
+                    bubble.Node("Text", UiPlace::Stretch(18.0f, 4.0f, 18.0f, 4.0f))
+                        .Label("Not enough coins!", UiTextStyle::Caption(24))
+                        .With<UILocalization>(LabelKey("notEnoughCoins"));
+                })
+                .Inactive()
+                .Keep(garage.notEnoughCoins);
         })
         .Keep(garage.garageBuy);
 
-    // How far each map is open, at the top left of the frame.
+    // How far each map is open, at the top left of the frame: the map's name, then its count.
     for (const ParkingMap& map : ParkingMaps::ALL)
     {
+        const float rowY = -float(map.index()) * 34.0f;
+        const MapTitle title = MapTitleOf(map.code);
+        area.Node("processCaption", UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, rowY}, {190.0f, 30.0f}))
+            .Label(title.fallback, {.fontSize = 22, .color = Color(1.0f, 1.0f, 1.0f, 0.7f), .alignment = TextAnchor::MiddleLeft,
+                                    .wrap = false, .bestFit = true, .minSize = 12, .maxSize = 22})
+            .With<UILocalization>(LabelKey(title.key));
         const std::string name = std::string("processText") + map.sceneName;
-        area.Node(name, UiPlace::At(UiAnchor::TOP_LEFT, {0.0f, -float(map.index()) * 34.0f}, {220.0f, 30.0f}))
+        area.Node(name, UiPlace::At(UiAnchor::TOP_LEFT, {196.0f, rowY}, {80.0f, 30.0f}))
             .Label("", {.fontSize = 22, .color = Color(1.0f, 1.0f, 1.0f, 0.85f), .alignment = TextAnchor::MiddleLeft, .wrap = false})
             .Keep(ui.processTexts[map.index()]);
     }

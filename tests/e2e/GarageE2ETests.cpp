@@ -11,7 +11,9 @@
 #include "data/CoinFormat.h"
 #include "data/SaveManager.h"
 #include "menus/Garage.h"
+#include "menus/SoundManager.h"
 #include "parking/GameManagers.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "support/ToursDoneInstall.h"
 #include "vehicle/RaveltController.h"
@@ -65,6 +67,10 @@ TEST_F(GarageJourney, ACarBoughtWithTheStartingCoinsIsSavedAndDrivenInTheNextLev
     EXPECT_FALSE(garage()["nextPressable"].get<bool>());
 
     game->Tap("BuyCar");
+    game->StepFrames(2);
+    const SoundManager* sound = SoundManager::instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->sfxAudioSource->clip, sound->sounds[SoundManager::PURCHASE]) << "a purchase sounds as one";
     game->StepSeconds(1.5f);  // the coin counter runs down
     EXPECT_FALSE(garage()["lockShown"].get<bool>());
     EXPECT_EQ(garage()["ownedCarIndex"], bought);
@@ -97,6 +103,53 @@ TEST_F(GarageJourney, ACarBoughtWithTheStartingCoinsIsSavedAndDrivenInTheNextLev
     EXPECT_EQ(level->level.currentCar->transform().root().gameObject().name, boughtTemplate)
         << "the level is driven in the bought car";
     EXPECT_TRUE(game->State()["level"]["updateControl"].get<bool>()) << "the level runs";
+    EXPECT_EQ(game->inputFailures(), 0) << "every control pressed was on screen";
+}
+
+TEST_F(GarageJourney, ACarTheCoinsDoNotCoverSaysSoForAMomentAndIsNotBought)
+{
+    BootToTheMenuBar();
+    const int startingCoins = SaveManager::instance()->PlayerMoney();
+    game->Tap("OpenGarage");
+    game->StepSeconds(0.6f);
+    ASSERT_TRUE(shows("garage"));
+
+    int tooDear = -1;
+    for (std::size_t step = 0; step < Garage::CAR_ORDER.size() && tooDear < 0; ++step)
+    {
+        game->Tap("NextCar");
+        game->StepFrames(2);
+        const int shown = garage()["carIndex"];
+        if (!slot(shown).isCarUnlocked && slot(shown).carPrice > startingCoins)
+            tooDear = shown;
+    }
+    ASSERT_GE(tooDear, 0) << "some car costs more than a fresh save's " << startingCoins << " coins";
+    EXPECT_FALSE(garage()["notEnoughCoinsShown"].get<bool>());
+
+    game->Tap("BuyCar");
+    game->StepFrames(3);
+    EXPECT_TRUE(garage()["notEnoughCoinsShown"].get<bool>()) << "the tap is answered";
+    const SoundManager* sound = SoundManager::instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->sfxAudioSource->clip, sound->sounds[SoundManager::BUTTON]) << "a tap, not a purchase";
+    EXPECT_FALSE(garage()["videoHintShown"].get<bool>()) << "the video hint makes way for it";
+    EXPECT_TRUE(garage()["lockShown"].get<bool>()) << "nothing was bought";
+    EXPECT_EQ(SaveManager::instance()->PlayerMoney(), startingCoins);
+
+    // A second tap a second later keeps it up for its own full time.
+    game->StepSeconds(1.0f);
+    game->Tap("BuyCar");
+    game->StepSeconds(Garage::NOT_ENOUGH_COINS_SECONDS - 0.5f);
+    EXPECT_TRUE(garage()["notEnoughCoinsShown"].get<bool>());
+    game->StepSeconds(1.0f);
+    EXPECT_FALSE(garage()["notEnoughCoinsShown"].get<bool>()) << "then it goes";
+
+    // Stepping to another car takes it away at once.
+    game->Tap("BuyCar");
+    game->StepFrames(3);
+    game->Tap("NextCar");
+    game->StepFrames(2);
+    EXPECT_FALSE(garage()["notEnoughCoinsShown"].get<bool>());
     EXPECT_EQ(game->inputFailures(), 0) << "every control pressed was on screen";
 }
 

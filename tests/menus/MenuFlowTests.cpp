@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "data/SaveManager.h"
 #include "data/SettingsKeys.h"
 #include "menus/GameMode.h"
+#include "menus/SettingsPanel.h"
 #include "menus/UIManager.h"
 #include "parking/GameManagers.h"
 #include "parking/ScrollManager.h"
@@ -18,7 +20,9 @@
 #include "platform/services/AdServices.h"
 #include "platform/services/LocalAdProvider.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/HeadlessGame.h"
 #include "support/MenuPanels.h"
 
@@ -63,11 +67,11 @@ struct ShownLevelCase
     int expectedLevel;
 };
 const ShownLevelCase SHOWN_LEVEL_CASES[] = {
-    {"fresh Industrial opens on level 1", Enums::GameModes::Industrial, 1, "ModeIndustrial", "1 .Level", 1},
-    {"Industrial counter 7 opens on level 7", Enums::GameModes::Industrial, 7, "ModeIndustrial", "7 .Level", 7},
-    {"all 25 Industrial levels won shows level 25", Enums::GameModes::Industrial, 26, "ModeIndustrial", "25 .Level", 25},
-    {"all 20 BackStreet levels won shows level 20", Enums::GameModes::BackStreet, 21, "ModeBackStreet", "20 .Level", 20},
-    {"NightCity counter 5 opens on level 5", Enums::GameModes::NightCity, 5, "ModeNightCity", "5 .Level", 5},
+    {"fresh Industrial opens on level 1", Enums::GameModes::Industrial, 1, "ModeIndustrial", "Level 1", 1},
+    {"Industrial counter 7 opens on level 7", Enums::GameModes::Industrial, 7, "ModeIndustrial", "Level 7", 7},
+    {"all 25 Industrial levels won shows level 25", Enums::GameModes::Industrial, 26, "ModeIndustrial", "Level 25", 25},
+    {"all 20 BackStreet levels won shows level 20", Enums::GameModes::BackStreet, 21, "ModeBackStreet", "Level 20", 20},
+    {"NightCity counter 5 opens on level 5", Enums::GameModes::NightCity, 5, "ModeNightCity", "Level 5", 5},
 };
 
 TEST_F(MenuFlow, AMapButtonShowsItsHighestOpenLevelClampedToTheLevelCount)
@@ -90,6 +94,81 @@ TEST_F(MenuFlow, AMapButtonShowsItsHighestOpenLevelClampedToTheLevelCount)
         EXPECT_TRUE(shows("playMenu"));
         EXPECT_EQ(game->inputFailures(), 0);
     }
+}
+
+TEST_F(MenuFlow, ThePlayPanelWritesTheLevelInTheLanguageChosen)
+{
+    Boot();
+    struct Case
+    {
+        int languageIndex;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, "1. Bölüm"}, Case{3, "Level 1"}, Case{5, "Niveau 1"}})
+    {
+        SCOPED_TRACE(SettingsPanel::LANGUAGE_NAMES[std::size_t(c.languageIndex)]);
+        // The menu's settings panel applies the stored language as the menu starts.
+        StoredSettings::SetInt(SettingsKeys::LANGUAGE, c.languageIndex);
+        ReenterMenu([](SaveManager&) {});
+        game->TapAwayAttractFlight();
+        game->Tap("Next");
+        game->StepSeconds(0.6f);
+        game->Tap("ModeIndustrial");
+        game->StepSeconds(0.7f);
+        EXPECT_EQ(menu()["playPanel"]["stageText"], c.expected);
+    }
+}
+
+TEST_F(MenuFlow, NoButtonsCaptionRunsUnderItsIcon)
+{
+    Boot();
+    std::vector<Button*> buttons;
+    game->engine().activeScene().FindObjectsOfType<Button>(buttons, true);
+    int checked = 0;
+    for (Button* button : buttons)
+    {
+        const RectTransform* icon = nullptr;
+        const RectTransform* label = nullptr;
+        for (Transform* child : button->transform().children())
+        {
+            if (child->gameObject().name == "Icon")
+                icon = child->gameObject().GetComponent<RectTransform>();
+            if (child->gameObject().name == "Label")
+                label = child->gameObject().GetComponent<RectTransform>();
+        }
+        if (icon == nullptr || label == nullptr)
+            continue;
+        SCOPED_TRACE(button->gameObject().name);
+        Vector3 iconCorners[4], labelCorners[4];
+        icon->GetWorldCorners(iconCorners);
+        label->GetWorldCorners(labelCorners);
+        EXPECT_LE(iconCorners[2].x, labelCorners[0].x + 0.5f) << "the caption's box starts right of the icon";
+        ++checked;
+    }
+    EXPECT_GT(checked, 3) << "the menu's bar and panel buttons were found";
+}
+
+TEST_F(MenuFlow, ALockedMapCardSaysWhatOpensItUntilItOpens)
+{
+    Boot();
+    auto hintShown = [&](const char* card) {
+        GameObject* object = game->Find(card);
+        GameObject* hint = object != nullptr ? object->FindInChildren("LockedHint") : nullptr;
+        return hint != nullptr && hint->activeInHierarchy();
+    };
+    game->Tap("Next");
+    game->StepSeconds(0.6f);
+    ASSERT_TRUE(shows("modeChoice"));
+    EXPECT_TRUE(hintShown("ModeNightCity"));
+    EXPECT_TRUE(hintShown("ModeBackStreet"));
+    EXPECT_FALSE(hintShown("ModeIndustrial")) << "an open map has none";
+
+    ReenterMenu([](SaveManager& save) { save.progressOf(Enums::GameModes::NightCity).isUnlocked = true; });
+    game->TapAwayAttractFlight();
+    game->Tap("Next");
+    game->StepSeconds(0.6f);
+    EXPECT_FALSE(hintShown("ModeNightCity")) << "it goes with the lock";
+    EXPECT_TRUE(hintShown("ModeBackStreet"));
 }
 
 TEST_F(MenuFlow, ThePlayPanelShowsTheLevelsReward)

@@ -1,5 +1,6 @@
 // The level run of a parking map, on test layouts: the car starts inside its first parking
 // place (or next to a wall), so each rule can be reached in a few seconds of play.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "data/SaveManager.h"
 #include "parking/CarCollision.h"
 #include "parking/GameManagers.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -16,6 +18,8 @@
 #include "platform/services/AdServices.h"
 #include "platform/services/LocalAdProvider.h"
 #include "platform/storage/AssetDirectory.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/storage/StoredSettings.h"
 #include "services/AdsManager.h"
@@ -399,9 +403,75 @@ TEST_F(LevelRun, DoubleCoinsFromAPrizeOf501CountsUpTo1002)
     ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 4.0f));
     ASSERT_TRUE(panel("doubleGold"));
     game->Tap("doubleCoinsButton");
-    ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1002"; }, 10.0f));
+    ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1,002"; }, 10.0f));
     EXPECT_EQ(level()["countValDouble"], 1002);
     EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000 + 1002);
+}
+
+/// Screen-pixel box of a UI object.
+struct ScreenBox
+{
+    Vector2 min, max;
+};
+
+ScreenBox BoxOf(const GameObject& object)
+{
+    Vector3 corners[4];
+    object.GetComponent<RectTransform>()->GetWorldCorners(corners);
+    return {{std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y)},
+            {std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)}};
+}
+
+bool Overlap(const ScreenBox& a, const ScreenBox& b)
+{
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(LevelRun, TheDoubleCoinsOfferCoversNothingOfTheSuccessPanelAndItsButtonsStayPressable)
+{
+    Boot(5);
+    ASSERT_TRUE(WaitParkedInPlace());
+    ShiftToP();
+    ASSERT_TRUE(panel("success"));
+    ASSERT_TRUE(game->StepUntil([&] { return panel("doubleGold"); }, 2.0f));
+    game->StepSeconds(0.6f);  // past its pop-in
+    ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 4.0f));
+    ASSERT_TRUE(panel("doubleGold"));
+
+    const ScreenBox offer = BoxOf(*game->Find("DoubleGold"));
+    const Vector2 screen = Canvas::screenSize();
+    EXPECT_GE(offer.min.x, 0.0f);
+    EXPECT_GE(offer.min.y, 0.0f);
+    EXPECT_LE(offer.max.x, screen.x) << "the whole offer is on screen";
+    EXPECT_LE(offer.max.y, screen.y);
+    for (const char* part : {"Stars", "SuccessInfo", "nextLevelButton", "successRestart", "successMenu", "successGarage"})
+    {
+        SCOPED_TRACE(part);
+        GameObject* object = game->Find(part);
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(Overlap(offer, BoxOf(*object)));
+    }
+
+    // A finger on the middle buttons presses them, not the offer.
+    game->Tap("successRestart");
+    game->StepFrames(3);
+    EXPECT_FALSE(panel("success")) << "the level started again";
+}
+
+TEST_F(LevelRun, DoubledCoinsAreWrittenWithThousandsSeparators)
+{
+    Boot(25);
+    SaveManager::instance()->unlockedIndustrial() = 25;
+    ASSERT_TRUE(WaitParkedInPlace());
+    ShiftToP();
+    ASSERT_TRUE(game->StepUntil([&] { return panel("doubleGold"); }, 2.0f));
+    game->StepSeconds(0.6f);
+    ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 4.0f));
+    EXPECT_EQ(level()["labels"]["earnedGold"], "1,000");
+    game->Tap("doubleCoinsButton");
+    ASSERT_TRUE(game->StepUntil([&] { return level()["countValDouble"] == 2000; }, 10.0f));
+    game->StepFrames(1);
+    EXPECT_EQ(level()["labels"]["earnedGold"], "2,000") << "written as the count-up before it wrote it";
 }
 
 TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)

@@ -5,31 +5,14 @@
 #include <functional>
 #include <vector>
 
+#include "platform/render/TexturePixels.h"
+
 namespace kb::ProceduralTextures {
 namespace {
 
-std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
-{
-    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-float Rand(std::uint32_t x, std::uint32_t y, std::uint32_t seed) { return float(Hash(x, y, seed) & 0xffffu) / 65535.0f; }
-
-// Value noise that wraps every `period` cells, so the picture tiles without seams.
-float Noise(float x, float y, int period, std::uint32_t seed)
-{
-    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    float fx = x - float(x0), fy = y - float(y0);
-    auto at = [&](int cx, int cy) {
-        return Rand(std::uint32_t(((cx % period) + period) % period), std::uint32_t(((cy % period) + period) % period), seed);
-    };
-    float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
-    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return a + (b - a) * sy;
-}
+using TexturePixels::Noise;
+using TexturePixels::Put;
+using TexturePixels::Rand;
 
 float Fractal(float u, float v, int size, std::uint32_t seed, int baseCells, int octaves)
 {
@@ -52,15 +35,6 @@ TexturePtr Make(int size, std::function<std::vector<std::uint8_t>()> pixels,
     TexturePtr texture = Texture::Create(size, size, pixels(), filter, wrap).value();
     texture->KeepPixelsOnlyUntilUploaded(std::move(pixels));
     return texture;
-}
-
-void Put(std::vector<std::uint8_t>& px, int size, int x, int y, float r, float g, float b)
-{
-    std::uint8_t* o = &px[std::size_t((y * size + x) * 4)];
-    o[0] = std::uint8_t(std::clamp(r, 0.0f, 1.0f) * 255.0f);
-    o[1] = std::uint8_t(std::clamp(g, 0.0f, 1.0f) * 255.0f);
-    o[2] = std::uint8_t(std::clamp(b, 0.0f, 1.0f) * 255.0f);
-    o[3] = 255;
 }
 
 std::vector<std::uint8_t> AsphaltPixels(int size, std::uint32_t seed)

@@ -122,7 +122,9 @@ void Text::Build(const Rect& rect, float scale)
             int mid = (lo + hi) / 2;
             int lines = 0;
             Vector2 extent = Run(rect, scale, mid, false, lines);
-            bool fits = extent.y <= rect.height + 0.01f && (wrap || extent.x <= rect.width + 0.01f);
+            // A size that splits a word between letters ("Einstellung|en") does not fit: the
+            // text shrinks until its longest word has a line of its own.
+            bool fits = extent.y <= rect.height + 0.01f && (wrap ? !m_brokeWord : extent.x <= rect.width + 0.01f);
             if (fits)
             {
                 best = mid;
@@ -152,6 +154,7 @@ Vector2 Text::Run(const Rect& rect, float scale, int size, bool emit, int& lineC
     // Greedy line breaking at spaces; a word wider than the line breaks between letters.
     static thread_local std::vector<LineRange> lines;
     lines.clear();
+    m_brokeWord = false;
     std::size_t n = m_codepoints.size();
     std::size_t lineBegin = 0;
     std::size_t lastSpace = std::numeric_limits<std::size_t>::max();
@@ -196,6 +199,7 @@ Vector2 Text::Run(const Rect& rect, float scale, int size, bool emit, int& lineC
                                       ? lastSpace
                                       : i;
             pushLine(lineBegin, breakAt);
+            m_brokeWord = m_brokeWord || breakAt == i;
             lineBegin = breakAt == i ? i : breakAt + 1;
             while (lineBegin < i && m_codepoints[lineBegin] == U' ')
                 ++lineBegin;

@@ -63,7 +63,8 @@ public:
 
 private:
     void Build(const Rect& rect, float scale);
-    /// Lays out at one size; returns the extent. With `emit` the glyphs are stored.
+    /// Lays out at one size; returns the extent. With `emit` the glyphs are stored. Sets
+    /// m_brokeWord when a word wider than the line had to break between letters.
     Vector2 Run(const Rect& rect, float scale, int size, bool emit, int& lines);
     void EnsureLayout(const Rect& rect, float scale);
 
@@ -74,6 +75,7 @@ private:
     float m_builtScale = 0.0f;
     std::uint32_t m_builtGeneration = 0;
     std::uint64_t m_builtSettings = 0;
+    bool m_brokeWord = false;
     std::vector<Vertex2D> m_vertices;
     std::vector<std::uint16_t> m_indices;
 };

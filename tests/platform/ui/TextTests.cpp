@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,33 @@ TEST_F(TextLayout, BestFitShrinksToTheLargestSizeThatFits)
     text.fontSize = layout.fontSize + 1;   // one size up no longer fits
     text.bestFit = false;
     EXPECT_GT(text.UpdateLayout().size.y, 60.0f);
+}
+
+TEST_F(TextLayout, BestFitShrinksALongWordRatherThanSplitItBetweenLetters)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one long German word", "Einstellungen"},
+        {"a long word after a short one", "Die Einstellungen"},
+        {"a long Turkish word", "Ayarlarınızı"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Text& text = MakeText(c.text, {130, 72});
+        text.bestFit = true;
+        text.minSize = 10;
+        text.maxSize = 24;
+        const Text::Layout& layout = text.UpdateLayout();
+        const int words = 1 + int(std::count(c.text, c.text + std::strlen(c.text), ' '));
+        EXPECT_LE(layout.lineCount, words) << "no word breaks inside";
+        EXPECT_LT(layout.fontSize, 24) << "it shrank instead";
+        text.gameObject().SetActive(false);
+    }
 }
 
 TEST_F(TextLayout, GlyphsSitOnWholePixelsAtAnyCanvasScale)
