@@ -59,7 +59,7 @@ void PhysicsWorld::MigrateMovedObjects()
     for (std::size_t i = 0; i < impl.colliders.size(); ++i)
     {
         Collider* c = impl.colliders[i].collider;
-        if (c != nullptr && &c->gameObject().scene() != m_scene)
+        if (c != nullptr && &impl.colliders[i].owner->scene() != m_scene)
         {
             Unregister(*c);
             c->gameObject().scene().extension<PhysicsWorld>().Register(*c);

@@ -33,6 +33,7 @@ struct ColliderShapeKey
 struct ColliderSlot
 {
     Collider* collider = nullptr;  // null: free slot
+    GameObject* owner = nullptr;   // the collider's object, read every step without the detour
     std::uint32_t serial = 0;
     int body = -1;                 // body slot it belongs to, or -1 (static)
     bullet::Shape* shape = nullptr;
@@ -48,6 +49,11 @@ struct ColliderSlot
     // last checked at; while it stays the same neither can have changed.
     std::uint32_t checkedPoseVersion = 0;
     bool hasCheckedPose = false;
+    // Layer, trigger flag and surface as last handed to the shape: a step that finds them the
+    // same leaves the shape alone.
+    bullet::ShapeFilter appliedFilter;
+    bullet::Surface appliedSurface;
+    bool hasAppliedSurface = false;
     bool isLeaving = false;        // being unregistered (its exits are being delivered)
     bool hasWarned = false;        // its shape could not be built and that was logged
 };
@@ -131,6 +137,8 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     /// Everything, poses and settings included (before a step).
     void SyncAll(float stepSeconds);
     void SyncCollider(int slot);
+    /// Hands the collider's layer, trigger flag and surface to its shape when they changed.
+    void ApplyLayerAndSurface(ColliderSlot& slot);
     void SyncBody(int body, float stepSeconds);
 
     // Step.

@@ -54,12 +54,13 @@ void ShapePose(const Collider& c, Vector3& position, Quaternion& rotation)
     }
 }
 
-ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
+/// `scale`: the absolute world scale of the collider's object.
+ColliderShapeKey MakeKey(const Collider& c, bool hasBody, const Vector3& scale)
 {
     ColliderShapeKey key;
     key.kind = int(c.kind());
     key.isTrigger = c.isTrigger;
-    key.scale = glm::abs(c.transform().lossyScale());
+    key.scale = scale;
     switch (c.kind())
     {
     case Collider::Kind::Box:
@@ -95,6 +96,11 @@ ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
     case Collider::Kind::Wheel: break;
     }
     return key;
+}
+
+ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
+{
+    return MakeKey(c, hasBody, glm::abs(c.gameObject().transform().lossyScale()));
 }
 
 /// Shape geometry in world size; false when the collider's values cannot make a shape.
@@ -168,13 +174,6 @@ bullet::Surface SurfaceOf(const Collider& c)
     return surface;
 }
 
-/// What a shape takes from its collider every step: the layer, the trigger flag, the surface.
-void ApplyLayerAndSurface(bullet::World& backend, bullet::Shape* shape, const Collider& c)
-{
-    backend.SetShapeFilter(shape, {c.gameObject().layer(), c.isTrigger});
-    backend.SetShapeSurface(shape, SurfaceOf(c));
-}
-
 /// A free slot of a table, emptied: the last one freed, else a new one at the end.
 template <class Slot>
 int AcquireSlot(std::vector<Slot>& slots, std::vector<int>& freeSlots)
@@ -220,6 +219,7 @@ void PhysicsWorld::Register(Collider& collider)
     const int index = AcquireSlot(impl.colliders, impl.freeColliders);
     ColliderSlot& slot = impl.colliders[std::size_t(index)];
     slot.collider = &collider;
+    slot.owner = &collider.gameObject();
     slot.serial = impl.nextSerial++;
     slot.parentChain = ParentChain(collider.transform());
     collider.m_world = this;
@@ -385,7 +385,8 @@ void PhysicsWorld::Impl::BuildCollider(int index)
         slot.hasWarned = true;
         return;
     }
-    ApplyLayerAndSurface(backend, slot.shape, c);
+    slot.hasAppliedSurface = false;
+    ApplyLayerAndSurface(slot);
     Vector3 position;
     Quaternion rotation;
     ShapePose(c, position, rotation);
@@ -460,11 +461,25 @@ void PhysicsWorld::Impl::SyncStructure()
             RebuildBodyShape(int(b));
 }
 
+void PhysicsWorld::Impl::ApplyLayerAndSurface(ColliderSlot& slot)
+{
+    const Collider& c = *slot.collider;
+    const bullet::ShapeFilter filter{slot.owner->layer(), c.isTrigger};
+    const bullet::Surface surface = SurfaceOf(c);
+    if (slot.hasAppliedSurface && filter == slot.appliedFilter && surface == slot.appliedSurface)
+        return;
+    backend.SetShapeFilter(slot.shape, filter);
+    backend.SetShapeSurface(slot.shape, surface);
+    slot.appliedFilter = filter;
+    slot.appliedSurface = surface;
+    slot.hasAppliedSurface = true;
+}
+
 void PhysicsWorld::Impl::SyncCollider(int index)
 {
     ColliderSlot& slot = colliders[std::size_t(index)];
     Collider& c = *slot.collider;
-    const std::uint32_t poseVersion = c.transform().poseVersion();
+    const std::uint32_t poseVersion = slot.owner->transform().poseVersion();
     // A static or trigger object whose transform has not changed since the last check keeps its
     // parent chain and its pose: only its shape's values need a look.
     const bool isPoseUnchanged = slot.body < 0 && slot.hasCheckedPose && slot.checkedPoseVersion == poseVersion;
@@ -488,14 +503,17 @@ void PhysicsWorld::Impl::SyncCollider(int index)
             static_cast<WheelCollider&>(c).Detach();
         return;
     }
-    if (slot.needsBuild || !(MakeKey(c, slot.body >= 0) == slot.key))
+    // An unchanged pose keeps the world scale the key was made with.
+    const ColliderShapeKey key = isPoseUnchanged ? MakeKey(c, slot.body >= 0, slot.key.scale)
+                                                 : MakeKey(c, slot.body >= 0);
+    if (slot.needsBuild || !(key == slot.key))
     {
         BuildCollider(index);
         return;
     }
     if (slot.shape == nullptr)
         return;
-    ApplyLayerAndSurface(backend, slot.shape, c);
+    ApplyLayerAndSurface(slot);
     if (isPoseUnchanged)
         return;
     Vector3 position;

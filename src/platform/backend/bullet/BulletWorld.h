@@ -17,6 +17,8 @@ struct Surface
     float bounciness = 0.0f;
     int frictionCombine = 0;  ///< 0 average, 1 minimum, 2 multiply, 3 maximum
     int bounceCombine = 0;
+
+    bool operator==(const Surface&) const = default;
 };
 
 /// Geometry of one shape, already scaled to world size.
@@ -43,6 +45,8 @@ struct ShapeFilter
 {
     int layer = 0;
     bool isTrigger = false;
+
+    bool operator==(const ShapeFilter&) const = default;
 };
 
 struct Shape;   ///< one collider's geometry; its `user` pointer names the collider
