@@ -196,11 +196,42 @@ struct RayQuery : public btBroadphaseRayCallback
     QueryHit hit;
 };
 
+// Whether the segment from `a` to `b` (in a box's frame) meets the box of half extents `h`.
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& h)
+{
+    const btVector3 d = b - a;
+    btScalar enter = 0.0f, exit = 1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::abs(d[i]) < 1e-12f)
+        {
+            if (a[i] < -h[i] || a[i] > h[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i];
+        btScalar t1 = (h[i] - a[i]) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    return true;
+}
+
+// One sphere sweep. Objects none of whose shapes the filter takes are left out before the sweep
+// tests them, and so are boxes and spheres the swept sphere stays clear of by a wide margin:
+// Bullet's sweep against them (an iterative closest-point search) costs far more than the
+// exact clearance test and can only find no hit there, so the hits are the same.
 struct SweepCallback : public btCollisionWorld::ConvexResultCallback
 {
-    explicit SweepCallback(const QueryFilter& f) : filter(f), skipped(f.SkippedBody()) {}
+    SweepCallback(const QueryFilter& f, const btVector3& sweepFrom, const btVector3& sweepTo, btScalar sweepRadius)
+        : filter(f), skipped(f.SkippedBody()), from(sweepFrom), to(sweepTo), radius(sweepRadius)
+    {
+    }
 
-    // Objects none of whose shapes the filter takes are left out before the sweep tests them.
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -210,7 +241,8 @@ struct SweepCallback : public btCollisionWorld::ConvexResultCallback
         if (record->kind != ObjectKind::Body)
         {
             const Shape* s = ShapeOf(object->getCollisionShape());
-            return s != nullptr && s->user != nullptr && filter.Accept(s->user);
+            return s != nullptr && s->user != nullptr && filter.Accept(s->user) &&
+                   MayTouch(object->getCollisionShape(), object->getWorldTransform());
         }
         if (record->body == skipped)
             return false;
@@ -218,10 +250,37 @@ struct SweepCallback : public btCollisionWorld::ConvexResultCallback
         for (int i = 0; i < compound->getNumChildShapes(); ++i)
         {
             const Shape* s = ShapeOf(compound->getChildShape(i));
-            if (s != nullptr && s->user != nullptr && filter.Accept(s->user))
+            if (s != nullptr && s->user != nullptr && filter.Accept(s->user) &&
+                MayTouch(compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i)))
                 return true;
         }
         return false;
+    }
+
+    // False only when the sweep keeps `clearance` beyond the swept sphere's radius from a box
+    // (its outer faces, margin included) or a sphere all the way.
+    bool MayTouch(const btCollisionShape* shape, const btTransform& world) const
+    {
+        // Far above the closest-point search's tolerance (a millimetre).
+        constexpr btScalar clearance = 0.05f;
+        const btScalar reach = radius + clearance;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        {
+            // The box grown by `reach` on every axis holds every point within `reach` of it.
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
+                                btVector3(reach, reach, reach);
+            return SegmentMeetsBox(world.invXform(from), world.invXform(to), h);
+        }
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        {
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + reach;
+            const btVector3 d = to - from;
+            const btScalar length2 = d.length2();
+            const btVector3 c = world.getOrigin() - from;
+            const btScalar t = length2 > 0.0f ? std::clamp(c.dot(d) / length2, btScalar(0), btScalar(1)) : 0.0f;
+            return (c - d * t).length2() <= r * r;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
@@ -248,6 +307,9 @@ struct SweepCallback : public btCollisionWorld::ConvexResultCallback
 
     const QueryFilter& filter;
     const Body* skipped;
+    btVector3 from;
+    btVector3 to;
+    btScalar radius;
     QueryHit hit;
     bool found = false;
 };
@@ -276,7 +338,7 @@ bool World::SphereCast(const Vector3& from, const Vector3& to, float radius,
                        const QueryFilter& filter, QueryHit& hit) const
 {
     btSphereShape sphere(std::max(radius, 1e-4f));
-    SweepCallback callback(filter);
+    SweepCallback callback(filter, ToBt(from), ToBt(to), sphere.getRadius());
     const btTransform start(btQuaternion::getIdentity(), ToBt(from));
     const btTransform end(btQuaternion::getIdentity(), ToBt(to));
     m_impl->world.convexSweepTest(&sphere, start, end, callback, 0.0f);
