@@ -49,6 +49,9 @@ struct ColliderSlot
     // last checked at; while it stays the same neither can have changed.
     std::uint32_t checkedPoseVersion = 0;
     bool hasCheckedPose = false;
+    // The object's pose version and layer as read by the step's first pass over the colliders.
+    std::uint32_t seenPoseVersion = 0;
+    int seenLayer = 0;
     // Layer, trigger flag and surface as last handed to the shape: a step that finds them the
     // same leaves the shape alone.
     bullet::ShapeFilter appliedFilter;
@@ -136,9 +139,12 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     void SyncStructure();
     /// Everything, poses and settings included (before a step).
     void SyncAll(float stepSeconds);
+    /// Reads what every collider's check needs into its slot (`seenPoseVersion`, `seenLayer`).
+    void ReadColliderObjects();
+    /// Brings one collider in line; its slot's seen values must be fresh.
     void SyncCollider(int slot);
     /// Hands the collider's layer, trigger flag and surface to its shape when they changed.
-    void ApplyLayerAndSurface(ColliderSlot& slot);
+    void ApplyLayerAndSurface(ColliderSlot& slot, int layer);
     void SyncBody(int body, float stepSeconds);
 
     // Step.
@@ -166,6 +172,9 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::uint32_t nextSerial = 1;
     bool reresolveAll = false;
     float lastStepSeconds = 0.02f;
+    // The scene's count of trees moved out when this world last looked for objects that left.
+    std::uint32_t checkedTreesMovedOut = 0;
+    bool hasCheckedMoves = false;
 
     // Contacts of the last step and the touching pairs (sorted by key).
     std::vector<PairContact> rawContacts;

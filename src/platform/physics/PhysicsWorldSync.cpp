@@ -386,7 +386,7 @@ void PhysicsWorld::Impl::BuildCollider(int index)
         return;
     }
     slot.hasAppliedSurface = false;
-    ApplyLayerAndSurface(slot);
+    ApplyLayerAndSurface(slot, slot.owner->layer());
     Vector3 position;
     Quaternion rotation;
     ShapePose(c, position, rotation);
@@ -461,10 +461,10 @@ void PhysicsWorld::Impl::SyncStructure()
             RebuildBodyShape(int(b));
 }
 
-void PhysicsWorld::Impl::ApplyLayerAndSurface(ColliderSlot& slot)
+void PhysicsWorld::Impl::ApplyLayerAndSurface(ColliderSlot& slot, int layer)
 {
     const Collider& c = *slot.collider;
-    const bullet::ShapeFilter filter{slot.owner->layer(), c.isTrigger};
+    const bullet::ShapeFilter filter{layer, c.isTrigger};
     const bullet::Surface surface = SurfaceOf(c);
     if (slot.hasAppliedSurface && filter == slot.appliedFilter && surface == slot.appliedSurface)
         return;
@@ -479,7 +479,7 @@ void PhysicsWorld::Impl::SyncCollider(int index)
 {
     ColliderSlot& slot = colliders[std::size_t(index)];
     Collider& c = *slot.collider;
-    const std::uint32_t poseVersion = slot.owner->transform().poseVersion();
+    const std::uint32_t poseVersion = slot.seenPoseVersion;
     // A static or trigger object whose transform has not changed since the last check keeps its
     // parent chain and its pose: only its shape's values need a look.
     const bool isPoseUnchanged = slot.body < 0 && slot.hasCheckedPose && slot.checkedPoseVersion == poseVersion;
@@ -513,7 +513,7 @@ void PhysicsWorld::Impl::SyncCollider(int index)
     }
     if (slot.shape == nullptr)
         return;
-    ApplyLayerAndSurface(slot);
+    ApplyLayerAndSurface(slot, slot.seenLayer);
     if (isPoseUnchanged)
         return;
     Vector3 position;
@@ -606,10 +606,27 @@ void PhysicsWorld::Impl::SyncBody(int index, float stepSeconds)
     }
 }
 
+void PhysicsWorld::Impl::ReadColliderObjects()
+{
+    // The colliders' objects are spread over the heap, and the checks of a busy level wait on
+    // one cache miss after another when each reads its own. This tight pass lets the loads
+    // overlap and leaves the collider values the checks read on the way in.
+    for (ColliderSlot& s : colliders)
+    {
+        if (s.collider == nullptr)
+            continue;
+        __builtin_prefetch(s.collider);
+        __builtin_prefetch(reinterpret_cast<const char*>(s.collider) + 64);
+        s.seenPoseVersion = s.owner->transform().poseVersion();
+        s.seenLayer = s.owner->layer();
+    }
+}
+
 void PhysicsWorld::Impl::SyncAll(float stepSeconds)
 {
     SyncStructure();
     world.MigrateMovedObjects();
+    ReadColliderObjects();
     for (std::size_t i = 0; i < colliders.size(); ++i)
         if (colliders[i].collider != nullptr)
             SyncCollider(int(i));
