@@ -169,6 +169,8 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::vector<BodySlot> bodies;
     std::vector<int> freeBodies;
     std::vector<int> pendingBuild;   // collider slots registered since the last sync
+    // Per collider slot: the fixed objects around its ground ray (wheels only).
+    std::vector<bullet::RayNeighbourhood> groundNeighbourhoods;
     std::uint32_t nextSerial = 1;
     bool reresolveAll = false;
     float lastStepSeconds = 0.02f;

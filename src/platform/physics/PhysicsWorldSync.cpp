@@ -220,6 +220,9 @@ void PhysicsWorld::Register(Collider& collider)
     ColliderSlot& slot = impl.colliders[std::size_t(index)];
     slot.collider = &collider;
     slot.owner = &collider.gameObject();
+    if (impl.groundNeighbourhoods.size() < impl.colliders.size())
+        impl.groundNeighbourhoods.resize(impl.colliders.size());
+    impl.groundNeighbourhoods[std::size_t(index)] = bullet::RayNeighbourhood{};
     slot.serial = impl.nextSerial++;
     slot.parentChain = ParentChain(collider.transform());
     collider.m_world = this;

@@ -81,6 +81,74 @@ bool IsExactShape(const btCollisionShape* shape)
     return shape->getShapeType() == BOX_SHAPE_PROXYTYPE || shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
 }
 
+// Shapes whose ray hit comes out the same whatever was hit before: exact ones, and triangle
+// meshes (their triangles are walked in their own tree's order, each hit reported only when
+// nearer than the last). Bullet's convex ray test starts from the best hit so far instead.
+bool IsOrderFreeShape(const btCollisionShape* shape)
+{
+    return IsExactShape(shape) || shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+           shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+// Whether the segment meets the broadphase box of an object (grown by a millimetre, so a
+// segment the tree's own test lets through is never turned away here).
+bool SegmentMeetsLeaf(const btCollisionObject& object, const btVector3& from, const btVector3& to)
+{
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy == nullptr || proxy->leaf == nullptr)
+        return false;
+    const btDbvtVolume& box = proxy->leaf->volume;
+    const btVector3 grow(1e-3f, 1e-3f, 1e-3f);
+    const btVector3 centre = 0.5f * (box.Mins() + box.Maxs());
+    const btVector3 half = 0.5f * (box.Maxs() - box.Mins()) + grow;
+    const btVector3 a = from - centre;
+    const btVector3 d = to - from;
+    btScalar enter = 0.0f, exit = 1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::abs(d[i]) < 1e-12f)
+        {
+            if (a[i] < -half[i] || a[i] > half[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - a[i]) / d[i];
+        btScalar t1 = (half[i] - a[i]) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    return true;
+}
+
+// Gathers the fixed objects whose broadphase boxes meet a box into a ray neighbourhood.
+struct FixedGatherer : public btDbvt::ICollide
+{
+    explicit FixedGatherer(RayNeighbourhood& n) : around(n) {}
+
+    using btDbvt::ICollide::Process;
+    // Virtual in Bullet's build here, a template policy in others: no `override`.
+    void Process(const btDbvtNode* leaf)
+    {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectRecord* record = RecordOf(object);
+        if (record == nullptr || record->kind == ObjectKind::Body || record->body != nullptr || around.count < 0)
+            return;
+        if (around.count == RayNeighbourhood::CAPACITY || !IsOrderFreeShape(object->getCollisionShape()))
+        {
+            around.count = -1;
+            return;
+        }
+        around.objects[around.count++] = object;
+    }
+
+    RayNeighbourhood& around;
+};
+
 // One ray query. The broadphase hands over every object whose box the ray crosses; shapes the
 // filter rejects (and the skipped body as a whole) are dropped before any narrow-phase test,
 // boxes and spheres are intersected exactly, and only the other shapes go through Bullet's
@@ -133,12 +201,17 @@ struct RayQuery : public btBroadphaseRayCallback
         }
         if (record->body == skipped)
             return true;
+        TestChildren(object);
+        return true;
+    }
+
+    void TestChildren(btCollisionObject* object)
+    {
         const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
         const int children = compound->getNumChildShapes();
         for (int i = 0; i < children; ++i)
             Test(object, compound->getChildShape(i),
                  object->getWorldTransform() * compound->getChildTransform(i), i);
-        return true;
     }
 
     // `childIndex` is the shape's place in its body's compound, -1 for a static or trigger object.
@@ -150,6 +223,16 @@ struct RayQuery : public btBroadphaseRayCallback
             return;
         user = s->user;
         child = childIndex;
+        if (isOrderFree)
+        {
+            // Each shape reports its own nearest hit; Offer compares it with the best.
+            sink.m_closestHitFraction = 1.0f;
+            if (!IsOrderFreeShape(shape))
+            {
+                needsTreeOrder = true;
+                return;
+            }
+        }
         if (IsExactShape(shape))
         {
             btScalar fraction = 1.0f;
@@ -176,6 +259,14 @@ struct RayQuery : public btBroadphaseRayCallback
         if (fraction <= 0.0f || fraction >= sink.m_closestHitFraction)
             return;
         sink.m_closestHitFraction = fraction;
+        if (isOrderFree && found)
+        {
+            // In the tree's order the first of two equal hits wins: which one that is, only
+            // the tree's walk can tell.
+            isTied |= fraction == hit.fraction;
+            if (fraction >= hit.fraction)
+                return;
+        }
         found = true;
         hit.user = user;
         hit.fraction = fraction;
@@ -194,7 +285,23 @@ struct RayQuery : public btBroadphaseRayCallback
     int child = -1;
     bool found = false;
     QueryHit hit;
+    // Shapes tested in an order of our own (a ray neighbourhood's) rather than the tree's: the
+    // result is the tree walk's unless two shapes tie or a shape needs the walk's order.
+    bool isOrderFree = false;
+    bool isTied = false;
+    bool needsTreeOrder = false;
 };
+
+// The end of a ray query: the hit as RayCast reports it.
+void FinishRayHit(const RayQuery& query, const Vector3& from, const Vector3& to, QueryHit& hit)
+{
+    hit = query.hit;
+    hit.point = from + (to - from) * hit.fraction;
+    // Triangles are hit from both sides: report the side facing the ray.
+    if (glm::dot(hit.normal, to - from) > 0.0f)
+        hit.normal = -hit.normal;
+    hit.normal = glm::normalize(hit.normal);
+}
 
 // Whether the segment from `a` to `b` (in a box's frame) meets the box of half extents `h`.
 bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& h)
@@ -325,12 +432,57 @@ bool World::RayCast(const Vector3& from, const Vector3& to, const QueryFilter& f
     m_impl->broadphase.rayTest(a, b, query);
     if (!query.found)
         return false;
-    hit = query.hit;
-    hit.point = from + (to - from) * hit.fraction;
-    // Triangles are hit from both sides: report the side facing the ray.
-    if (glm::dot(hit.normal, to - from) > 0.0f)
-        hit.normal = -hit.normal;
-    hit.normal = glm::normalize(hit.normal);
+    FinishRayHit(query, from, to, hit);
+    return true;
+}
+
+bool World::RayCastNear(const Vector3& from, const Vector3& to, const QueryFilter& filter,
+                        QueryHit& hit, RayNeighbourhood& around) const
+{
+    Impl& impl = *m_impl;
+    // Moving objects are tested one by one: past a few, the tree's walk is cheaper.
+    constexpr std::size_t MOVING_AT_MOST = 16;
+    if (impl.bodies.size() + impl.bodyTriggers.size() > MOVING_AT_MOST)
+        return RayCast(from, to, filter, hit);
+    const Vector3 low = glm::min(from, to);
+    const Vector3 high = glm::max(from, to);
+    if (around.fixedVersion != impl.fixedVersion || glm::any(glm::lessThan(low, around.min)) ||
+        glm::any(glm::greaterThan(high, around.max)))
+    {
+        // Room for the ray to move half a metre each way (a wheel at speed for a few steps).
+        const Vector3 room(0.5f);
+        around.min = low - room;
+        around.max = high + room;
+        around.fixedVersion = impl.fixedVersion;
+        around.count = 0;
+        FixedGatherer gatherer(around);
+        const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(around.min), ToBt(around.max));
+        for (const btDbvt& set : impl.broadphase.m_sets)
+            set.collideTVNoStackAlloc(set.m_root, box, impl.neighbourStack, gatherer);
+    }
+    if (around.count < 0)
+        return RayCast(from, to, filter, hit);
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    RayQuery query(filter, a, b);
+    query.isOrderFree = true;
+    for (int i = 0; i < around.count; ++i)
+    {
+        auto* object = static_cast<btCollisionObject*>(const_cast<void*>(around.objects[i]));
+        query.Test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+    }
+    for (const auto& body : impl.bodies)
+        if (body->isInWorld && body.get() != query.skipped && SegmentMeetsLeaf(*body->rigid, a, b))
+            query.TestChildren(body->rigid.get());
+    for (Object* trigger : impl.bodyTriggers)
+        if (trigger->record.body != query.skipped && SegmentMeetsLeaf(trigger->object, a, b))
+            query.Test(&trigger->object, trigger->object.getCollisionShape(),
+                       trigger->object.getWorldTransform(), -1);
+    if (query.isTied || query.needsTreeOrder)
+        return RayCast(from, to, filter, hit);
+    if (!query.found)
+        return false;
+    FinishRayHit(query, from, to, hit);
     return true;
 }
 
