@@ -52,6 +52,7 @@ struct ColliderSlot
     // The object's pose version and layer as read by the step's first pass over the colliders.
     std::uint32_t seenPoseVersion = 0;
     int seenLayer = 0;
+    bool isQuiet = false;  // static, unchanged in every respect: this step's check is skipped
     // Layer, trigger flag and surface as last handed to the shape: a step that finds them the
     // same leaves the shape alone.
     bullet::ShapeFilter appliedFilter;
@@ -139,7 +140,8 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     void SyncStructure();
     /// Everything, poses and settings included (before a step).
     void SyncAll(float stepSeconds);
-    /// Reads what every collider's check needs into its slot (`seenPoseVersion`, `seenLayer`).
+    /// Reads what every collider's check needs into its slot (`seenPoseVersion`, `seenLayer`,
+    /// `isQuiet`).
     void ReadColliderObjects();
     /// Brings one collider in line; its slot's seen values must be fresh.
     void SyncCollider(int slot);

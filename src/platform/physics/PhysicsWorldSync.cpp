@@ -613,15 +613,21 @@ void PhysicsWorld::Impl::ReadColliderObjects()
 {
     // The colliders' objects are spread over the heap, and the checks of a busy level wait on
     // one cache miss after another when each reads its own. This tight pass lets the loads
-    // overlap and leaves the collider values the checks read on the way in.
+    // overlap, and settles the static colliders that stood still with all their values as
+    // built (most of a level): SyncCollider would find nothing to do for them.
     for (ColliderSlot& s : colliders)
     {
         if (s.collider == nullptr)
             continue;
-        __builtin_prefetch(s.collider);
-        __builtin_prefetch(reinterpret_cast<const char*>(s.collider) + 64);
+        const Collider& c = *s.collider;
         s.seenPoseVersion = s.owner->transform().poseVersion();
         s.seenLayer = s.owner->layer();
+        s.isQuiet = s.body < 0 && s.hasCheckedPose && s.checkedPoseVersion == s.seenPoseVersion &&
+                    !s.needsBuild && c.kind() != Collider::Kind::Wheel &&
+                    MakeKey(c, false, s.key.scale) == s.key &&
+                    (s.shape == nullptr ||
+                     (s.hasAppliedSurface && s.appliedFilter == bullet::ShapeFilter{s.seenLayer, c.isTrigger} &&
+                      s.appliedSurface == SurfaceOf(c)));
     }
 }
 
@@ -631,7 +637,7 @@ void PhysicsWorld::Impl::SyncAll(float stepSeconds)
     world.MigrateMovedObjects();
     ReadColliderObjects();
     for (std::size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i].collider != nullptr)
+        if (colliders[i].collider != nullptr && !colliders[i].isQuiet)
             SyncCollider(int(i));
     SyncStructure();
     for (std::size_t i = 0; i < bodies.size(); ++i)
