@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <memory>
 
 #include "PhysicsFixture.h"
 #include "platform/core/Objects.h"
@@ -346,25 +344,6 @@ GameObject& Slab(Scene& scene, const char* name, Vector3 position, Vector3 size,
 
 void NoChange(Scene&) {}
 
-/// A 40 m square of many triangles at height y, slightly skewed so no cell is axis-aligned.
-std::shared_ptr<CollisionMesh> Floor(float y)
-{
-    auto mesh = std::make_shared<CollisionMesh>();
-    constexpr int CELLS = 13;
-    constexpr float CELL = 40.0f / CELLS;
-    for (int z = 0; z <= CELLS; ++z)
-        for (int x = 0; x <= CELLS; ++x)
-            mesh->vertices.push_back({float(x) * CELL - 20.0f + 0.1f * float(z), y + 0.01f * float(x), float(z) * CELL - 20.0f});
-    const auto row = std::uint32_t(CELLS + 1);
-    for (int z = 0; z < CELLS; ++z)
-        for (int x = 0; x < CELLS; ++x)
-        {
-            const std::uint32_t i = std::uint32_t(z) * row + std::uint32_t(x);
-            mesh->indices.insert(mesh->indices.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
-        }
-    return mesh;
-}
-
 const GroundKindCase GROUND_KIND_CASES[] = {
     {"a flat box", [](Scene& s) { Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20}); }, NoChange},
     {"a turned and tilted box", [](Scene& s) {
@@ -372,7 +351,7 @@ const GroundKindCase GROUND_KIND_CASES[] = {
      }, NoChange},
     {"a triangle mesh", [](Scene& s) {
          GameObject& g = s.CreateObject("Ground");
-         g.AddComponent<MeshCollider>().sharedMesh = Floor(-0.1f);
+         g.AddComponent<MeshCollider>().sharedMesh = PhysicsFixture::GridMesh(13, 3.0f, -0.03f);
      }, NoChange},
     {"a ball under one wheel", [](Scene& s) {
          Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});

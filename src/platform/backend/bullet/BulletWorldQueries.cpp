@@ -6,6 +6,45 @@ namespace kb::bullet {
 
 namespace {
 
+// Where the segment from `a` along `d` (0..1, in a box's frame) enters the box of half extents
+// `h`: false when it misses. `axis` is the face's axis (-1 when the segment starts inside) and
+// `side` the face's side on it.
+bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& h, btScalar& enter, int& axis,
+              btScalar& side)
+{
+    enter = 0.0f;
+    btScalar exit = 1.0f;
+    axis = -1;
+    side = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::abs(d[i]) < 1e-12f)
+        {
+            if (a[i] < -h[i] || a[i] > h[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i];
+        btScalar t1 = (h[i] - a[i]) / d[i];
+        btScalar s = -1.0f;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+            s = 1.0f;
+        }
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    return true;
+}
+
 // Bullet casts rays against convex shapes iteratively, which misses the surface of a large box
 // by up to a centimetre and misses a box altogether when the ray starts a few centimetres from
 // it. Boxes and spheres are intersected exactly instead (and far cheaper); false when the ray
@@ -18,35 +57,11 @@ bool ExactRay(const btCollisionShape* shape, const btTransform& world, const btV
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
     {
         const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        btScalar enter = 0.0f, exit = 1.0f;
-        int axis = -1;
-        btScalar side = 0.0f;
-        for (int i = 0; i < 3; ++i)
-        {
-            if (std::abs(d[i]) < 1e-12f)
-            {
-                if (a[i] < -h[i] || a[i] > h[i])
-                    return false;
-                continue;
-            }
-            btScalar t0 = (-h[i] - a[i]) / d[i];
-            btScalar t1 = (h[i] - a[i]) / d[i];
-            btScalar s = -1.0f;
-            if (t0 > t1)
-            {
-                std::swap(t0, t1);
-                s = 1.0f;
-            }
-            if (t0 > enter)
-            {
-                enter = t0;
-                axis = i;
-                side = s;
-            }
-            exit = std::min(exit, t1);
-            if (enter > exit)
-                return false;
-        }
+        btScalar enter;
+        int axis;
+        btScalar side;
+        if (!EnterBox(a, d, h, enter, axis, side))
+            return false;
         if (axis < 0)
             return false;  // starts inside
         btVector3 n(0, 0, 0);
@@ -90,6 +105,15 @@ bool IsOrderFreeShape(const btCollisionShape* shape)
            shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
 }
 
+// Whether the segment from `a` to `b` (in a box's frame) meets the box of half extents `h`.
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& h)
+{
+    btScalar enter;
+    int axis;
+    btScalar side;
+    return EnterBox(a, b - a, h, enter, axis, side);
+}
+
 // Whether the segment meets the broadphase box of an object (grown by a millimetre, so a
 // segment the tree's own test lets through is never turned away here).
 bool SegmentMeetsLeaf(const btCollisionObject& object, const btVector3& from, const btVector3& to)
@@ -101,27 +125,7 @@ bool SegmentMeetsLeaf(const btCollisionObject& object, const btVector3& from, co
     const btVector3 grow(1e-3f, 1e-3f, 1e-3f);
     const btVector3 centre = 0.5f * (box.Mins() + box.Maxs());
     const btVector3 half = 0.5f * (box.Maxs() - box.Mins()) + grow;
-    const btVector3 a = from - centre;
-    const btVector3 d = to - from;
-    btScalar enter = 0.0f, exit = 1.0f;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::abs(d[i]) < 1e-12f)
-        {
-            if (a[i] < -half[i] || a[i] > half[i])
-                return false;
-            continue;
-        }
-        btScalar t0 = (-half[i] - a[i]) / d[i];
-        btScalar t1 = (half[i] - a[i]) / d[i];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit)
-            return false;
-    }
-    return true;
+    return SegmentMeetsBox(from - centre, to - centre, half);
 }
 
 // Gathers the fixed objects whose broadphase boxes meet a box into a ray neighbourhood.
@@ -301,31 +305,6 @@ void FinishRayHit(const RayQuery& query, const Vector3& from, const Vector3& to,
     if (glm::dot(hit.normal, to - from) > 0.0f)
         hit.normal = -hit.normal;
     hit.normal = glm::normalize(hit.normal);
-}
-
-// Whether the segment from `a` to `b` (in a box's frame) meets the box of half extents `h`.
-bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& h)
-{
-    const btVector3 d = b - a;
-    btScalar enter = 0.0f, exit = 1.0f;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::abs(d[i]) < 1e-12f)
-        {
-            if (a[i] < -h[i] || a[i] > h[i])
-                return false;
-            continue;
-        }
-        btScalar t0 = (-h[i] - a[i]) / d[i];
-        btScalar t1 = (h[i] - a[i]) / d[i];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit)
-            return false;
-    }
-    return true;
 }
 
 // One sphere sweep. Objects none of whose shapes the filter takes are left out before the sweep
