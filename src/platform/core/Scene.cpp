@@ -384,6 +384,7 @@ void Scene::MoveTreeTo(GameObject& root, Scene& target)
         for (Transform* child : o->m_transform.children())
             stack.push_back(&child->gameObject());
     }
+    ++m_treesMovedOut;
     RemoveRoot(root);
     target.m_roots.push_back(&root);
     for (GameObject* o : tree)

@@ -35,6 +35,9 @@ public:
     const std::string& name() const { return m_name; }
     /// Position in the build list; -1 for the scene of objects that survive loads.
     int buildIndex() const { return m_buildIndex; }
+    /// Counts the object trees moved out of this scene into another one: while the number is
+    /// the same, every object this scene had is still in it.
+    std::uint32_t treesMovedOut() const { return m_treesMovedOut; }
     Engine& engine() const { return *m_engine; }
 
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -151,6 +154,7 @@ private:
     };
     std::vector<Listed> m_passComponents[kPassCount];
     std::uint64_t m_nextAddOrder = 0;
+    std::uint32_t m_treesMovedOut = 0;
     /// The pass walking its list right now: the list is squeezed as it goes, so [0, kept) are
     /// the ones kept, `index` the one being called, (index, count) the ones still to call and
     /// [count, end) the ones added during the pass (add order >= orderLimit).

@@ -56,10 +56,17 @@ void PhysicsWorld::Sync()
 void PhysicsWorld::MigrateMovedObjects()
 {
     Impl& impl = *m_impl;
+    // Objects leave a scene only as part of a tree moved out of it: while the scene has moved
+    // none since the last look, every registered object is still here.
+    const std::uint32_t movedOut = m_scene->treesMovedOut();
+    if (impl.hasCheckedMoves && movedOut == impl.checkedTreesMovedOut)
+        return;
+    impl.checkedTreesMovedOut = movedOut;
+    impl.hasCheckedMoves = true;
     for (std::size_t i = 0; i < impl.colliders.size(); ++i)
     {
         Collider* c = impl.colliders[i].collider;
-        if (c != nullptr && &c->gameObject().scene() != m_scene)
+        if (c != nullptr && &impl.colliders[i].owner->scene() != m_scene)
         {
             Unregister(*c);
             c->gameObject().scene().extension<PhysicsWorld>().Register(*c);

@@ -33,6 +33,7 @@ struct ColliderShapeKey
 struct ColliderSlot
 {
     Collider* collider = nullptr;  // null: free slot
+    GameObject* owner = nullptr;   // the collider's object, read every step without the detour
     std::uint32_t serial = 0;
     int body = -1;                 // body slot it belongs to, or -1 (static)
     bullet::Shape* shape = nullptr;
@@ -48,6 +49,15 @@ struct ColliderSlot
     // last checked at; while it stays the same neither can have changed.
     std::uint32_t checkedPoseVersion = 0;
     bool hasCheckedPose = false;
+    // The object's pose version and layer as read by the step's first pass over the colliders.
+    std::uint32_t seenPoseVersion = 0;
+    int seenLayer = 0;
+    bool isQuiet = false;  // static, unchanged in every respect: this step's check is skipped
+    // Layer, trigger flag and surface as last handed to the shape: a step that finds them the
+    // same leaves the shape alone.
+    bullet::ShapeFilter appliedFilter;
+    bullet::Surface appliedSurface;
+    bool hasAppliedSurface = false;
     bool isLeaving = false;        // being unregistered (its exits are being delivered)
     bool hasWarned = false;        // its shape could not be built and that was logged
 };
@@ -130,7 +140,13 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     void SyncStructure();
     /// Everything, poses and settings included (before a step).
     void SyncAll(float stepSeconds);
+    /// Reads what every collider's check needs into its slot (`seenPoseVersion`, `seenLayer`,
+    /// `isQuiet`).
+    void ReadColliderObjects();
+    /// Brings one collider in line; its slot's seen values must be fresh.
     void SyncCollider(int slot);
+    /// Hands the collider's layer, trigger flag and surface to its shape when they changed.
+    void ApplyLayerAndSurface(ColliderSlot& slot, int layer);
     void SyncBody(int body, float stepSeconds);
 
     // Step.
@@ -155,9 +171,14 @@ struct PhysicsWorld::Impl : public bullet::ContactSink
     std::vector<BodySlot> bodies;
     std::vector<int> freeBodies;
     std::vector<int> pendingBuild;   // collider slots registered since the last sync
+    // Per collider slot: the fixed objects around its ground ray (wheels only).
+    std::vector<bullet::RayNeighbourhood> groundNeighbourhoods;
     std::uint32_t nextSerial = 1;
     bool reresolveAll = false;
     float lastStepSeconds = 0.02f;
+    // The scene's count of trees moved out when this world last looked for objects that left.
+    std::uint32_t checkedTreesMovedOut = 0;
+    bool hasCheckedMoves = false;
 
     // Contacts of the last step and the touching pairs (sorted by key).
     std::vector<PairContact> rawContacts;

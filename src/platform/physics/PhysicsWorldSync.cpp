@@ -54,12 +54,13 @@ void ShapePose(const Collider& c, Vector3& position, Quaternion& rotation)
     }
 }
 
-ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
+/// `scale`: the absolute world scale of the collider's object.
+ColliderShapeKey MakeKey(const Collider& c, bool hasBody, const Vector3& scale)
 {
     ColliderShapeKey key;
     key.kind = int(c.kind());
     key.isTrigger = c.isTrigger;
-    key.scale = glm::abs(c.transform().lossyScale());
+    key.scale = scale;
     switch (c.kind())
     {
     case Collider::Kind::Box:
@@ -95,6 +96,11 @@ ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
     case Collider::Kind::Wheel: break;
     }
     return key;
+}
+
+ColliderShapeKey MakeKey(const Collider& c, bool hasBody)
+{
+    return MakeKey(c, hasBody, glm::abs(c.gameObject().transform().lossyScale()));
 }
 
 /// Shape geometry in world size; false when the collider's values cannot make a shape.
@@ -168,13 +174,6 @@ bullet::Surface SurfaceOf(const Collider& c)
     return surface;
 }
 
-/// What a shape takes from its collider every step: the layer, the trigger flag, the surface.
-void ApplyLayerAndSurface(bullet::World& backend, bullet::Shape* shape, const Collider& c)
-{
-    backend.SetShapeFilter(shape, {c.gameObject().layer(), c.isTrigger});
-    backend.SetShapeSurface(shape, SurfaceOf(c));
-}
-
 /// A free slot of a table, emptied: the last one freed, else a new one at the end.
 template <class Slot>
 int AcquireSlot(std::vector<Slot>& slots, std::vector<int>& freeSlots)
@@ -220,6 +219,10 @@ void PhysicsWorld::Register(Collider& collider)
     const int index = AcquireSlot(impl.colliders, impl.freeColliders);
     ColliderSlot& slot = impl.colliders[std::size_t(index)];
     slot.collider = &collider;
+    slot.owner = &collider.gameObject();
+    if (impl.groundNeighbourhoods.size() < impl.colliders.size())
+        impl.groundNeighbourhoods.resize(impl.colliders.size());
+    impl.groundNeighbourhoods[std::size_t(index)] = bullet::RayNeighbourhood{};
     slot.serial = impl.nextSerial++;
     slot.parentChain = ParentChain(collider.transform());
     collider.m_world = this;
@@ -385,7 +388,8 @@ void PhysicsWorld::Impl::BuildCollider(int index)
         slot.hasWarned = true;
         return;
     }
-    ApplyLayerAndSurface(backend, slot.shape, c);
+    slot.hasAppliedSurface = false;
+    ApplyLayerAndSurface(slot, slot.owner->layer());
     Vector3 position;
     Quaternion rotation;
     ShapePose(c, position, rotation);
@@ -460,11 +464,25 @@ void PhysicsWorld::Impl::SyncStructure()
             RebuildBodyShape(int(b));
 }
 
+void PhysicsWorld::Impl::ApplyLayerAndSurface(ColliderSlot& slot, int layer)
+{
+    const Collider& c = *slot.collider;
+    const bullet::ShapeFilter filter{layer, c.isTrigger};
+    const bullet::Surface surface = SurfaceOf(c);
+    if (slot.hasAppliedSurface && filter == slot.appliedFilter && surface == slot.appliedSurface)
+        return;
+    backend.SetShapeFilter(slot.shape, filter);
+    backend.SetShapeSurface(slot.shape, surface);
+    slot.appliedFilter = filter;
+    slot.appliedSurface = surface;
+    slot.hasAppliedSurface = true;
+}
+
 void PhysicsWorld::Impl::SyncCollider(int index)
 {
     ColliderSlot& slot = colliders[std::size_t(index)];
     Collider& c = *slot.collider;
-    const std::uint32_t poseVersion = c.transform().poseVersion();
+    const std::uint32_t poseVersion = slot.seenPoseVersion;
     // A static or trigger object whose transform has not changed since the last check keeps its
     // parent chain and its pose: only its shape's values need a look.
     const bool isPoseUnchanged = slot.body < 0 && slot.hasCheckedPose && slot.checkedPoseVersion == poseVersion;
@@ -488,14 +506,17 @@ void PhysicsWorld::Impl::SyncCollider(int index)
             static_cast<WheelCollider&>(c).Detach();
         return;
     }
-    if (slot.needsBuild || !(MakeKey(c, slot.body >= 0) == slot.key))
+    // An unchanged pose keeps the world scale the key was made with.
+    const ColliderShapeKey key = isPoseUnchanged ? MakeKey(c, slot.body >= 0, slot.key.scale)
+                                                 : MakeKey(c, slot.body >= 0);
+    if (slot.needsBuild || !(key == slot.key))
     {
         BuildCollider(index);
         return;
     }
     if (slot.shape == nullptr)
         return;
-    ApplyLayerAndSurface(backend, slot.shape, c);
+    ApplyLayerAndSurface(slot, slot.seenLayer);
     if (isPoseUnchanged)
         return;
     Vector3 position;
@@ -588,12 +609,35 @@ void PhysicsWorld::Impl::SyncBody(int index, float stepSeconds)
     }
 }
 
+void PhysicsWorld::Impl::ReadColliderObjects()
+{
+    // The colliders' objects are spread over the heap, and the checks of a busy level wait on
+    // one cache miss after another when each reads its own. This tight pass lets the loads
+    // overlap, and settles the static colliders that stood still with all their values as
+    // built (most of a level): SyncCollider would find nothing to do for them.
+    for (ColliderSlot& s : colliders)
+    {
+        if (s.collider == nullptr)
+            continue;
+        const Collider& c = *s.collider;
+        s.seenPoseVersion = s.owner->transform().poseVersion();
+        s.seenLayer = s.owner->layer();
+        s.isQuiet = s.body < 0 && s.hasCheckedPose && s.checkedPoseVersion == s.seenPoseVersion &&
+                    !s.needsBuild && c.kind() != Collider::Kind::Wheel &&
+                    MakeKey(c, false, s.key.scale) == s.key &&
+                    (s.shape == nullptr ||
+                     (s.hasAppliedSurface && s.appliedFilter == bullet::ShapeFilter{s.seenLayer, c.isTrigger} &&
+                      s.appliedSurface == SurfaceOf(c)));
+    }
+}
+
 void PhysicsWorld::Impl::SyncAll(float stepSeconds)
 {
     SyncStructure();
     world.MigrateMovedObjects();
+    ReadColliderObjects();
     for (std::size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i].collider != nullptr)
+        if (colliders[i].collider != nullptr && !colliders[i].isQuiet)
             SyncCollider(int(i));
     SyncStructure();
     for (std::size_t i = 0; i < bodies.size(); ++i)

@@ -131,7 +131,8 @@ void PhysicsWorld::Impl::SimulateWheels(int index)
         const int layer = wheel.gameObject().layer();
         MaskFilter filter(*this, PhysicsSettings::CollisionMask(layer), false, index);
         bullet::QueryHit q;
-        const bool grounded = reach > 0.0f && backend.RayCast(centre, centre - up * reach, filter, q);
+        const bool grounded = reach > 0.0f && backend.RayCastNear(centre, centre - up * reach, filter, q,
+                                                                  groundNeighbourhoods[std::size_t(w)]);
         auto* ground = grounded ? static_cast<Collider*>(q.user) : nullptr;
         if (isSleeping)
         {

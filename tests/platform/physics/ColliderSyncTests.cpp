@@ -1,5 +1,6 @@
 // Colliders brought in line with their objects before a step: static ones that stood still for
 // a while must still follow every later change, and a body's compound keeps the right children.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,57 @@ TEST_F(ColliderSync, StaticCollidersThatStoodStillFollowEveryLaterChange)
         scene().Destroy(wall);
         scene().Destroy(body);
         Steps(1);
+    }
+}
+
+struct SurfaceChangeCase
+{
+    const char* name;
+    void (*change)(Collider& ground);
+    float minDistance;  // metres slid in 2 s
+    float maxDistance;
+};
+
+// A box launched at 5 m/s over ground that stood still for a while: its material is changed
+// once the box slides. Frictionless it slides 10 m in 2 s; with μ = 0.6 (the box's default
+// surface against 0.6, averaged) it stops after v² / (2 μ g) = 2.1 m.
+const SurfaceChangeCase SURFACE_CHANGE_CASES[] = {
+    {"nothing changed", [](Collider&) {}, 1.8f, 2.4f},
+    {"the shared material's values changed", [](Collider& g) {
+         g.sharedMaterial->dynamicFriction = 0.0f;
+         g.sharedMaterial->frictionCombine = PhysicMaterial::Combine::Minimum;
+     }, 9.0f, 10.5f},
+    {"another material put in its place", [](Collider& g) {
+         auto ice = std::make_shared<PhysicMaterial>("Ice");
+         ice->dynamicFriction = 0.0f;
+         ice->frictionCombine = PhysicMaterial::Combine::Minimum;
+         g.sharedMaterial = ice;
+     }, 9.0f, 10.5f},
+    {"the material taken away", [](Collider& g) {
+         g.sharedMaterial->dynamicFriction = 0.0f;
+         g.sharedMaterial->frictionCombine = PhysicMaterial::Combine::Minimum;
+         g.sharedMaterial = nullptr;
+     }, 1.8f, 2.4f},
+};
+
+TEST_F(ColliderSync, AStaticCollidersMaterialIsReadAgainWhenItChanges)
+{
+    for (const SurfaceChangeCase& c : SURFACE_CHANGE_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        engine->LoadSceneImmediate(0);
+        GameObject& ground = Ground();
+        auto& groundCollider = *ground.GetComponent<Collider>();
+        groundCollider.sharedMaterial = std::make_shared<PhysicMaterial>("Asphalt");
+        GameObject& box = DynamicBox("Box", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 10.0f);
+        Steps(5);
+        box.GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 5.0f});
+        Steps(1);
+        c.change(groundCollider);
+        Steps(99);
+        const float slid = box.transform().position().z;
+        EXPECT_GT(slid, c.minDistance);
+        EXPECT_LT(slid, c.maxDistance);
     }
 }
 

@@ -74,6 +74,7 @@ protected:
         return g;
     }
 
+public:
     /// A flat square grid of 2 × cells² triangles centred on the origin at height y.
     static std::shared_ptr<CollisionMesh> GridMesh(int cells, float cellSize, float y = 0.0f)
     {
@@ -92,6 +93,7 @@ protected:
         return mesh;
     }
 
+protected:
     PhysicsWorld& world() { return scene().extension<PhysicsWorld>(); }
 };
 

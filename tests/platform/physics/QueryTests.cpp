@@ -1,3 +1,6 @@
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
@@ -123,6 +126,62 @@ TEST_F(QueryTest, SphereCastHitsMissesAndFilters)
         // The edge case has no exact closed value worth restating: 5 cm covers it.
         EXPECT_NEAR(hit.distance, c.expectedDistance, 0.05f);
     }
+}
+
+struct GrazeCase
+{
+    const char* name;
+    float offset;    // sideways distance of the sweep's line from the obstacle's surface, metres
+    bool expectedHit;
+};
+
+// A sphere of radius 0.5 swept past an obstacle's side: it touches while the line stays within
+// the radius of the surface and misses beyond it. (Box edges are rounded by Bullet's 4 cm
+// margin, which takes 1.7 cm off a right-angled corner: the cases stay clear of that.)
+const GrazeCase GRAZE_CASES[] = {
+    {"well inside the radius", 0.3f, true},
+    {"just inside the radius", 0.45f, true},
+    {"just beyond the radius", 0.53f, false},
+    {"clear by a few centimetres", 0.58f, false},
+    {"far clear", 2.0f, false},
+};
+
+TEST_F(QueryTest, SphereCastsGrazingBoxesAndSpheresTouchWithinTheRadiusOnly)
+{
+    // Each sweep runs along +z at y = 10 (far above everything else), `offset` to the -x side
+    // of the obstacle's point furthest towards -x: a turned box's corner, a ball, and a box on
+    // a body (a compound's child).
+    GameObject& turned = StaticBox("TurnedBox", {0.0f, 10.0f, 30.0f}, {2.0f, 2.0f, 2.0f});
+    turned.transform().SetRotation(Quat::Euler(0.0f, 45.0f, 0.0f));
+    GameObject& ball = scene().CreateObject("Ball");
+    ball.transform().SetPosition({0.0f, 10.0f, 60.0f});
+    ball.AddComponent<SphereCollider>().radius = 1.0f;
+    GameObject& car = scene().CreateObject("Car");
+    car.transform().SetPosition({0.0f, 10.0f, 90.0f});
+    car.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& door = scene().CreateObject("Door", &car.transform());
+    door.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    door.AddComponent<BoxCollider>().size = {0.2f, 1.0f, 1.0f};
+    Steps(1);
+    struct Obstacle { const char* name; float surfaceX; float z; };
+    // The turned box's corner points at -x, sqrt(2) from its centre.
+    const Obstacle obstacles[] = {{"TurnedBox", -std::sqrt(2.0f), 30.0f}, {"Ball", -1.0f, 60.0f},
+                                  {"Door", 0.9f, 90.0f}};
+    for (const Obstacle& o : obstacles)
+        for (const GrazeCase& c : GRAZE_CASES)
+        {
+            SCOPED_TRACE(std::string(o.name) + ": " + c.name);
+            const Vector3 origin{o.surfaceX - c.offset, 10.0f, o.z - 5.0f};
+            RaycastHit hit;
+            const bool found = Physics::SphereCast(origin, 0.5f, {0, 0, 1}, hit, 10.0f,
+                                                   Physics::DEFAULT_RAYCAST_LAYERS,
+                                                   QueryTriggerInteraction::Ignore);
+            EXPECT_EQ(found, c.expectedHit);
+            if (found)
+            {
+                EXPECT_EQ(hit.collider->gameObject().name, o.name);
+            }
+        }
 }
 
 TEST_F(QueryTest, SphereCastSkipsTriggersWhenAskedAndReportsTheTouchPoint)

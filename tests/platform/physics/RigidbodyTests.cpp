@@ -375,5 +375,20 @@ TEST_F(SceneWorldTest, BodiesKeptAcrossLoadsMoveToTheSurvivingWorld)
     EXPECT_EQ(world().colliderCount(), 0);
 }
 
+TEST_F(SceneWorldTest, ObjectsKeptLongAfterOthersStillMoveToTheSurvivingWorld)
+{
+    Ground();
+    GameObject& first = DynamicBox("First", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    GameObject& second = DynamicBox("Second", {5.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    Steps(20);
+    engine->DontDestroyOnLoad(first);
+    Steps(30);
+    EXPECT_EQ(world().colliderCount(), 2);  // the ground and the second box
+    engine->DontDestroyOnLoad(second);
+    Steps(1);
+    EXPECT_EQ(world().colliderCount(), 1);
+    EXPECT_EQ(engine->persistentScene().extension<PhysicsWorld>().colliderCount(), 2);
+}
+
 }  // namespace
 }  // namespace kb::test

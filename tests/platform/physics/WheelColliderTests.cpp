@@ -5,6 +5,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/core/Objects.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace kb::test {
@@ -321,6 +322,101 @@ TEST_F(WheelColliderTest, MotorTorqueKeepsTheBodyAwake)
         // Asleep or not, the car still stands on its wheels.
         EXPECT_NEAR(car.root->transform().position().y, REST_HEIGHT, 0.003f);
         EXPECT_TRUE(car.wheels[0]->isGrounded());
+    }
+}
+
+struct GroundKindCase
+{
+    const char* name;
+    // Builds what lies under the car (whose wheels stand at x = ±0.8, z = ±1.4, 0.2 m above
+    // y = 0) and, after the car's first steps, changes it (may do nothing).
+    void (*build)(Scene& scene);
+    void (*change)(Scene& scene);
+};
+
+GameObject& Slab(Scene& scene, const char* name, Vector3 position, Vector3 size, Quaternion rotation = Quat::identity)
+{
+    GameObject& g = scene.CreateObject(name);
+    g.transform().SetPositionAndRotation(position, rotation);
+    g.AddComponent<BoxCollider>().size = size;
+    return g;
+}
+
+void NoChange(Scene&) {}
+
+const GroundKindCase GROUND_KIND_CASES[] = {
+    {"a flat box", [](Scene& s) { Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20}); }, NoChange},
+    {"a turned and tilted box", [](Scene& s) {
+         Slab(s, "Ground", {0.3f, -0.55f, 0.2f}, {20, 1, 20}, Quat::Euler(3.0f, 20.0f, -2.0f));
+     }, NoChange},
+    {"a triangle mesh", [](Scene& s) {
+         GameObject& g = s.CreateObject("Ground");
+         g.AddComponent<MeshCollider>().sharedMesh = PhysicsFixture::GridMesh(13, 3.0f, -0.03f);
+     }, NoChange},
+    {"a ball under one wheel", [](Scene& s) {
+         Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});
+         GameObject& g = s.CreateObject("Ball");
+         g.transform().SetPosition({0.75f, -0.9f, 1.45f});
+         g.AddComponent<SphereCollider>().radius = 1.0f;
+     }, NoChange},
+    {"a capsule under one wheel", [](Scene& s) {
+         Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});
+         GameObject& g = s.CreateObject("Log");
+         g.transform().SetPosition({-0.8f, -0.15f, -1.4f});
+         auto& capsule = g.AddComponent<CapsuleCollider>();
+         capsule.radius = 0.2f;
+         capsule.height = 3.0f;
+         capsule.direction = 0;
+     }, NoChange},
+    {"two boxes whose tops meet at the same height", [](Scene& s) {
+         Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});
+         Slab(s, "Patch", {0, -0.25f, 0}, {4, 0.5f, 6});
+     }, NoChange},
+    {"a box on a body under one wheel", [](Scene& s) {
+         Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});
+         GameObject& g = Slab(s, "Crate", {0.8f, -0.1f, 1.4f}, {0.6f, 0.4f, 0.6f});
+         g.AddComponent<Rigidbody>().SetKinematic(true);
+     }, NoChange},
+    {"ground raised by code after the first steps", [](Scene& s) { Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20}); },
+     [](Scene& s) { s.Find("Ground")->transform().SetPosition({0, -0.4f, 0}); }},
+    {"ground taken away after the first steps", [](Scene& s) { Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20}); },
+     [](Scene& s) { s.Destroy(*s.Find("Ground")); }},
+    {"a box put under one wheel after the first steps", [](Scene& s) { Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20}); },
+     [](Scene& s) { Slab(s, "Step", {-0.8f, -0.05f, 1.4f}, {0.5f, 0.2f, 0.5f}); }},
+    {"a box slid in under one wheel after the first steps", [](Scene& s) {
+         Slab(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});
+         Slab(s, "Step", {-0.8f, -0.05f, 5.0f}, {0.5f, 0.2f, 0.5f});
+     }, [](Scene& s) { s.Find("Step")->transform().SetPosition({-0.8f, -0.05f, -1.4f}); }},
+};
+
+TEST_F(WheelColliderTest, WheelGroundHitsAreThoseOfAPlainRayOnEveryKindOfGround)
+{
+    for (const GroundKindCase& c : GROUND_KIND_CASES)
+    {
+        SCOPED_TRACE(c.name);
+        engine->LoadSceneImmediate(0);
+        c.build(scene());
+        // Held in place, so the wheels' rays stay where a ray after the step can repeat them.
+        TestCar car = Car({0.05f, 0.2f, -0.1f});
+        car.body->SetKinematic(true);
+        Steps(3);
+        c.change(scene());
+        Steps(2);
+        for (WheelCollider* w : car.wheels)
+        {
+            SCOPED_TRACE(w->gameObject().name);
+            const Vector3 centre = w->transform().TransformPoint(w->center);
+            RaycastHit expected;
+            const bool isExpected = Physics::Raycast(centre, -w->transform().up(), expected, TRAVEL + RADIUS,
+                                                     Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore);
+            WheelHit hit;
+            ASSERT_EQ(w->GetGroundHit(hit), isExpected);
+            if (!isExpected)
+                continue;
+            EXPECT_EQ(hit.collider, expected.collider);
+            EXPECT_NEAR(glm::distance(hit.point, expected.point), 0.0f, 1e-5f);
+            EXPECT_NEAR(glm::distance(hit.normal, expected.normal), 0.0f, 1e-5f);
+        }
     }
 }
 

@@ -17,6 +17,8 @@ struct Surface
     float bounciness = 0.0f;
     int frictionCombine = 0;  ///< 0 average, 1 minimum, 2 multiply, 3 maximum
     int bounceCombine = 0;
+
+    bool operator==(const Surface&) const = default;
 };
 
 /// Geometry of one shape, already scaled to world size.
@@ -43,6 +45,8 @@ struct ShapeFilter
 {
     int layer = 0;
     bool isTrigger = false;
+
+    bool operator==(const ShapeFilter&) const = default;
 };
 
 struct Shape;   ///< one collider's geometry; its `user` pointer names the collider
@@ -66,6 +70,19 @@ public:
     /// A body left out of the query as a whole before any of its shapes is tested (null for
     /// none). Accept must reject every shape of that body.
     virtual const Body* SkippedBody() const { return nullptr; }
+};
+
+/// What a ray that comes back around the same place every step (a wheel's suspension ray) keeps
+/// between its queries: the fixed objects around it, so the next ray there tests those instead
+/// of walking the world's tree. Owned by the caller; value-initialised it holds nothing.
+struct RayNeighbourhood
+{
+    static constexpr int CAPACITY = 8;
+    Vector3 min{0.0f};
+    Vector3 max{0.0f};
+    std::uint64_t fixedVersion = 0;  ///< the world's fixed objects as the list was made; 0: none
+    int count = 0;                   ///< -1: too many, or one Bullet must test in the tree's order
+    const void* objects[CAPACITY] = {};
 };
 
 struct QueryHit
@@ -176,6 +193,10 @@ public:
     // Queries. `filter` decides per shape; shapes the query starts inside are not reported.
     bool RayCast(const Vector3& from, const Vector3& to, const QueryFilter& filter,
                  QueryHit& hit) const;
+    /// RayCast with the same result, for a ray that comes back around the same place: the fixed
+    /// objects come from `around` (refilled when the ray leaves it or fixed objects change).
+    bool RayCastNear(const Vector3& from, const Vector3& to, const QueryFilter& filter,
+                     QueryHit& hit, RayNeighbourhood& around) const;
     bool SphereCast(const Vector3& from, const Vector3& to, float radius,
                     const QueryFilter& filter, QueryHit& hit) const;
 

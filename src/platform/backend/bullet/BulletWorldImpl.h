@@ -389,6 +389,11 @@ struct World::Impl
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::unique_ptr<Shape>> shapes;
     std::vector<Object*> triggers;  // the trigger objects among `objects`
+    std::vector<Object*> bodyTriggers;  // the triggers among them that move with a body
+    // Counts the changes of fixed objects (added, removed, moved): a ray neighbourhood made at
+    // this number still lists every fixed object around it.
+    std::uint64_t fixedVersion = 1;
+    btAlignedObjectArray<const btDbvtNode*> neighbourStack;  // kept, so gathering allocates nothing
     btVector3 gravity{0.0f, -9.81f, 0.0f};
     int reservedBodies = 0;  // the moving bodies the step's lists have room for
 

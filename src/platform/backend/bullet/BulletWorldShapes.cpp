@@ -153,6 +153,10 @@ Object* World::CreateObject(Shape* shape, const Vector3& position, const Quatern
     Object* raw = KeepOwned(m_impl->objects, std::move(object));
     if (isTrigger)
         m_impl->triggers.push_back(raw);
+    if (isFixed)
+        ++m_impl->fixedVersion;
+    else
+        m_impl->bodyTriggers.push_back(raw);
     return raw;
 }
 
@@ -163,6 +167,10 @@ void World::DestroyObject(Object* object)
     m_impl->world.removeCollisionObject(&object->object);
     auto& triggers = m_impl->triggers;
     triggers.erase(std::remove(triggers.begin(), triggers.end(), object), triggers.end());
+    if (object->record.body == nullptr)
+        ++m_impl->fixedVersion;
+    else
+        std::erase(m_impl->bodyTriggers, object);
     DropOwned(m_impl->objects, object);
 }
 
@@ -170,6 +178,8 @@ void World::SetObjectPose(Object* object, const Vector3& position, const Quatern
 {
     object->object.setWorldTransform(MakeTransform(position, rotation));
     m_impl->world.updateSingleAabb(&object->object);
+    if (object->record.body == nullptr)
+        ++m_impl->fixedVersion;
 }
 
 void World::GetObjectBounds(const Object* object, Vector3& min, Vector3& max) const
