@@ -15,15 +15,42 @@ void* g_releaseContext = nullptr;
 
 // Long enough for the menu music several times over; a larger file is a damaged or wrong file.
 constexpr sf_count_t MAX_FRAMES = sf_count_t(48000) * 600;
+
+struct FileCloser
+{
+    SNDFILE* file;
+    ~FileCloser() { sf_close(file); }
+};
+
+/// What Load and OpenStreamed both refuse, read from the file's header.
+Status CheckHeader(const std::filesystem::path& path, const SF_INFO& info)
+{
+    if (info.channels != 1 && info.channels != 2)
+        return Status::Fail(path.string() + ": channels is " + std::to_string(info.channels) +
+                            "; only 1 or 2 are played");
+    if (info.samplerate < 8000 || info.samplerate > 192000)
+        return Status::Fail(path.string() + ": sample rate " + std::to_string(info.samplerate) + " Hz is out of range");
+    if (info.frames <= 0)
+        return Status::Fail(path.string() + ": holds no samples");
+    if (info.frames > MAX_FRAMES)
+        return Status::Fail(path.string() + ": " + std::to_string(info.frames) + " frames is longer than 10 minutes");
+    return Status::Ok();
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency)
-    : m_name(std::move(name)), m_data(std::move(samples)), m_channels(channels), m_frequency(frequency),
-      m_id(g_nextClipId++)
+    : m_name(std::move(name)), m_data(std::move(samples)), m_frames(int(m_data.size()) / std::max(channels, 1)),
+      m_channels(channels), m_frequency(frequency), m_id(g_nextClipId++)
 {
     KB_ASSERT(channels == 1 || channels == 2, "an audio clip has 1 or 2 channels");
     KB_ASSERT(frequency > 0, "an audio clip needs a positive sample rate");
     KB_ASSERT(m_data.size() % std::size_t(channels) == 0, "sample count is not a multiple of the channels");
+}
+
+AudioClip::AudioClip(std::string name, std::filesystem::path streamPath, int frames, int channels, int frequency)
+    : m_name(std::move(name)), m_streamPath(std::move(streamPath)), m_frames(frames), m_channels(channels),
+      m_frequency(frequency), m_id(g_nextClipId++)
+{
 }
 
 AudioClip::~AudioClip()
@@ -45,20 +72,9 @@ Result<std::unique_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         return R::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
-    struct Closer
-    {
-        SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{file};
-
-    if (info.channels != 1 && info.channels != 2)
-        return R::Fail(path.string() + ": channels is " + std::to_string(info.channels) + "; only 1 or 2 are played");
-    if (info.samplerate < 8000 || info.samplerate > 192000)
-        return R::Fail(path.string() + ": sample rate " + std::to_string(info.samplerate) + " Hz is out of range");
-    if (info.frames <= 0)
-        return R::Fail(path.string() + ": holds no samples");
-    if (info.frames > MAX_FRAMES)
-        return R::Fail(path.string() + ": " + std::to_string(info.frames) + " frames is longer than 10 minutes");
+    FileCloser closer{file};
+    if (Status header = CheckHeader(path, info); !header)
+        return R::Fail(header.error());
 
     std::vector<std::int16_t> data(std::size_t(info.frames) * std::size_t(info.channels));
     sf_count_t read = sf_readf_short(file, data.data(), info.frames);
@@ -68,6 +84,20 @@ Result<std::unique_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
 
     std::string name = path.stem().string();
     return R::Ok(std::make_unique<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate));
+}
+
+Result<std::unique_ptr<AudioClip>> AudioClip::OpenStreamed(const std::filesystem::path& path)
+{
+    using R = Result<std::unique_ptr<AudioClip>>;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return R::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
+    FileCloser closer{file};
+    if (Status header = CheckHeader(path, info); !header)
+        return R::Fail(header.error());
+    return R::Ok(std::unique_ptr<AudioClip>(
+        new AudioClip(path.stem().string(), path, int(info.frames), info.channels, info.samplerate)));
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromFloats(std::string name, const std::vector<float>& samples, int channels,

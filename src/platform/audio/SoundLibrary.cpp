@@ -96,7 +96,10 @@ AudioClip* SoundLibrary::Get(std::string_view name)
     else if (!folder.empty())
     {
         fs::path file = folder / (std::string(name) + ".wav");
-        auto loaded = AudioClip::Load(file);
+        // The header first: a long sound (the music) stays in its file and is streamed.
+        auto loaded = AudioClip::OpenStreamed(file);
+        if (loaded && loaded.value()->length() <= SoundLibrary::LONGEST_HELD_SECONDS)
+            loaded = AudioClip::Load(file);
         if (loaded)
             clip = std::move(loaded).value();
         else
