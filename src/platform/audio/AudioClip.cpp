@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include "platform/core/Assert.h"
+#include "platform/core/Log.h"
 
 namespace kb {
 namespace {
@@ -34,6 +35,21 @@ Status CheckHeader(const std::filesystem::path& path, const SF_INFO& info)
         return Status::Fail(path.string() + ": holds no samples");
     if (info.frames > MAX_FRAMES)
         return Status::Fail(path.string() + ": " + std::to_string(info.frames) + " frames is longer than 10 minutes");
+    return Status::Ok();
+}
+
+/// Opens a sound file and checks its header; on success the caller closes `file`.
+Status OpenChecked(const std::filesystem::path& path, SF_INFO& info, SNDFILE*& file)
+{
+    file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return Status::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
+    if (Status header = CheckHeader(path, info); !header)
+    {
+        sf_close(file);
+        file = nullptr;
+        return header;
+    }
     return Status::Ok();
 }
 }  // namespace
@@ -69,12 +85,10 @@ Result<std::unique_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
 {
     using R = Result<std::unique_ptr<AudioClip>>;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return R::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
+    SNDFILE* file = nullptr;
+    if (Status opened = OpenChecked(path, info, file); !opened)
+        return R::Fail(opened.error());
     FileCloser closer{file};
-    if (Status header = CheckHeader(path, info); !header)
-        return R::Fail(header.error());
 
     std::vector<std::int16_t> data(std::size_t(info.frames) * std::size_t(info.channels));
     sf_count_t read = sf_readf_short(file, data.data(), info.frames);
@@ -83,19 +97,44 @@ Result<std::unique_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
     data.resize(std::size_t(read) * std::size_t(info.channels));
 
     std::string name = path.stem().string();
-    return R::Ok(std::make_unique<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate));
+    auto clip = std::make_unique<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate);
+    clip->m_sourcePath = path;
+    return R::Ok(std::move(clip));
+}
+
+void AudioClip::LetSamplesGo()
+{
+    if (!m_sourcePath.empty())
+        std::vector<std::int16_t>().swap(m_data);
+}
+
+std::vector<std::int16_t> AudioClip::ReadSamples() const
+{
+    if (!m_data.empty() || m_sourcePath.empty())
+        return m_data;
+    auto again = Load(m_sourcePath);
+    if (!again)
+    {
+        Log::Warning("audio", again.error() + "; that sound stays silent");
+        return {};
+    }
+    // Other samples would not match the length the audio system times the clip by.
+    if (again.value()->channels() != m_channels || again.value()->samples() != m_frames)
+    {
+        Log::Warning("audio", m_sourcePath.string() + ": the file changed since it was read; that sound stays silent");
+        return {};
+    }
+    return std::move(again.value()->m_data);
 }
 
 Result<std::unique_ptr<AudioClip>> AudioClip::OpenStreamed(const std::filesystem::path& path)
 {
     using R = Result<std::unique_ptr<AudioClip>>;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return R::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
+    SNDFILE* file = nullptr;
+    if (Status opened = OpenChecked(path, info, file); !opened)
+        return R::Fail(opened.error());
     FileCloser closer{file};
-    if (Status header = CheckHeader(path, info); !header)
-        return R::Fail(header.error());
     return R::Ok(std::unique_ptr<AudioClip>(
         new AudioClip(path.stem().string(), path, int(info.frames), info.channels, info.samplerate)));
 }

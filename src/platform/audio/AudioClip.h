@@ -41,12 +41,21 @@ public:
     int samples() const { return m_frames; }
     /// Seconds at pitch 1.
     float length() const { return float(samples()) / float(m_frequency); }
-    /// Interleaved PCM, samples() × channels() values; empty for a streamed clip.
+    /// Interleaved PCM, samples() × channels() values; empty for a streamed clip and after
+    /// LetSamplesGo.
     const std::vector<std::int16_t>& data() const { return m_data; }
     /// True when the samples stay in streamPath() and are read while the clip plays.
     bool isStreamed() const { return !m_streamPath.empty(); }
     /// The file a streamed clip is read from (empty for a clip held in memory).
     const std::filesystem::path& streamPath() const { return m_streamPath; }
+    /// For a clip read from a file, once the audio device holds its own copy: frees the
+    /// samples here (the file gives them again, ReadSamples, should another device need them).
+    /// Does nothing for a clip made in code.
+    void LetSamplesGo();
+    /// The samples: data() when held, else read from the clip's file again (empty, with one
+    /// warning, when the file can no longer be read or has changed).
+    std::vector<std::int16_t> ReadSamples() const;
+
     /// Unique for the program run (never reused), so backends can key their buffers by it.
     std::uint64_t id() const { return m_id; }
 
@@ -60,6 +69,7 @@ private:
     std::string m_name;
     std::vector<std::int16_t> m_data;
     std::filesystem::path m_streamPath;
+    std::filesystem::path m_sourcePath;  // the file a held clip was read from
     int m_frames;
     int m_channels;
     int m_frequency;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetDirectory.h"
 
@@ -104,6 +105,10 @@ AudioClip* SoundLibrary::Get(std::string_view name)
             clip = std::move(loaded).value();
         else
             Log::Warning("audio", loaded.error() + "; that sound stays silent");
+        // The device keeps its own copy of a held clip: one copy is enough.
+        AudioSystem* audio = AudioSystem::Find();
+        if (clip != nullptr && audio != nullptr && audio->backend().HoldClip(*clip))
+            clip->LetSamplesGo();
     }
     // Remember failures too, so a missing clip warns once, not every time it is asked for.
     AudioClip* result = clip.get();

@@ -12,7 +12,8 @@ class AudioClip;
 /// The folder is, first match wins: $KB_SOUNDS_DIR; "sounds" next to the game binary;
 /// "sounds" in the installed data folder (AssetDirectory); "sounds" in the working folder;
 /// the build folder's "sounds" (compiled in). A clip longer than LONGEST_HELD_SECONDS (the
-/// music) is not read into memory: it is streamed from its file while it plays.
+/// music) is not read into memory: it is streamed from its file while it plays. A clip loaded
+/// while an audio device runs is given to the device at once and keeps no samples of its own.
 class SoundLibrary
 {
 public:

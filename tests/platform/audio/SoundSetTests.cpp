@@ -108,7 +108,8 @@ TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
         EXPECT_EQ(file->channels(), made.channels);
         EXPECT_EQ(file->frequency(), made.frequency);
         EXPECT_EQ(file->isStreamed(), file->length() > SoundLibrary::LONGEST_HELD_SECONDS);
-        // A streamed clip (the music) holds no samples: read its file whole to compare.
+        // A streamed clip (the music) holds no samples: read its file whole to compare (a held
+        // one given to an audio device reads its file again).
         std::unique_ptr<AudioClip> wholeFile;
         if (file->isStreamed())
         {
@@ -118,7 +119,7 @@ TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
         }
         const AudioClip& samples = wholeFile != nullptr ? *wholeFile : *file;
         // The build's run of the generator and this one agree sample for sample.
-        EXPECT_TRUE(samples.data() == ToPcm(made.samples)) << "the generator is not deterministic";
+        EXPECT_TRUE(samples.ReadSamples() == ToPcm(made.samples)) << "the generator is not deterministic";
     }
 }
 

@@ -269,5 +269,37 @@ TEST_F(StreamedLoopbackTest, StreamWithoutLoopEndsAndCanRestart)
     EXPECT_GT(Play(12).first, LOUD_WINDOW_RMS) << "starts again from the beginning";
 }
 
+TEST_F(StreamedLoopbackTest, HeldClipGivenToTheDeviceKeepsNoSamplesYetPlaysAndRestarts)
+{
+    WriteWav(folder / "held_beep.wav", SinePcm(0.5f, 440.0f), 1, RATE);
+    SoundLibrary::SetDirectory(folder);
+    AudioClip* beep = SoundLibrary::Get("held_beep");
+    SoundLibrary::SetDirectory({});
+    ASSERT_NE(beep, nullptr);
+    EXPECT_FALSE(beep->isStreamed());
+    EXPECT_TRUE(beep->data().empty()) << "the device holds the one copy";
+    EXPECT_EQ(beep->samples(), RATE / 2);
+
+    source->clip = beep;
+    source->loop = false;
+    source->Play();
+    Play(6);
+    EXPECT_GT(Play(12).first, LOUD_WINDOW_RMS);
+    Play(30);
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    Play(6);
+    EXPECT_GT(Play(12).first, LOUD_WINDOW_RMS) << "restarts from the device's copy";
+
+    // Another device never had it: the clip's file gives the samples again.
+    std::string error;
+    auto other = OpenALBackend::OpenLoopback(4, RATE, error);
+    ASSERT_NE(other, nullptr) << error;
+    other->StartVoice(0, *beep, 0.0f, VoiceParams{});
+    std::vector<std::int16_t> pcm(std::size_t(RATE / 4) * 2);
+    other->RenderStereo(pcm.data(), RATE / 4);
+    EXPECT_GT(Measure(pcm).second, LOUD_WINDOW_RMS);
+}
+
 }  // namespace
 }  // namespace kb

@@ -122,20 +122,40 @@ void OpenALBackend::RenderStereo(std::int16_t* out, int frames)
         alcRenderSamplesSOFT(Dev(m_device), out, frames);
 }
 
-unsigned OpenALBackend::BufferFor(const AudioClip& clip)
+unsigned OpenALBackend::BufferFor(const AudioClip& clip, bool* isMade)
 {
     if (auto it = m_buffers.find(clip.id()); it != m_buffers.end())
         return it->second;
+    if (isMade != nullptr)
+        *isMade = false;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     const ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip.data().data(), ALsizei(clip.data().size() * sizeof(std::int16_t)),
-                 clip.frequency());
+    // A clip that let its samples go (another device holds them) reads them from its file.
+    std::vector<std::int16_t> readAgain;
+    if (clip.data().empty())
+        readAgain = clip.ReadSamples();
+    const std::vector<std::int16_t>& samples = clip.data().empty() ? readAgain : clip.data();
+    alGetError();
+    if (!samples.empty())
+        alBufferData(buffer, format, samples.data(), ALsizei(samples.size() * sizeof(std::int16_t)),
+                     clip.frequency());
     if (ALenum err = alGetError(); err != AL_NO_ERROR)
         Log::Warning("audio", "clip '" + clip.name() + "' could not be given to the device (OpenAL error " +
                                   std::to_string(err) + ")");
+    else if (isMade != nullptr)
+        *isMade = !samples.empty();
     m_buffers.emplace(clip.id(), buffer);
     return buffer;
+}
+
+bool OpenALBackend::HoldClip(const AudioClip& clip)
+{
+    if (clip.isStreamed() || clip.data().empty() || m_buffers.count(clip.id()) != 0)
+        return false;
+    bool isMade = false;
+    BufferFor(clip, &isMade);
+    return isMade;
 }
 
 void OpenALBackend::Apply(int voice, const VoiceParams& p, bool force)

@@ -48,11 +48,13 @@ public:
     void SetListenerGain(float gain) override;
     void SetPaused(bool paused) override;
     void ReleaseClip(std::uint64_t clipId) override;
+    bool HoldClip(const AudioClip& clip) override;
 
 private:
     OpenALBackend() = default;
     bool Init(int voiceCount, std::string& error);
-    unsigned BufferFor(const AudioClip& clip);
+    /// The device's buffer of a clip, made on first use (`isMade`: made now with samples).
+    unsigned BufferFor(const AudioClip& clip, bool* isMade = nullptr);
     /// Sends the parameters that differ from what the voice has (`force`: all of them).
     void Apply(int voice, const VoiceParams& params, bool force);
 
