@@ -17,12 +17,6 @@ void* g_releaseContext = nullptr;
 // Long enough for the menu music several times over; a larger file is a damaged or wrong file.
 constexpr sf_count_t MAX_FRAMES = sf_count_t(48000) * 600;
 
-struct FileCloser
-{
-    SNDFILE* file;
-    ~FileCloser() { sf_close(file); }
-};
-
 /// What Load and OpenStreamed both refuse, read from the file's header.
 Status CheckHeader(const std::filesystem::path& path, const SF_INFO& info)
 {
@@ -38,20 +32,24 @@ Status CheckHeader(const std::filesystem::path& path, const SF_INFO& info)
     return Status::Ok();
 }
 
-/// Opens a sound file and checks its header; on success the caller closes `file`.
-Status OpenChecked(const std::filesystem::path& path, SF_INFO& info, SNDFILE*& file)
+/// A sound file opened for reading, its header checked; closed when it goes.
+struct CheckedFile
 {
-    file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return Status::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
-    if (Status header = CheckHeader(path, info); !header)
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    ~CheckedFile()
     {
-        sf_close(file);
-        file = nullptr;
-        return header;
+        if (file != nullptr)
+            sf_close(file);
     }
-    return Status::Ok();
-}
+    Status Open(const std::filesystem::path& path)
+    {
+        file = sf_open(path.c_str(), SFM_READ, &info);
+        if (file == nullptr)
+            return Status::Fail(path.string() + ": cannot read sound file (" + sf_strerror(nullptr) + ")");
+        return CheckHeader(path, info);
+    }
+};
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency)
@@ -84,16 +82,15 @@ void AudioClip::SetReleaseHook(ReleaseHook hook, void* context)
 Result<std::unique_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& path)
 {
     using R = Result<std::unique_ptr<AudioClip>>;
-    SF_INFO info{};
-    SNDFILE* file = nullptr;
-    if (Status opened = OpenChecked(path, info, file); !opened)
-        return R::Fail(opened.error());
-    FileCloser closer{file};
+    CheckedFile opened;
+    if (Status status = opened.Open(path); !status)
+        return R::Fail(status.error());
+    const SF_INFO& info = opened.info;
 
     std::vector<std::int16_t> data(std::size_t(info.frames) * std::size_t(info.channels));
-    sf_count_t read = sf_readf_short(file, data.data(), info.frames);
+    sf_count_t read = sf_readf_short(opened.file, data.data(), info.frames);
     if (read <= 0)
-        return R::Fail(path.string() + ": sample data is damaged (" + sf_strerror(file) + ")");
+        return R::Fail(path.string() + ": sample data is damaged (" + sf_strerror(opened.file) + ")");
     data.resize(std::size_t(read) * std::size_t(info.channels));
 
     std::string name = path.stem().string();
@@ -130,11 +127,10 @@ std::vector<std::int16_t> AudioClip::ReadSamples() const
 Result<std::unique_ptr<AudioClip>> AudioClip::OpenStreamed(const std::filesystem::path& path)
 {
     using R = Result<std::unique_ptr<AudioClip>>;
-    SF_INFO info{};
-    SNDFILE* file = nullptr;
-    if (Status opened = OpenChecked(path, info, file); !opened)
-        return R::Fail(opened.error());
-    FileCloser closer{file};
+    CheckedFile opened;
+    if (Status status = opened.Open(path); !status)
+        return R::Fail(status.error());
+    const SF_INFO& info = opened.info;
     return R::Ok(std::unique_ptr<AudioClip>(
         new AudioClip(path.stem().string(), path, int(info.frames), info.channels, info.samplerate)));
 }
