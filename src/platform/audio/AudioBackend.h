@@ -42,6 +42,9 @@ public:
     virtual void SetPaused(bool paused) = 0;
     /// The clip is being freed: drop anything made from it.
     virtual void ReleaseClip(std::uint64_t clipId) { (void)clipId; }
+    /// Makes the device's own copy of a clip's samples now; true when it holds one (the clip
+    /// may then let its own go). A backend that renders nothing holds none.
+    virtual bool HoldClip(const AudioClip& clip) { (void)clip; return false; }
 };
 
 /// The backend of runs without an audio device (headless, or no sound card): all state is

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetDirectory.h"
 
@@ -96,11 +97,18 @@ AudioClip* SoundLibrary::Get(std::string_view name)
     else if (!folder.empty())
     {
         fs::path file = folder / (std::string(name) + ".wav");
-        auto loaded = AudioClip::Load(file);
+        // The header first: a long sound (the music) stays in its file and is streamed.
+        auto loaded = AudioClip::OpenStreamed(file);
+        if (loaded && loaded.value()->length() <= SoundLibrary::LONGEST_HELD_SECONDS)
+            loaded = AudioClip::Load(file);
         if (loaded)
             clip = std::move(loaded).value();
         else
             Log::Warning("audio", loaded.error() + "; that sound stays silent");
+        // The device keeps its own copy of a held clip: one copy is enough.
+        AudioSystem* audio = AudioSystem::Find();
+        if (clip != nullptr && audio != nullptr && audio->backend().HoldClip(*clip))
+            clip->LetSamplesGo();
     }
     // Remember failures too, so a missing clip warns once, not every time it is asked for.
     AudioClip* result = clip.get();

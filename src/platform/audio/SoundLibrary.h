@@ -11,10 +11,15 @@ class AudioClip;
 /// the sound folder the build generates (tools/soundgen) and kept for the rest of the run.
 /// The folder is, first match wins: $KB_SOUNDS_DIR; "sounds" next to the game binary;
 /// "sounds" in the installed data folder (AssetDirectory); "sounds" in the working folder;
-/// the build folder's "sounds" (compiled in).
+/// the build folder's "sounds" (compiled in). A clip longer than LONGEST_HELD_SECONDS (the
+/// music) is not read into memory: it is streamed from its file while it plays. A clip loaded
+/// while an audio device runs is given to the device at once and keeps no samples of its own.
 class SoundLibrary
 {
 public:
+    /// Seconds; longer clips are streamed.
+    static constexpr float LONGEST_HELD_SECONDS = 10.0f;
+
     /// The named clip, or null (one warning naming the file) when it is missing or damaged;
     /// a missing clip silences only the sound that uses it.
     static AudioClip* Get(std::string_view name);

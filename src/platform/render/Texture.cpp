@@ -102,8 +102,23 @@ void Texture::KeepPixelsOnlyUntilUploaded(std::function<std::vector<std::uint8_t
     }
 }
 
+void Texture::KeepOnlyRectanglesNotUploaded()
+{
+    if (!isRenderTarget())
+        m_keepsOnlyPendingRects = true;
+}
+
 const std::vector<std::uint8_t>& Texture::PixelsForUpload()
 {
+    if (m_pixels.empty() && m_keepsOnlyPendingRects)
+    {
+        // A renderer without the picture (a new device): it gets a clear one, and the owner
+        // is told to write its rectangles again.
+        m_hasLostPixels = true;
+        m_pendingRects.clear();
+        m_pendingPixels.clear();
+        m_pixels.assign(std::size_t(m_width) * std::size_t(m_height) * std::size_t(m_bytesPerPixel), 0);
+    }
     if (m_pixels.empty() && m_remake)
     {
         std::vector<std::uint8_t> remade = m_remake();
@@ -131,7 +146,10 @@ void Texture::MarkUploaded()
 {
     m_dirty = DirtyRect{};
     m_wholeDirty = false;
-    if (!m_keepPixels)
+    // The queue keeps its capacity: the next rectangles reuse it.
+    m_pendingRects.clear();
+    m_pendingPixels.clear();
+    if (!m_keepPixels || m_keepsOnlyPendingRects)
         std::vector<std::uint8_t>().swap(m_pixels);
 }
 
@@ -155,6 +173,9 @@ bool Texture::SetPixels(const std::vector<std::uint8_t>& rgba)
         return false;
     ForgetSourceFile();
     m_pixels = rgba;
+    m_hasLostPixels = false;
+    m_pendingRects.clear();
+    m_pendingPixels.clear();
     MarkWhollyDirty();
     ++m_version;
     return true;
@@ -165,13 +186,24 @@ bool Texture::SetPixels(int x, int y, int width, int height, const std::uint8_t*
     if (isRenderTarget() || x < 0 || y < 0 || width < 0 || height < 0 || x + width > m_width ||
         y + height > m_height || rgba == nullptr)
         return false;
-    if (PixelsForUpload().empty())
-        return false;
-    ForgetSourceFile();
     const std::size_t bpp = std::size_t(m_bytesPerPixel);
-    for (int row = 0; row < height; ++row)
-        std::memcpy(&m_pixels[(std::size_t(y + row) * std::size_t(m_width) + std::size_t(x)) * bpp],
-                    rgba + std::size_t(row) * std::size_t(width) * bpp, std::size_t(width) * bpp);
+    if (m_keepsOnlyPendingRects && m_pixels.empty() && !m_wholeDirty)
+    {
+        // The renderer has the rest: only this rectangle waits for the next upload.
+        const std::size_t bytes = std::size_t(width) * std::size_t(height) * bpp;
+        m_pendingRects.push_back(PendingRect{x, y, width, height, m_pendingPixels.size()});
+        m_pendingPixels.insert(m_pendingPixels.end(), rgba, rgba + bytes);
+    }
+    else
+    {
+        if (PixelsForUpload().empty())
+            return false;
+        if (!m_keepsOnlyPendingRects)
+            ForgetSourceFile();
+        for (int row = 0; row < height; ++row)
+            std::memcpy(&m_pixels[(std::size_t(y + row) * std::size_t(m_width) + std::size_t(x)) * bpp],
+                        rgba + std::size_t(row) * std::size_t(width) * bpp, std::size_t(width) * bpp);
+    }
     if (width > 0 && height > 0 && !m_wholeDirty)
     {
         if (m_dirty.isEmpty())
@@ -191,6 +223,9 @@ void Texture::Resize(int width, int height)
     ForgetSourceFile();
     if (!isRenderTarget())
         m_pixels.assign(std::size_t(m_width) * std::size_t(m_height) * std::size_t(m_bytesPerPixel), 0);
+    m_hasLostPixels = false;
+    m_pendingRects.clear();
+    m_pendingPixels.clear();
     MarkWhollyDirty();
     ++m_version;
 }

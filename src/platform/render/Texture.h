@@ -55,6 +55,15 @@ public:
     /// The same for a picture made in code: `remake` gives the same pixels again (RGBA, rows
     /// bottom-up, of this size) should a renderer need them after the copy was let go.
     void KeepPixelsOnlyUntilUploaded(std::function<std::vector<std::uint8_t>()> remake);
+    /// For a texture that grows by rectangles written into it (the font atlas): once a renderer
+    /// holds the picture the CPU copy is freed, and rectangles written after that wait in a
+    /// small queue (pendingRects) until the next upload sends them. A renderer that needs the
+    /// whole picture again (a new device) gets a clear one, and hasLostPixels() tells the
+    /// owner to write its contents again. Not for render textures.
+    void KeepOnlyRectanglesNotUploaded();
+    /// True when a renderer needed the whole picture after its CPU copy was freed (see
+    /// KeepOnlyRectanglesNotUploaded) and got a clear one; false again after SetPixels(all).
+    bool hasLostPixels() const { return m_hasLostPixels; }
     /// Replaces the pixels (same size); the GPU copy is refreshed on the next draw.
     /// False (nothing changed) when the array length does not match.
     bool SetPixels(const std::vector<std::uint8_t>& rgba);
@@ -88,8 +97,20 @@ public:
     /// let go. Empty when there are none (render textures, or a file that can no longer be read).
     const std::vector<std::uint8_t>& PixelsForUpload();
     /// The renderer holds the current pixels: clears the dirty state, and frees the CPU copy
-    /// when KeepPixelsOnlyUntilUploaded asked for it.
+    /// when KeepPixelsOnlyUntilUploaded or KeepOnlyRectanglesNotUploaded asked for it.
     void MarkUploaded();
+
+    /// A rectangle written after the CPU copy was freed (see KeepOnlyRectanglesNotUploaded):
+    /// its tightly packed rows start at `offset` in pendingPixels().
+    struct PendingRect
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::size_t offset = 0;
+    };
+    /// Rectangles to send on top of the renderer's copy, in the order they were written (empty
+    /// while the whole picture is on the CPU).
+    const std::vector<PendingRect>& pendingRects() const { return m_pendingRects; }
+    const std::vector<std::uint8_t>& pendingPixels() const { return m_pendingPixels; }
 
 protected:
     Texture(int width, int height, Filter filter, Wrap wrap);
@@ -106,6 +127,10 @@ protected:
     DirtyRect m_dirty;
     bool m_wholeDirty = true;
     bool m_keepPixels = true;
+    bool m_keepsOnlyPendingRects = false;
+    bool m_hasLostPixels = false;
+    std::vector<PendingRect> m_pendingRects;
+    std::vector<std::uint8_t> m_pendingPixels;
     std::string m_sourcePath;   ///< the PNG it was loaded from; empty when built in memory
     std::function<std::vector<std::uint8_t>()> m_remake;   ///< makes a built picture again
 };

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include "platform/core/Log.h"
+#include "platform/render/RenderDevice.h"
 
 namespace kb {
 
@@ -98,7 +99,11 @@ FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath
     // never pulls in a dark colour from the clear surroundings.
     auto texture = Texture::CreateCoverage(m_textureSize, m_textureSize, ClearPixels(m_textureSize), Texture::Filter::Linear);
     if (texture)
+    {
         m_texture = std::move(texture).value();
+        // The renderer's copy is the picture; new glyphs go to it as small rectangles.
+        m_texture->KeepOnlyRectanglesNotUploaded();
+    }
 }
 
 FontAtlas::~FontAtlas()
@@ -138,7 +143,12 @@ void FontAtlas::Clear()
 
 void FontAtlas::StartFrame()
 {
-    if (m_isFull)
+    // A device that has not seen the glyphs (a new one) gets a clear picture: find that out
+    // before any text of the frame is laid out, and rasterise them again.
+    RenderDevice* device = RenderDevice::Current();
+    if (m_texture != nullptr && device != nullptr && m_texture->pixels().empty())
+        device->Prepare(*m_texture);
+    if (m_isFull || (m_texture != nullptr && m_texture->hasLostPixels()))
         Clear();
 }
 

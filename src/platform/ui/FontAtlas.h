@@ -39,6 +39,8 @@ struct FontMetrics
 /// currency signs); other characters are added when first met. When the texture is full, new
 /// glyphs come without a picture until the next StartFrame, which clears the texture and
 /// raises `generation` so texts lay themselves out again (never in the middle of a layout).
+/// No CPU copy of the texture is kept once the renderer holds it: each new glyph is sent as
+/// its own small rectangle (Texture::KeepOnlyRectanglesNotUploaded).
 class FontAtlas
 {
 public:
@@ -59,7 +61,8 @@ public:
     FontMetrics Metrics(FontStyle style, int pixelSize);
 
     const TexturePtr& texture() const { return m_texture; }
-    /// Clears a full texture (the UI renderer calls it before any text of the frame).
+    /// Clears a full texture, or one a new render device got without its glyphs (the UI
+    /// renderer calls it before any text of the frame).
     void StartFrame();
     std::uint32_t generation() const { return m_generation; }
     /// Glyphs held now (for tests and the benchmark).

@@ -107,8 +107,19 @@ TEST_F(SoundSetTest, BuildFolderHoldsEveryClipExactlyAsSynthesisedNow)
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->channels(), made.channels);
         EXPECT_EQ(file->frequency(), made.frequency);
+        EXPECT_EQ(file->isStreamed(), file->length() > SoundLibrary::LONGEST_HELD_SECONDS);
+        // A streamed clip (the music) holds no samples: read its file whole to compare (a held
+        // one given to an audio device reads its file again).
+        std::unique_ptr<AudioClip> wholeFile;
+        if (file->isStreamed())
+        {
+            auto loaded = AudioClip::Load(file->streamPath());
+            ASSERT_TRUE(loaded) << loaded.error();
+            wholeFile = std::move(loaded).value();
+        }
+        const AudioClip& samples = wholeFile != nullptr ? *wholeFile : *file;
         // The build's run of the generator and this one agree sample for sample.
-        EXPECT_TRUE(file->data() == ToPcm(made.samples)) << "the generator is not deterministic";
+        EXPECT_TRUE(samples.ReadSamples() == ToPcm(made.samples)) << "the generator is not deterministic";
     }
 }
 

@@ -197,6 +197,45 @@ TEST(MadeTexture, SurfacePicturesComeBackTheSameAfterTheirCopyWasLetGo)
     }
 }
 
+// --- A texture that keeps only the rectangles not yet uploaded (the font atlas) --------------
+
+TEST(RectangleTexture, LetsItsCopyGoAndQueuesOnlyLaterRectangles)
+{
+    auto texture = Texture::CreateCoverage(8, 8, std::vector<std::uint8_t>(64, 0)).value();
+    texture->KeepOnlyRectanglesNotUploaded();
+    const std::uint8_t first[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(texture->SetPixels(0, 0, 2, 2, first));
+    EXPECT_TRUE(texture->pendingRects().empty()) << "before the first upload the whole picture is on the CPU";
+    EXPECT_EQ(texture->pixels()[9], 4);
+
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->pixels().empty()) << "the renderer's copy is the picture";
+
+    const std::uint8_t glyph[6] = {10, 11, 12, 13, 14, 15};
+    const std::uint8_t dot = 99;
+    ASSERT_TRUE(texture->SetPixels(5, 1, 3, 2, glyph));
+    ASSERT_TRUE(texture->SetPixels(0, 7, 1, 1, &dot));
+    EXPECT_FALSE(texture->SetPixels(7, 7, 2, 1, glyph)) << "a rectangle outside is refused";
+    EXPECT_TRUE(texture->pixels().empty());
+    ASSERT_EQ(texture->pendingRects().size(), 2u);
+    const Texture::PendingRect& a = texture->pendingRects()[0];
+    const Texture::PendingRect& b = texture->pendingRects()[1];
+    EXPECT_EQ((std::vector<int>{a.x, a.y, a.width, a.height}), (std::vector<int>{5, 1, 3, 2}));
+    EXPECT_EQ((std::vector<int>{b.x, b.y, b.width, b.height}), (std::vector<int>{0, 7, 1, 1}));
+    EXPECT_EQ(texture->pendingPixels()[a.offset + 5], 15);
+    EXPECT_EQ(texture->pendingPixels()[b.offset], 99);
+
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->pendingRects().empty()) << "sent: the queue starts over";
+
+    // A new device needs the whole picture: it gets a clear one, and the owner is told.
+    EXPECT_FALSE(texture->hasLostPixels());
+    EXPECT_EQ(texture->PixelsForUpload(), std::vector<std::uint8_t>(64, 0));
+    EXPECT_TRUE(texture->hasLostPixels());
+    ASSERT_TRUE(texture->SetPixels(std::vector<std::uint8_t>(64, 0)));
+    EXPECT_FALSE(texture->hasLostPixels()) << "written again by its owner";
+}
+
 // --- On the GL device ----------------------------------------------------------------------
 
 /// Draws one texture over the whole screen.
@@ -232,6 +271,45 @@ TEST_F(TextureUploadOnGl, DrawsCoverageAsWhiteAndShowsLaterSubRectangleChanges)
     EXPECT_LT(right.x, 0.05f);
     EXPECT_GT(right.y, 0.95f) << "the changed texel reached the GPU";
     DesktopRenderSystem()->RemoveOverlay(overlay);
+}
+
+// Glyphs added to the font atlas after its first upload reach the GPU as rectangles of their
+// own, with no CPU copy of the whole picture kept.
+TEST_F(TextureUploadOnGl, RectanglesWrittenAfterTheCopyWentAreDrawn)
+{
+    // 4x1 coverage, all clear at first.
+    FullScreenTexture overlay;
+    overlay.texture = Texture::CreateCoverage(4, 1, {0, 0, 0, 0}, Texture::Filter::Nearest).value();
+    overlay.texture->KeepOnlyRectanglesNotUploaded();
+    overlay.tint = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    DesktopRenderSystem()->AddOverlay(overlay, 1000);
+    test::Picture clear = Shoot(QualitySettings::MID, "rectangles_clear");
+    EXPECT_TRUE(overlay.texture->pixels().empty()) << "no CPU copy after the upload";
+
+    const std::uint8_t opaque[2] = {255, 255};
+    ASSERT_TRUE(overlay.texture->SetPixels(3, 0, 1, 1, opaque));
+    ASSERT_TRUE(overlay.texture->SetPixels(0, 0, 2, 1, opaque));
+    test::Picture drawn = Shoot(QualitySettings::MID, "rectangles_drawn");
+    DesktopRenderSystem()->RemoveOverlay(overlay);
+    EXPECT_TRUE(overlay.texture->pixels().empty());
+    struct Column
+    {
+        const char* what;
+        int texel;
+        bool isTinted;
+    };
+    const Column columns[] = {{"first rectangle", 0, true},
+                              {"first rectangle, second texel", 1, true},
+                              {"never written", 2, false},
+                              {"second rectangle", 3, true}};
+    for (const Column& c : columns)
+    {
+        SCOPED_TRACE(c.what);
+        const int x = drawn.width * (2 * c.texel + 1) / 8;
+        EXPECT_EQ(drawn.At(x, drawn.height / 2).y > 0.95f, c.isTinted);
+        EXPECT_EQ(clear.At(x, clear.height / 2).y > 0.95f && clear.At(x, clear.height / 2).x < 0.05f, false)
+            << "nothing was tinted before";
+    }
 }
 
 // A texture sent ahead of its first draw (the icon atlas, while its scene loads) lets its CPU

@@ -175,5 +175,34 @@ TEST(GlyphAtlas, AFullTextureKeepsMetricsAndStartsOverAtTheNextFrame)
     EXPECT_EQ(atlas.generation(), generation + 1);
 }
 
+// Once the renderer holds the atlas, new glyphs travel as rectangles of their own; a device
+// that never saw the glyphs gets a clear picture, and the atlas starts over before the next
+// frame's texts are laid out.
+TEST(GlyphAtlas, KeepsNoCopyOnceUploadedAndStartsOverForADeviceWithoutItsGlyphs)
+{
+    const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+    FontAtlas atlas(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", 512);
+    ASSERT_TRUE(atlas.isLoaded());
+    Texture& texture = *atlas.texture();
+    atlas.GetGlyph(FontStyle::Regular, 20, U'A');
+    texture.MarkUploaded();
+    EXPECT_TRUE(texture.pixels().empty()) << "no CPU copy beside the renderer's";
+
+    // A size not seen yet: its letters go out as rectangles only.
+    EXPECT_GT(atlas.GetGlyph(FontStyle::Bold, 30, U'W').size.x, 0.0f);
+    EXPECT_FALSE(texture.pendingRects().empty());
+    EXPECT_TRUE(texture.pixels().empty());
+    texture.MarkUploaded();
+
+    const std::uint32_t generation = atlas.generation();
+    atlas.StartFrame();
+    EXPECT_EQ(atlas.generation(), generation) << "the device has every glyph: nothing to redo";
+    (void)texture.PixelsForUpload();   // what a new device asks for
+    atlas.StartFrame();
+    EXPECT_EQ(atlas.generation(), generation + 1) << "texts lay themselves out again";
+    EXPECT_EQ(atlas.glyphCount(), 0u);
+    EXPECT_FALSE(texture.hasLostPixels());
+}
+
 }  // namespace
 }  // namespace kb::test

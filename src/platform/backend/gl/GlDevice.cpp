@@ -458,6 +458,19 @@ struct GlDevice::Impl
         }
         glBindTexture(GL_TEXTURE_2D, t->backendHandle);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const GLenum format = t->isCoverage() ? GL_RED : GL_RGBA;
+        if (hasStorage && !t->isWhollyDirty() && !t->pendingRects().empty())
+        {
+            // Rectangles written since the CPU copy went (glyphs added to the font atlas).
+            for (const Texture::PendingRect& rect : t->pendingRects())
+                glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, format, GL_UNSIGNED_BYTE,
+                                t->pendingPixels().data() + rect.offset);
+            if (t->filter() == Texture::Filter::Mipmapped)
+                glGenerateMipmap(GL_TEXTURE_2D);
+            t->backendVersion = t->version();
+            t->MarkUploaded();
+            return t->backendHandle;
+        }
         const std::vector<std::uint8_t>& pixels = t->PixelsForUpload();
         const Texture::DirtyRect dirty = t->dirtyRect();
         if (hasStorage && !t->isWhollyDirty() && !pixels.empty())
@@ -469,8 +482,8 @@ struct GlDevice::Impl
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width());
                 glPixelStorei(GL_UNPACK_SKIP_PIXELS, dirty.x0);
                 glPixelStorei(GL_UNPACK_SKIP_ROWS, dirty.y0);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0,
-                                t->isCoverage() ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0, format,
+                                GL_UNSIGNED_BYTE, pixels.data());
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
                 glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
                 glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

@@ -6,14 +6,19 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipStream.h"
 #include "platform/core/Log.h"
 
 namespace kb {
 namespace {
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// The game uses no effects: voices without effect sends take less of the device's memory.
+constexpr ALCint NO_EFFECT_SENDS[] = {ALC_MAX_AUXILIARY_SENDS, 0};
 }  // namespace
 
 OpenALBackend::~OpenALBackend()
@@ -26,6 +31,9 @@ OpenALBackend::~OpenALBackend()
             alSourceStopv(ALsizei(m_sources.size()), m_sources.data());
             alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
         }
+        for (const std::unique_ptr<Stream>& stream : m_streams)
+            if (stream != nullptr)
+                alDeleteBuffers(ALsizei(stream->buffers.size()), stream->buffers.data());
         for (auto& [id, buffer] : m_buffers)
             alDeleteBuffers(1, &buffer);
         alcMakeContextCurrent(nullptr);
@@ -44,7 +52,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice(int voiceCount, std::st
         error = "no audio output device could be opened";
         return nullptr;
     }
-    backend->m_context = alcCreateContext(Dev(backend->m_device), nullptr);
+    const ALCint attributes[] = {NO_EFFECT_SENDS[0], NO_EFFECT_SENDS[1], 0};
+    backend->m_context = alcCreateContext(Dev(backend->m_device), attributes);
     if (!backend->Init(voiceCount, error))
         return nullptr;
     return backend;
@@ -71,7 +80,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int voiceCount, int f
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, frequency, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                                 ALC_FREQUENCY, frequency, ALC_HRTF_SOFT, ALC_FALSE,
+                                 NO_EFFECT_SENDS[0], NO_EFFECT_SENDS[1], 0};
     backend->m_context = alcCreateContext(Dev(backend->m_device), attributes);
     if (!backend->Init(voiceCount, error))
         return nullptr;
@@ -100,6 +110,7 @@ bool OpenALBackend::Init(int voiceCount, std::string& error)
     }
     m_isPausedByUs.assign(std::size_t(voiceCount), false);
     m_applied.assign(std::size_t(voiceCount), VoiceParams{});
+    m_streams.resize(std::size_t(voiceCount));
     for (unsigned source : m_sources)
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     return true;
@@ -111,20 +122,40 @@ void OpenALBackend::RenderStereo(std::int16_t* out, int frames)
         alcRenderSamplesSOFT(Dev(m_device), out, frames);
 }
 
-unsigned OpenALBackend::BufferFor(const AudioClip& clip)
+unsigned OpenALBackend::BufferFor(const AudioClip& clip, bool* isMade)
 {
     if (auto it = m_buffers.find(clip.id()); it != m_buffers.end())
         return it->second;
+    if (isMade != nullptr)
+        *isMade = false;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     const ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip.data().data(), ALsizei(clip.data().size() * sizeof(std::int16_t)),
-                 clip.frequency());
+    // A clip that let its samples go (another device holds them) reads them from its file.
+    std::vector<std::int16_t> readAgain;
+    if (clip.data().empty())
+        readAgain = clip.ReadSamples();
+    const std::vector<std::int16_t>& samples = clip.data().empty() ? readAgain : clip.data();
+    alGetError();
+    if (!samples.empty())
+        alBufferData(buffer, format, samples.data(), ALsizei(samples.size() * sizeof(std::int16_t)),
+                     clip.frequency());
     if (ALenum err = alGetError(); err != AL_NO_ERROR)
         Log::Warning("audio", "clip '" + clip.name() + "' could not be given to the device (OpenAL error " +
                                   std::to_string(err) + ")");
+    else if (isMade != nullptr)
+        *isMade = !samples.empty();
     m_buffers.emplace(clip.id(), buffer);
     return buffer;
+}
+
+bool OpenALBackend::HoldClip(const AudioClip& clip)
+{
+    if (clip.isStreamed() || clip.data().empty() || m_buffers.count(clip.id()) != 0)
+        return false;
+    bool isMade = false;
+    BufferFor(clip, &isMade);
+    return isMade;
 }
 
 void OpenALBackend::Apply(int voice, const VoiceParams& p, bool force)
@@ -142,15 +173,30 @@ void OpenALBackend::Apply(int voice, const VoiceParams& p, bool force)
         alSourcef(source, AL_REFERENCE_DISTANCE, p.minDistance);
     if (force || p.maxDistance != had.maxDistance)
         alSourcef(source, AL_MAX_DISTANCE, p.maxDistance);
+    // A streamed voice loops by reading on from its file's start; the device must not repeat
+    // its queue.
     if (force || p.loop != had.loop)
-        alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+        alSourcei(source, AL_LOOPING, p.loop && !IsStreaming(voice) ? AL_TRUE : AL_FALSE);
     had = p;
 }
 
 void OpenALBackend::StartVoice(int voice, const AudioClip& clip, float offsetSeconds, const VoiceParams& params)
 {
     const ALuint source = m_sources[std::size_t(voice)];
-    alSourceStop(source);
+    StopStream(voice);
+    if (clip.isStreamed())
+    {
+        if (m_streams[std::size_t(voice)] == nullptr)
+            m_streams[std::size_t(voice)] = std::make_unique<Stream>();
+        Stream& stream = *m_streams[std::size_t(voice)];
+        stream.isLooping = params.loop;
+        StartStream(voice, clip, offsetSeconds);
+        Apply(voice, params, true);
+        if (stream.isPlaying)
+            alSourcePlay(source);
+        m_isPausedByUs[std::size_t(voice)] = false;
+        return;
+    }
     alSourcei(source, AL_BUFFER, ALint(BufferFor(clip)));
     Apply(voice, params, true);
     if (offsetSeconds > 0.0f)
@@ -159,11 +205,105 @@ void OpenALBackend::StartVoice(int voice, const AudioClip& clip, float offsetSec
     m_isPausedByUs[std::size_t(voice)] = false;
 }
 
-void OpenALBackend::UpdateVoice(int voice, const VoiceParams& params) { Apply(voice, params, false); }
+void OpenALBackend::UpdateVoice(int voice, const VoiceParams& params)
+{
+    Apply(voice, params, false);
+    if (IsStreaming(voice))
+    {
+        m_streams[std::size_t(voice)]->isLooping = params.loop;
+        Refill(voice);
+    }
+}
+
+bool OpenALBackend::IsStreaming(int voice) const
+{
+    const std::unique_ptr<Stream>& stream = m_streams[std::size_t(voice)];
+    return stream != nullptr && stream->isPlaying;
+}
+
+void OpenALBackend::StartStream(int voice, const AudioClip& clip, float offsetSeconds)
+{
+    Stream& stream = *m_streams[std::size_t(voice)];
+    if (stream.buffers[0] == 0)
+        alGenBuffers(ALsizei(stream.buffers.size()), stream.buffers.data());
+    // Opening the file allocates; it happens when a streamed clip starts, never per frame.
+    if (stream.reader == nullptr || stream.clipId != clip.id())
+    {
+        stream.reader.reset();
+        stream.clipId = 0;
+        auto opened = AudioClipStream::Open(clip);
+        if (!opened)
+        {
+            Log::Warning("audio", opened.error() + "; that sound stays silent");
+            return;
+        }
+        stream.reader = std::move(opened).value();
+        stream.clipId = clip.id();
+    }
+    if (m_streamChunk.empty())
+        m_streamChunk.resize(std::size_t(STREAM_CHUNK_FRAMES) * 2);
+    stream.format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    stream.frequency = clip.frequency();
+    stream.isAtEnd = false;
+    stream.reader->Seek(int(offsetSeconds * float(clip.frequency())));
+    int queued = 0;
+    for (ALuint buffer : stream.buffers)
+        if (QueueChunk(voice, buffer))
+            ++queued;
+    stream.isPlaying = queued > 0;
+}
+
+bool OpenALBackend::QueueChunk(int voice, unsigned buffer)
+{
+    Stream& stream = *m_streams[std::size_t(voice)];
+    if (stream.isAtEnd)
+        return false;
+    const int frames = stream.reader->Read(m_streamChunk.data(), STREAM_CHUNK_FRAMES, stream.isLooping);
+    if (frames < STREAM_CHUNK_FRAMES)
+        stream.isAtEnd = true;
+    if (frames <= 0)
+        return false;
+    const ALuint name = buffer;
+    alBufferData(name, stream.format, m_streamChunk.data(),
+                 ALsizei(std::size_t(frames) * std::size_t(stream.reader->channels()) * sizeof(std::int16_t)),
+                 stream.frequency);
+    alSourceQueueBuffers(m_sources[std::size_t(voice)], 1, &name);
+    return true;
+}
+
+void OpenALBackend::Refill(int voice)
+{
+    const ALuint source = m_sources[std::size_t(voice)];
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    bool hasQueued = false;
+    for (; processed > 0; --processed)
+    {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        hasQueued = QueueChunk(voice, buffer) || hasQueued;
+    }
+    // A frame longer than the queue lets the device run dry, which stops the source: play on
+    // from the chunks just queued (unless the game paused it).
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (hasQueued && state == AL_STOPPED && !m_isPaused)
+        alSourcePlay(source);
+}
+
+void OpenALBackend::StopStream(int voice)
+{
+    const ALuint source = m_sources[std::size_t(voice)];
+    alSourceStop(source);
+    // Detaching the buffer of a stopped source empties its queue.
+    alSourcei(source, AL_BUFFER, 0);
+    if (m_streams[std::size_t(voice)] != nullptr)
+        m_streams[std::size_t(voice)]->isPlaying = false;
+}
 
 void OpenALBackend::StopVoice(int voice)
 {
-    alSourceStop(m_sources[std::size_t(voice)]);
+    StopStream(voice);
     m_isPausedByUs[std::size_t(voice)] = false;
 }
 
@@ -171,6 +311,7 @@ void OpenALBackend::SetListenerGain(float gain) { alListenerf(AL_GAIN, gain); }
 
 void OpenALBackend::SetPaused(bool paused)
 {
+    m_isPaused = paused;
     for (std::size_t i = 0; i < m_sources.size(); ++i)
     {
         ALint state = 0;
@@ -191,6 +332,15 @@ void OpenALBackend::SetPaused(bool paused)
 
 void OpenALBackend::ReleaseClip(std::uint64_t clipId)
 {
+    for (std::size_t voice = 0; voice < m_streams.size(); ++voice)
+    {
+        Stream* stream = m_streams[voice].get();
+        if (stream == nullptr || stream->clipId != clipId)
+            continue;
+        StopStream(int(voice));
+        stream->reader.reset();
+        stream->clipId = 0;
+    }
     auto it = m_buffers.find(clipId);
     if (it == m_buffers.end())
         return;
