@@ -42,6 +42,18 @@ Bounds MeshRenderer::worldBounds() const
     return filter->mesh->bounds().Transformed(transform().localToWorldMatrix());
 }
 
+const Mesh* MeshRenderer::MeshToDraw(DetailView kind, const DetailScale& scale, const Bounds& world)
+{
+    const MeshFilter* filter = meshFilter();
+    if (filter == nullptr)
+        return nullptr;
+    if (filter->coarser.empty())
+        return filter->mesh.get();
+    std::uint8_t& level = m_detailLevels[std::size_t(kind)];
+    level = std::uint8_t(DetailLevels::Choose(filter->coarser, scale.PixelsPerMetreAt(world), level));
+    return filter->MeshAt(level);
+}
+
 const std::vector<MeshRenderer*>& MeshRenderer::all() { return Registry<MeshRenderer>::list(); }
 void MeshRenderer::OnEnable() { Registry<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable()
