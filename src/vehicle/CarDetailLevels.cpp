@@ -16,7 +16,7 @@ struct BodyLevel
 // Coarser in steps: first fewer stations along the car and segments across it, single
 // rounding on the bumpers and plain boxes for the lamps and mirrors; then plain bumpers; last
 // the least that keeps the silhouette (chamfers for the rounded edges).
-const BodyLevel BODY_LEVELS[LEVEL_COUNT] = {
+const BodyLevel BODY_LEVELS[BODY_LEVEL_COUNT] = {
     {{3, 4, 4, 2, 4, 2, 12, 1, 0}, 0.03f},
     {{2, 3, 3, 2, 3, 2, 8, 0, 0}, 0.06f},
     {{1, 2, 2, 1, 1, 1, 6, 0, 0}, 0.11f},
@@ -30,10 +30,11 @@ struct WheelLevel
     float deviationPerRadius;   // the polygon's sag against the full wheel's, per metre of radius
 };
 
-const WheelLevel WHEEL_LEVELS[LEVEL_COUNT] = {
-    {14, 8, true, 0.03f},
-    {10, 6, false, 0.06f},
-    {6, 6, false, 0.15f},
+// A wheel's first step is already plain (no spokes, an octagon): finer steps would differ by
+// a pixel on the wheels of the car in front of the chase camera, which must look as built.
+const WheelLevel WHEEL_LEVELS[WHEEL_LEVEL_COUNT] = {
+    {8, 0, false, 0.09f},
+    {6, 0, false, 0.15f},
 };
 
 }  // namespace
@@ -42,13 +43,13 @@ CarBodyDetail BodyDetail(int level)
 {
     if (level <= 0)
         return CarBodyDetail{};
-    return BODY_LEVELS[std::min(level, LEVEL_COUNT) - 1].detail;
+    return BODY_LEVELS[std::min(level, BODY_LEVEL_COUNT) - 1].detail;
 }
 
 std::vector<CoarserMesh> Body(const CarBodyParams& params)
 {
     std::vector<CoarserMesh> levels;
-    levels.reserve(LEVEL_COUNT);
+    levels.reserve(BODY_LEVEL_COUNT);
     for (const BodyLevel& level : BODY_LEVELS)
         levels.push_back(CoarserMesh{CarBody::BuildMesh(params, level.detail), level.deviation});
     return levels;
@@ -57,7 +58,7 @@ std::vector<CoarserMesh> Body(const CarBodyParams& params)
 std::vector<CoarserMesh> Wheel(float radius, float width)
 {
     std::vector<CoarserMesh> levels;
-    levels.reserve(LEVEL_COUNT);
+    levels.reserve(WHEEL_LEVEL_COUNT);
     for (const WheelLevel& level : WHEEL_LEVELS)
         levels.push_back(CoarserMesh{Primitives::Wheel(radius, width, 0.62f, level.segments, level.hubSegments, level.hasSpokes),
                                      level.deviationPerRadius * radius});

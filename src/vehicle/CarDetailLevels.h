@@ -13,10 +13,12 @@ namespace kb {
 /// so the renderer switches where the change covers about a pixel (DetailLevels).
 namespace CarDetailLevels {
 
-/// The body's build settings at coarser level `level` (1..LEVEL_COUNT); 0 or less: the full look.
+/// Levels beyond the full mesh: of the body, of a wheel.
+inline constexpr int BODY_LEVEL_COUNT = 3;
+inline constexpr int WHEEL_LEVEL_COUNT = 2;
+
+/// The body's build settings at coarser level `level` (1..BODY_LEVEL_COUNT); 0 or less: the full look.
 CarBodyDetail BodyDetail(int level);
-/// Levels beyond the full mesh.
-inline constexpr int LEVEL_COUNT = 3;
 
 /// The body's coarser meshes, finest first (the sub-meshes of CarBody::BuildMesh).
 std::vector<CoarserMesh> Body(const CarBodyParams& params);

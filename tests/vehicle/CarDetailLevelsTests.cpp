@@ -197,9 +197,9 @@ int TriangleCount(const Mesh& mesh)
     return n;
 }
 
-void ExpectStandInsOf(const Mesh& full, const std::vector<CoarserMesh>& levels)
+void ExpectStandInsOf(const Mesh& full, const std::vector<CoarserMesh>& levels, int levelCount)
 {
-    ASSERT_EQ(int(levels.size()), CarDetailLevels::LEVEL_COUNT);
+    ASSERT_EQ(int(levels.size()), levelCount);
     const std::vector<Triangle> fullTriangles = TrianglesOf(full);
     int previousTriangles = TriangleCount(full);
     float previousDeviation = 0.0f;
@@ -247,7 +247,7 @@ TEST(CarDetailLevels, BodyStandInsStayWithinTheirDeviationForEveryStyle)
     for (const auto& [name, params] : bodies)
     {
         SCOPED_TRACE(name);
-        ExpectStandInsOf(*CarBody::BuildMesh(params), CarDetailLevels::Body(params));
+        ExpectStandInsOf(*CarBody::BuildMesh(params), CarDetailLevels::Body(params), CarDetailLevels::BODY_LEVEL_COUNT);
     }
 }
 
@@ -257,7 +257,8 @@ TEST(CarDetailLevels, WheelStandInsStayWithinTheirDeviation)
     for (const auto& [radius, width] : sizes)
     {
         SCOPED_TRACE(radius);
-        ExpectStandInsOf(*Primitives::Wheel(radius, width), CarDetailLevels::Wheel(radius, width));
+        ExpectStandInsOf(*Primitives::Wheel(radius, width), CarDetailLevels::Wheel(radius, width),
+                         CarDetailLevels::WHEEL_LEVEL_COUNT);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Registry.h"
@@ -51,6 +53,10 @@ const Mesh* MeshRenderer::MeshToDraw(DetailView kind, const DetailScale& scale, 
         return filter->mesh.get();
     std::uint8_t& level = m_detailLevels[std::size_t(kind)];
     level = std::uint8_t(DetailLevels::Choose(filter->coarser, scale.PixelsPerMetreAt(world), level));
+    // A caster coarser than the surface the screen draws would shadow that surface where the
+    // two part (blotches on a near car): the shadow map never goes coarser than the screen.
+    if (kind == DetailView::Shadow)
+        level = std::min(level, m_detailLevels[std::size_t(DetailView::Screen)]);
     return filter->MeshAt(level);
 }
 

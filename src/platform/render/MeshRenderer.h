@@ -48,7 +48,8 @@ public:
     int detailLevel(DetailView view) const { return m_detailLevels[std::size_t(view)]; }
     /// The mesh to draw in a view of `kind` whose scale is `scale`, the object's world box
     /// being `world`: the filter's mesh or a coarser stand-in (DetailLevels::Choose), the
-    /// choice kept as detailLevel(kind). Null without a mesh.
+    /// choice kept as detailLevel(kind). The shadow map takes no coarser level than the screen
+    /// drew last. Null without a mesh.
     const Mesh* MeshToDraw(DetailView kind, const DetailScale& scale, const Bounds& world);
 
 protected:

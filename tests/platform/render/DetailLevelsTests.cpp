@@ -10,6 +10,7 @@
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DetailLevels.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -155,6 +156,23 @@ TEST_F(DetailLevelsTest, FarStaticPartsDrawTheirStandInsNearOnesTheBatch)
         EXPECT_EQ(DrawnLevel(*things[std::size_t(i)], device.opaque), 2);
     EXPECT_EQ(render.stats().coarserParts, 3);
     EXPECT_EQ(device.Batches().size(), 1u) << "the near things are one batch";
+}
+
+TEST_F(DetailLevelsTest, ShadowMapTakesNoCoarserLevelThanTheScreen)
+{
+    // The 1024-texel map over 66 m: 5 cm covers under a texel anywhere, so the map alone would
+    // take the coarse stand-in even for a thing the screen draws in full.
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Quat::Euler(50.0f, 0.0f, 0.0f));
+    sun.AddComponent<Light>();
+    QualitySettings::SetQualityLevel(QualitySettings::HIGH);
+    MeshRenderer& near = Place(Vector3(0.0f, 0.0f, 3.0f));
+    MeshRenderer& far = Place(Vector3(3.0f, 0.0f, 40.0f));
+    render.RenderFrame();
+    render.RenderFrame();   // the map follows the screen's choice of the frame before
+    EXPECT_EQ(DrawnLevel(near, device.casters), 0) << "a near thing casts with the surface it shows";
+    EXPECT_EQ(DrawnLevel(far, device.casters), 2);
+    EXPECT_EQ(far.detailLevel(DetailView::Shadow), 2);
 }
 
 struct ChooseCase
