@@ -175,6 +175,25 @@ struct Grid
                 normals[std::size_t(i * nq + j)] = len > 1e-7f ? n / len : Vector3(0.0f);
             }
         const float cosCrease = std::cos(creaseDegrees * Mathf::Deg2Rad);
+        // Quads meeting at a grid point on a smooth panel give it the same normal: they share
+        // one vertex there, so the driver shades it once instead of four times (across a
+        // crease each side keeps its own). A ring's closing column is its first one.
+        struct PointVertex
+        {
+            Vector3 position;
+            Vector3 normal;
+            std::uint32_t index;
+        };
+        std::vector<std::vector<PointVertex>> atPoint(std::size_t(nr * cols));
+        auto shared = [&](int gi, int gj, const Vector3& pos, const Vector3& n) {
+            std::vector<PointVertex>& known = atPoint[std::size_t(gi * cols + (wrap && gj == nq ? 0 : gj))];
+            for (const PointVertex& v : known)
+                if (v.normal == n && v.position == pos)
+                    return v.index;
+            const std::uint32_t index = b.AddVertex(pos, n, Vector2(pos.z, pos.y));
+            known.push_back(PointVertex{pos, n, index});
+            return index;
+        };
         auto quad = [&](int i, int j) -> int {
             if (i < 0 || i >= nr - 1)
                 return -1;
@@ -210,7 +229,7 @@ struct Grid
                     float len = glm::length(sum);
                     Vector3 n = len > 1e-6f ? sum / len : nq0;
                     const Vector3& pos = rows[std::size_t(gi)][std::size_t(gj)];
-                    idx[c] = b.AddVertex(pos, n, Vector2(pos.z, pos.y));
+                    idx[c] = shared(gi, gj, pos, n);
                 }
                 b.SetSubMesh(sub[std::size_t(i)][std::size_t(j)]);
                 b.AddTriangle(idx[0], idx[1], idx[2], nq0);

@@ -13,11 +13,13 @@ struct BodyLevel
     float deviation;   // metres, the most measured over every body style (tests/vehicle)
 };
 
-// Coarser in steps: first fewer stations along the car and segments across it, single
-// rounding on the bumpers and plain boxes for the lamps and mirrors; then plain bumpers; last
-// the least that keeps the silhouette (chamfers for the rounded edges).
+// Coarser in steps: first fewer stations along the car and segments across it and single
+// rounding on the bumpers; then plain boxes for the lamps, mirrors and bumpers (a lamp's
+// rounding shows in its shading well before its outline changes by a pixel, so it goes only
+// where the car is small); last the least that keeps the silhouette (chamfers for the
+// rounded edges).
 const BodyLevel BODY_LEVELS[BODY_LEVEL_COUNT] = {
-    {{3, 4, 4, 2, 4, 2, 12, 1, 0}, 0.03f},
+    {{3, 4, 4, 2, 4, 2, 12, 1, 1}, 0.03f},
     {{2, 3, 3, 2, 3, 2, 8, 0, 0}, 0.06f},
     {{1, 2, 2, 1, 1, 1, 6, 0, 0}, 0.11f},
 };

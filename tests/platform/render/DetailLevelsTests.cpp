@@ -23,8 +23,6 @@
 namespace kb {
 namespace {
 
-using test::DrawListDevice;
-
 // A round thing 1 m across (256 triangles) whose stand-ins (boxes of 12) differ by 1 cm and 5 cm. At 720 pixels and 60 degrees a metre
 // covers 623.5 pixels at one metre's depth, so 1 cm covers 1.5 pixels at 4.2 m and 2 pixels
 // at 3.1 m, 5 cm 1.5 pixels at 20.8 m and 2 at 15.6 m (the thing's near face is 0.5 m nearer
@@ -32,19 +30,11 @@ using test::DrawListDevice;
 constexpr float FINE_DEVIATION = 0.01f;
 constexpr float COARSE_DEVIATION = 0.05f;
 
-class DetailLevelsTest : public ::testing::Test
+class DetailLevelsTest : public test::RenderPassTest
 {
 protected:
-    void SetUp() override
-    {
-        engine.AddScene("Empty", [](Scene&) {});
-        engine.LoadSceneImmediate(0);
-        Camera::SetScreenSize(Vector2(1280.0f, 720.0f));
-        QualitySettings::SetQualityLevel(QualitySettings::MID);
-        GameObject::Create("Cam").AddComponent<Camera>();  // at the origin, looking along +z
-        fine = Primitives::Box(Vector3(1.0f));
-        coarse = Primitives::Box(Vector3(1.0f));
-    }
+    MeshPtr fine = Primitives::Box(Vector3(1.0f));
+    MeshPtr coarse = Primitives::Box(Vector3(1.0f));
 
     MeshRenderer& Place(const Vector3& position, bool isStatic = false)
     {
@@ -72,10 +62,6 @@ protected:
         return -1;
     }
 
-    Engine engine;
-    DrawListDevice device;
-    RenderSystem render{device};
-    MeshPtr fine, coarse;
 };
 
 struct DistanceStep

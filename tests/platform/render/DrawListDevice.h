@@ -1,9 +1,16 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
 
 namespace kb::test {
 
@@ -59,6 +66,25 @@ public:
                 out.push_back(&item);
         return out;
     }
+};
+
+/// An empty scene at mid quality with one camera at the origin looking along +z, drawn by a
+/// render system into a DrawListDevice.
+class RenderPassTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.AddScene("Empty", [](Scene&) {});
+        engine.LoadSceneImmediate(0);
+        Camera::SetScreenSize(Vector2(1280.0f, 720.0f));
+        QualitySettings::SetQualityLevel(QualitySettings::MID);
+        GameObject::Create("Cam").AddComponent<Camera>();
+    }
+
+    Engine engine;
+    DrawListDevice device;
+    RenderSystem render{device};
 };
 
 }  // namespace kb::test

@@ -21,19 +21,9 @@
 namespace kb {
 namespace {
 
-using test::DrawListDevice;
-
-class StaticBatchesTest : public ::testing::Test
+class StaticBatchesTest : public test::RenderPassTest
 {
 protected:
-    void SetUp() override
-    {
-        engine.AddScene("Empty", [](Scene&) {});
-        engine.LoadSceneImmediate(0);
-        Camera::SetScreenSize(Vector2(1280.0f, 720.0f));
-        QualitySettings::SetQualityLevel(QualitySettings::MID);
-        GameObject::Create("Cam").AddComponent<Camera>();  // at the origin, looking along +z
-    }
 
     MeshRenderer& Place(const char* name, const Vector3& position, const MaterialPtr& look, bool isStatic = true)
     {
@@ -45,10 +35,6 @@ protected:
         return renderer;
     }
     static const Mesh* MeshOf(const MeshRenderer& renderer) { return renderer.meshFilter()->mesh.get(); }
-
-    Engine engine;
-    DrawListDevice device;
-    RenderSystem render{device};
 };
 
 TEST_F(StaticBatchesTest, SameLookInOneRegionIsOneDrawWithTheMembersBoundsAndColours)
