@@ -23,10 +23,10 @@
 namespace kb {
 namespace {
 
-// A round thing 1 m across (256 triangles) whose stand-ins (boxes of 12) differ by 1 cm and 5 cm. At 720 pixels and 60 degrees a metre
-// covers 623.5 pixels at one metre's depth, so 1 cm covers 1.5 pixels at 4.2 m and 2 pixels
-// at 3.1 m, 5 cm 1.5 pixels at 20.8 m and 2 at 15.6 m (the thing's near face is 0.5 m nearer
-// than its centre).
+// A round thing 1 m across (256 triangles) whose stand-ins (boxes of 12) differ by 1 cm and
+// 5 cm. At 720 pixels and 60 degrees a metre covers 623.5 pixels at one metre's depth, so 1 cm
+// covers 1.5 pixels at 4.2 m and 2 pixels at 3.1 m, 5 cm 1.5 pixels at 20.8 m and 2 at 15.6 m
+// (the thing's near face is 0.5 m nearer than its centre).
 constexpr float FINE_DEVIATION = 0.01f;
 constexpr float COARSE_DEVIATION = 0.05f;
 
