@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/ProceduralTextures.h"
+#include "vehicle/CarDetailLevels.h"
 
 namespace kb {
 namespace {
@@ -174,6 +175,25 @@ struct Grid
                 normals[std::size_t(i * nq + j)] = len > 1e-7f ? n / len : Vector3(0.0f);
             }
         const float cosCrease = std::cos(creaseDegrees * Mathf::Deg2Rad);
+        // Quads meeting at a grid point on a smooth panel give it the same normal: they share
+        // one vertex there, so the driver shades it once instead of four times (across a
+        // crease each side keeps its own). A ring's closing column is its first one.
+        struct PointVertex
+        {
+            Vector3 position;
+            Vector3 normal;
+            std::uint32_t index;
+        };
+        std::vector<std::vector<PointVertex>> atPoint(std::size_t(nr * cols));
+        auto shared = [&](int gi, int gj, const Vector3& pos, const Vector3& n) {
+            std::vector<PointVertex>& known = atPoint[std::size_t(gi * cols + (wrap && gj == nq ? 0 : gj))];
+            for (const PointVertex& v : known)
+                if (v.normal == n && v.position == pos)
+                    return v.index;
+            const std::uint32_t index = b.AddVertex(pos, n, Vector2(pos.z, pos.y));
+            known.push_back(PointVertex{pos, n, index});
+            return index;
+        };
         auto quad = [&](int i, int j) -> int {
             if (i < 0 || i >= nr - 1)
                 return -1;
@@ -209,7 +229,7 @@ struct Grid
                     float len = glm::length(sum);
                     Vector3 n = len > 1e-6f ? sum / len : nq0;
                     const Vector3& pos = rows[std::size_t(gi)][std::size_t(gj)];
-                    idx[c] = b.AddVertex(pos, n, Vector2(pos.z, pos.y));
+                    idx[c] = shared(gi, gj, pos, n);
                 }
                 b.SetSubMesh(sub[std::size_t(i)][std::size_t(j)]);
                 b.AddTriangle(idx[0], idx[1], idx[2], nq0);
@@ -292,8 +312,24 @@ Vector3 CarBodyParams::LampOnEnd(const Vector3& centre, const Vector3& size, boo
 
 namespace CarBody {
 
-MeshPtr BuildMesh(const CarBodyParams& p)
+namespace {
+// A rounded box, or a plain one at no rounding segments.
+void AddPart(MeshBuilder& b, const Vector3& centre, const Vector3& size, float radius, int segments)
 {
+    if (segments > 0)
+        b.AddRoundedBox(centre, size, radius, segments);
+    else
+        b.AddBox(centre, size);
+}
+}  // namespace
+
+MeshPtr BuildMesh(const CarBodyParams& p, const CarBodyDetail& detail)
+{
+    const int endSteps = std::max(detail.endSteps, 1);
+    const int archSteps = std::max(detail.archSteps, 1);
+    const int bonnetSteps = std::max(detail.bonnetSteps, 1);
+    const int shoulder = std::max(detail.shoulderSegments, 1);
+    const int rail = std::max(detail.roofRailSegments, 1);
     const Layout l(p);
     const float r = l.endRadius;
     const float wheelR = std::clamp(p.wheelRadius, 0.1f, (l.beltY) * 0.48f);
@@ -302,18 +338,18 @@ MeshPtr BuildMesh(const CarBodyParams& p)
 
     // Stations along the car: dense over the rounded ends, the arches and the bonnet curve.
     std::vector<float> zs;
-    for (int k = 0; k <= 5; ++k)
+    for (int k = 0; k <= endSteps; ++k)
     {
-        float a = float(k) / 5.0f;
+        float a = float(k) / float(endSteps);
         float d = r * (1.0f - std::cos(a * Mathf::PI * 0.5f));
         zs.push_back(-l.front + d);
         zs.push_back(l.front - d);
     }
     for (float axle : {axleF, axleR})
-        for (int k = -6; k <= 6; ++k)
-            zs.push_back(axle + archR * std::sin(float(k) / 6.0f * Mathf::PI * 0.5f) * 1.001f);
-    for (int k = 1; k < 6; ++k)
-        zs.push_back(l.cabinFront + (l.front - l.cabinFront) * float(k) / 6.0f);
+        for (int k = -archSteps; k <= archSteps; ++k)
+            zs.push_back(axle + archR * std::sin(float(k) / float(archSteps) * Mathf::PI * 0.5f) * 1.001f);
+    for (int k = 1; k < bonnetSteps; ++k)
+        zs.push_back(l.cabinFront + (l.front - l.cabinFront) * float(k) / float(bonnetSteps));
     zs.push_back(l.cabinFront);
     zs.push_back(l.cabinBack);
     zs.push_back(0.5f * (l.cabinBack - l.front));
@@ -388,12 +424,12 @@ MeshPtr BuildMesh(const CarBodyParams& p)
         };
         ring.emplace_back(0.0f, bottom, st.z);
         arc(hw - br, bottom + br, br, -90.0f, 0.0f, 1);
-        arc(hw - tr, top - tr, tr, 0.0f, 90.0f, 3);
+        arc(hw - tr, top - tr, tr, 0.0f, 90.0f, shoulder);
         ring.emplace_back(inner, top, st.z);
         ring.emplace_back(inner, floorY, st.z);
         ring.emplace_back(-inner, floorY, st.z);
         ring.emplace_back(-inner, top, st.z);
-        arc(-hw + tr, top - tr, tr, 90.0f, 180.0f, 3);
+        arc(-hw + tr, top - tr, tr, 90.0f, 180.0f, shoulder);
         arc(-hw + br, bottom + br, br, 180.0f, 270.0f, 1);
         ring.push_back(ring.front());
         lower.rows.push_back(std::move(ring));
@@ -401,7 +437,7 @@ MeshPtr BuildMesh(const CarBodyParams& p)
     lower.cols = int(lower.rows.front().size());
     lower.wrap = true;
     // Quads of the bed floor and inner walls are trim; the rest is paint.
-    const int bedFloorQuad = 8;  // ring quad from (inner, floor) to (-inner, floor)
+    const int bedFloorQuad = shoulder + 5;  // ring quad from (inner, floor) to (-inner, floor)
     for (std::size_t i = 0; i + 1 < stations.size(); ++i)
     {
         std::vector<int> row(std::size_t(lower.cols - 1), 0);
@@ -439,7 +475,7 @@ MeshPtr BuildMesh(const CarBodyParams& p)
         return l.beltY + cabinH * (1.0f - std::pow(1.0f - t, 1.6f));
     };
     std::vector<float> cz;
-    const int screenSteps = 6;
+    const int screenSteps = std::max(detail.screenSteps, 1);
     for (int k = 0; k <= screenSteps; ++k)
     {
         cz.push_back(l.cabinBack + runRear * float(k) / float(screenSteps));
@@ -458,8 +494,8 @@ MeshPtr BuildMesh(const CarBodyParams& p)
         cz.push_back(pz + pillarHalf);
     }
     if (l.round)
-        for (int k = 1; k < 12; ++k)
-            cz.push_back(l.cabinBack + l.cabin * float(k) / 12.0f);
+        for (int k = 1; k < detail.roundRoofSteps; ++k)
+            cz.push_back(l.cabinBack + l.cabin * float(k) / float(detail.roundRoofSteps));
     std::sort(cz.begin(), cz.end());
     std::vector<float> cu;
     for (float z : cz)
@@ -479,15 +515,15 @@ MeshPtr BuildMesh(const CarBodyParams& p)
         ring.reserve(13);
         ring.emplace_back(cabinHalf, under, z);
         ring.emplace_back(cabinHalf, sill, z);
-        for (int k = 0; k <= 3; ++k)
+        for (int k = 0; k <= rail; ++k)
         {
-            float a = float(k) / 3.0f * 90.0f * Mathf::Deg2Rad;
+            float a = float(k) / float(rail) * 90.0f * Mathf::Deg2Rad;
             ring.emplace_back(halfTop - rc + rc * std::cos(a), roof - rc + rc * std::sin(a), z);
         }
         ring.emplace_back(0.0f, roof + (l.round ? 0.0f : 0.012f), z);
-        for (int k = 3; k >= 0; --k)
+        for (int k = rail; k >= 0; --k)
         {
-            float a = float(k) / 3.0f * 90.0f * Mathf::Deg2Rad;
+            float a = float(k) / float(rail) * 90.0f * Mathf::Deg2Rad;
             ring.emplace_back(-(halfTop - rc + rc * std::cos(a)), roof - rc + rc * std::sin(a), z);
         }
         ring.emplace_back(-cabinHalf, sill, z);
@@ -510,10 +546,10 @@ MeshPtr BuildMesh(const CarBodyParams& p)
         int last = cabin.cols - 2;
         for (int j = 0; j <= last; ++j)
         {
-            int side = std::min(j, last - j);  // 0 under, 1 window, 2..4 roof rail, 5 roof
+            int side = std::min(j, last - j);  // 0 under, 1 window, 2..rail+1 roof rail, then roof
             if (side == 1)
                 row[std::size_t(j)] = pillar ? 0 : 1;
-            else if (side >= 5)
+            else if (side >= rail + 2)
                 row[std::size_t(j)] = screen ? 1 : 0;
         }
         cabin.sub.push_back(std::move(row));
@@ -526,7 +562,8 @@ MeshPtr BuildMesh(const CarBodyParams& p)
     for (int side = -1; side <= 1; side += 2)
     {
         float sx = float(side);
-        b.AddRoundedBox(Vector3(sx * (l.W * 0.5f + 0.05f), l.beltY + 0.08f, mirrorZ), Vector3(0.12f, 0.09f, 0.13f), 0.03f, 1);
+        AddPart(b, Vector3(sx * (l.W * 0.5f + 0.05f), l.beltY + 0.08f, mirrorZ), Vector3(0.12f, 0.09f, 0.13f), 0.03f,
+                detail.smallPartSegments);
         float armIn = cabinHalf - 0.02f, armOut = l.W * 0.5f + 0.01f;
         b.AddBox(Vector3(sx * 0.5f * (armIn + armOut), l.beltY + 0.05f, mirrorZ), Vector3(armOut - armIn, 0.04f, 0.05f));
     }
@@ -539,8 +576,8 @@ MeshPtr BuildMesh(const CarBodyParams& p)
     for (int end = -1; end <= 1; end += 2)
         // They stand 2 cm proud of the nose and tail, so they read as bumpers, and stop short of
         // the sides so the tyres show beside them from behind.
-        b.AddRoundedBox(Vector3(0.0f, bumperY, float(end) * (l.front - 0.11f)), Vector3(l.W * 0.93f, bumperH, 0.26f),
-                        std::min(0.06f, bumperH * 0.45f), 2);
+        AddPart(b, Vector3(0.0f, bumperY, float(end) * (l.front - 0.11f)), Vector3(l.W * 0.93f, bumperH, 0.26f),
+                std::min(0.06f, bumperH * 0.45f), detail.bumperSegments);
     const float lampY = p.LampCentreHeight();
     const float grilleH = std::min(0.14f, (lampY - bumperY - bumperH * 0.5f) * 1.6f);
     if (grilleH > 0.03f)
@@ -563,10 +600,12 @@ MeshPtr BuildMesh(const CarBodyParams& p)
         float hy = std::min(lampY - l.hoodDrop * 0.5f, l.Top(l.front) - 0.08f);
         const Vector3 headSize(std::min(0.3f, l.W * 0.17f), 0.11f, 0.05f), tailSize(0.3f, 0.14f, 0.05f);
         b.SetSubMesh(3);
-        b.AddRoundedBox(p.LampOnEnd(Vector3(hx, hy, 0.0f), headSize, true) - Vector3(0.0f, 0.0f, 0.035f), headSize, 0.02f, 1);
+        AddPart(b, p.LampOnEnd(Vector3(hx, hy, 0.0f), headSize, true) - Vector3(0.0f, 0.0f, 0.035f), headSize, 0.02f,
+                detail.smallPartSegments);
         float tx = float(side) * (l.W * 0.5f - 0.2f);
         b.SetSubMesh(4);
-        b.AddRoundedBox(p.LampOnEnd(Vector3(tx, lampY, 0.0f), tailSize, false) + Vector3(0.0f, 0.0f, 0.035f), tailSize, 0.02f, 1);
+        AddPart(b, p.LampOnEnd(Vector3(tx, lampY, 0.0f), tailSize, false) + Vector3(0.0f, 0.0f, 0.035f), tailSize, 0.02f,
+                detail.smallPartSegments);
     }
     return b.Build("CarBody");
 }
@@ -611,7 +650,7 @@ GameObject& CreateModel(const CarBodyParams& params, Transform* parent, const ch
 {
     GameObject& root = GameObject::Create(name, parent);
     GameObject& body = GameObject::Create("Body", &root.transform());
-    body.AddComponent<MeshFilter>(BuildMesh(params));
+    body.AddComponent<MeshFilter>(BuildMesh(params)).coarser = CarDetailLevels::Body(params);
     auto& bodyRenderer = body.AddComponent<MeshRenderer>();
     bodyRenderer.materials = BuildMaterials(params);
 
@@ -630,6 +669,7 @@ GameObject& CreateModel(const CarBodyParams& params, Transform* parent, const ch
     shadowRenderer.receiveShadows = false;
 
     MeshPtr wheel = Primitives::Wheel(params.wheelRadius, params.wheelWidth);
+    const std::vector<CoarserMesh> coarserWheels = CarDetailLevels::Wheel(params.wheelRadius, params.wheelWidth);
     auto tyre = Material::Make(Color(0.08f, 0.08f, 0.085f), "Tyre");
     tyre->smoothness = 0.1f;
     tyre->specular = 0.05f;
@@ -643,7 +683,7 @@ GameObject& CreateModel(const CarBodyParams& params, Transform* parent, const ch
         w.transform().SetLocalPosition(params.WheelPosition(i));
         if (i == 1 || i == 3)
             w.transform().SetLocalRotation(Quat::Euler(0.0f, 180.0f, 0.0f));
-        w.AddComponent<MeshFilter>(wheel);
+        w.AddComponent<MeshFilter>(wheel).coarser = coarserWheels;
         auto& r = w.AddComponent<MeshRenderer>();
         r.materials = {tyre, rim};
     }

@@ -58,12 +58,28 @@ struct CarBodyParams
     float LampCentreHeight() const;
 };
 
+/// How finely the body is built: the defaults are the full look; coarser settings make the
+/// stand-ins drawn for a car seen small (CarDetailLevels). Counts of stations along the car,
+/// or of segments of an arc across it.
+struct CarBodyDetail
+{
+    int endSteps = 5;            ///< stations over each rounded end
+    int archSteps = 6;           ///< stations over each half of a wheel arch
+    int bonnetSteps = 6;         ///< stations along the bonnet's curve
+    int shoulderSegments = 3;    ///< segments of the rounded top edge of the lower body
+    int screenSteps = 6;         ///< stations along each of the windscreen and the rear window
+    int roofRailSegments = 3;    ///< segments of the rounded roof edges
+    int roundRoofSteps = 12;     ///< stations along a round roof
+    int bumperSegments = 2;      ///< rounding of the bumpers (0: plain boxes)
+    int smallPartSegments = 1;   ///< rounding of the lamps and door mirrors (0: plain boxes)
+};
+
 /// The car body generator, built on the renderer's MeshBuilder and Primitives.
 namespace CarBody {
 /// The body mesh: a lofted shell with wheel arches, a shaped bonnet and boot (or an open
 /// load bed), a glass house with pillars and roof. Sub-meshes: 0 paint, 1 glass, 2 trim
 /// (bumpers, grille, wheel wells, bed floor), 3 headlamps, 4 tail lamps.
-MeshPtr BuildMesh(const CarBodyParams& params);
+MeshPtr BuildMesh(const CarBodyParams& params, const CarBodyDetail& detail = CarBodyDetail{});
 /// Materials for the five sub-meshes of BuildMesh (paint, glass, trim, headlamp, tail lamp).
 std::vector<MaterialPtr> BuildMaterials(const CarBodyParams& params);
 /// Builds a car model object: "Body", four wheels "WheelFL", "WheelFR", "WheelRL",

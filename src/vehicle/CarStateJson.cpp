@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/RaveltController.h"
 #include "vehicle/RaveltStandardInput.h"
 
@@ -51,6 +52,12 @@ nlohmann::json CarStateJson(const RaveltController& car)
                           {"downforce", wd.downforce}});
     }
     out["wheels"] = std::move(wheels);
+    // The body's detail level as last drawn (0 the full mesh; always 0 headless).
+    if (const Transform* looks = t.Find("Looks/Body"))
+        if (const MeshRenderer* body = looks->gameObject().GetComponent<MeshRenderer>())
+            out["detail"] = {{"screen", body->detailLevel(DetailView::Screen)},
+                             {"mirror", body->detailLevel(DetailView::Texture)},
+                             {"shadow", body->detailLevel(DetailView::Shadow)}};
     return out;
 }
 

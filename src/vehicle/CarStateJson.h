@@ -8,7 +8,8 @@ class RaveltController;
 
 /// The car's section of the state snapshot: pose (position, Euler rotation in degrees),
 /// speed, speedAngle, steerAngle, the four inputs, the five commands of its input record, the
-/// rigid-body speed, and per wheel grounded, compression, slip and force.
+/// rigid-body speed, per wheel grounded, compression, slip and force, and the body's detail
+/// level last drawn on the screen, in the mirror and in the shadow map (0 the full mesh).
 nlohmann::json CarStateJson(const RaveltController& car);
 
 }  // namespace kb::RaveltPhysics

@@ -10,6 +10,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "vehicle/CarDetailLevels.h"
 #include "vehicle/CarTemplate.h"
 
 namespace kb::RaveltPhysics {
@@ -80,7 +81,7 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
     const CarBodyParams params = CarBodyParamsFor(car);
     GameObject& looks = root.scene().CreateObject("Looks", &root.transform());
     GameObject& body = root.scene().CreateObject("Body", &looks.transform());
-    body.AddComponent<MeshFilter>(CarBody::BuildMesh(params));
+    body.AddComponent<MeshFilter>(CarBody::BuildMesh(params)).coarser = CarDetailLevels::Body(params);
     body.AddComponent<MeshRenderer>().materials = CarBody::BuildMaterials(params);
 
     // Wheels on the nodes the controller poses. The mesh's spokes face its -x; a tyre child is
@@ -89,6 +90,7 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
     if (Transform* meshes = root.transform().Find("WheelMeshes"))
     {
         MeshPtr wheel = Primitives::Wheel(car.suspension.radius, car.suspension.width);
+        const std::vector<CoarserMesh> coarserWheels = CarDetailLevels::Wheel(car.suspension.radius, car.suspension.width);
         MaterialPtr tyre = Material::Make(Color(0.07f, 0.07f, 0.075f), "Tyre");
         tyre->smoothness = 0.1f;
         tyre->specular = 0.05f;
@@ -109,7 +111,7 @@ void AddCarVisuals(GameObject& root, const CarTemplate& car)
             const float proud = std::max(0.0f, car.body.width * 0.5f + TYRE_PROUD - outerFace);
             tyreObject.transform().SetLocalPosition(glm::inverse(node->localRotation()) *
                                                     Vector3(outward * proud, 0.0f, 0.0f));
-            tyreObject.AddComponent<MeshFilter>(wheel);
+            tyreObject.AddComponent<MeshFilter>(wheel).coarser = coarserWheels;
             tyreObject.AddComponent<MeshRenderer>().materials = {tyre, rim};
         }
     }

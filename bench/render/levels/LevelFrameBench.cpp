@@ -7,7 +7,8 @@
 // thread; the wait for the rasteriser's threads is not counted), split into gl_ms (inside the
 // GL device's calls: our submission and the driver's work on this thread, the swap included)
 // and own_ms (the rest: the game, physics, the scene walk, culling, the UI); batches = static
-// batches drawn, culled = mesh parts and batches outside a camera's view, allocs = heap
+// batches drawn, culled = mesh parts and batches outside a camera's view, coarse = mesh parts
+// drawn as a coarser stand-in (cars far from the camera), allocs = heap
 // allocations per frame through operator new (the driver's own are not counted). Medians over the
 // rounds. A second table gives, per pass of the last measured frame, the draw calls, triangles,
 // vertices of the buffers drawn, state changes and uniform uploads: the screen view, the
@@ -179,8 +180,8 @@ int main(int argc, char** argv)
         gl->SetCpuTiming(true);
         std::printf("%dx%d, %d rounds of %d frames per quality, medians%s\n", options.width, options.height, rounds,
                     frames, isMirrorOn ? ", rear mirror on" : "");
-        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
-                    "gl_ms", "own_ms", "draws", "batches", "culled", "allocs");
+        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
+                    "gl_ms", "own_ms", "draws", "batches", "culled", "coarse", "allocs");
         std::vector<std::string> passLines;
         for (const LevelToMeasure& level : ParseLevels(levelsText))
         {
@@ -231,9 +232,9 @@ int main(int argc, char** argv)
                 const std::string quality(kb::QualitySettings::levelAt(QUALITIES[q]).name);
                 double total = Median(cpu[q]);
                 double device = Median(inDevice[q]);
-                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d %7.2f\n", name.c_str(),
+                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d %7d %7.2f\n", name.c_str(),
                             quality.c_str(), f, 1000.0 / f, total, device, total - device, draws[q],
-                            scene[q].staticBatches, scene[q].culled, Median(allocations[q]));
+                            scene[q].staticBatches, scene[q].culled, scene[q].coarserParts, Median(allocations[q]));
                 const std::pair<const char*, const kb::GlPassCounts*> passes[] = {
                     {"screen", &counts[q].screen}, {"mirror", &counts[q].textures},
                     {"overlay", &counts[q].overlay}, {"shadow", &counts[q].shadow}, {"frame", &counts[q].frame}};

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/DetailLevels.h"
 #include "platform/render/Material.h"
 
 namespace kb {
@@ -41,6 +43,14 @@ public:
     static const std::vector<MeshRenderer*>& all();
     /// Drawn by a static batch now rather than on its own.
     bool isInStaticBatch() const { return m_staticBatches != nullptr; }
+    /// The detail level this kind of view drew last (0 the full mesh, k the MeshFilter's k-th
+    /// coarser one); the render pass keeps it, as the hysteresis of the next choice.
+    int detailLevel(DetailView view) const { return m_detailLevels[std::size_t(view)]; }
+    /// The mesh to draw in a view of `kind` whose scale is `scale`, the object's world box
+    /// being `world`: the filter's mesh or a coarser stand-in (DetailLevels::Choose), the
+    /// choice kept as detailLevel(kind). The shadow map takes no coarser level than the screen
+    /// drew last. Null without a mesh.
+    const Mesh* MeshToDraw(DetailView kind, const DetailScale& scale, const Bounds& world);
 
 protected:
     void OnEnable() override;
@@ -51,6 +61,7 @@ private:
     mutable MeshFilter* m_filter = nullptr;
     StaticBatches* m_staticBatches = nullptr;   // the batches that draw it, if any
     bool m_hasLeftStaticBatches = false;        // it moved or changed: drawn on its own for good
+    std::uint8_t m_detailLevels[DETAIL_VIEW_COUNT] = {};
 };
 
 }  // namespace kb

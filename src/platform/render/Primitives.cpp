@@ -91,7 +91,7 @@ MeshPtr Plane(float width, float depth, Vector2 tiles, int divisions)
     return b.Build("Plane");
 }
 
-MeshPtr Wheel(float radius, float width, float rimShare, int segments)
+MeshPtr Wheel(float radius, float width, float rimShare, int segments, int hubSegments, bool hasSpokes)
 {
     MeshBuilder b;
     // Built along y, then turned so the axle is x.
@@ -109,7 +109,9 @@ MeshPtr Wheel(float radius, float width, float rimShare, int segments)
     float face = width * 0.5f - inset;
     b.AddCylinder(Vector3(0.0f), rim, width - 2.0f * inset, segments, true);
     // Hub and five spokes on the outer face (+x side), a plain disc inside.
-    b.AddCylinder(Vector3(0.0f, face + inset * 0.4f, 0.0f), rim * 0.22f, inset * 0.8f, 12, true);
+    if (!hasSpokes)
+        return b.Build("Wheel");
+    b.AddCylinder(Vector3(0.0f, face + inset * 0.4f, 0.0f), rim * 0.22f, inset * 0.8f, hubSegments, true);
     for (int s = 0; s < 5; ++s)
     {
         float a = float(s) / 5.0f * 2.0f * Mathf::PI;

@@ -28,8 +28,11 @@ MeshPtr Wedge(const Vector3& size);
 /// Flat ground on y = 0, facing up; the texture repeats `tiles` times across each side.
 MeshPtr Plane(float width, float depth, Vector2 tiles = Vector2(1.0f), int divisions = 1);
 /// Wheel along x (its axle), centred on the origin, spokes on the -x face (a left wheel;
-/// turn it 180 degrees about y for the right side). Sub-meshes: 0 tyre, 1 rim.
-MeshPtr Wheel(float radius, float width, float rimShare = 0.62f, int segments = 20);
+/// turn it 180 degrees about y for the right side). Sub-meshes: 0 tyre, 1 rim. `segments`
+/// around the tyre and rim, `hubSegments` around the hub; without spokes and hub the rim's
+/// face is a plain disc (a wheel seen small).
+MeshPtr Wheel(float radius, float width, float rimShare = 0.62f, int segments = 20, int hubSegments = 12,
+              bool hasSpokes = true);
 /// Kerb stone strip along z, `stripes` alternating vertex colours a and b.
 MeshPtr Kerb(float length, float width = 0.3f, float height = 0.15f, int stripes = 0,
              Color a = Colors::white, Color b = Color(0.8f, 0.1f, 0.1f));

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DetailLevels.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -31,32 +32,40 @@ constexpr int DRAW_COST_TRIANGLES = 80;
 
 // Hands `add` what to draw of a static batch that touches the frustum: the whole when it lies
 // inside, else the whole or only its parts in view, whichever costs the driver less (a view
-// that sees two boxes of a region does not pay for the region's hundred). `castersOnly` picks
-// the parts that cast shadows and the casters' sub-mesh. Returns the draws it added.
-template <class Add>
-int AddStaticBatch(const StaticBatches::Batch& batch, const Frustum& frustum, bool castersOnly, Add add)
+// that sees two boxes of a region does not pay for the region's hundred). A part drawn on its
+// own may be a coarser stand-in (`pick` gives the mesh to draw), so a batch of parts with
+// coarser levels is weighed even when it lies inside: three far cars' coarse bodies cost less
+// than the batch of their full ones. `castersOnly` picks the parts that cast shadows and the
+// casters' sub-mesh. Returns the draws it added.
+template <class Pick, class Add>
+int AddStaticBatch(const StaticBatches::Batch& batch, const Frustum& frustum, bool castersOnly, Pick pick, Add add)
 {
     const int subMesh = castersOnly ? StaticBatches::CASTERS_SUB_MESH : 0;
     const int wholeTriangles = castersOnly ? batch.casterTriangles : batch.triangles;
-    if (frustum.Contains(batch.bounds))
+    const bool isInside = frustum.Contains(batch.bounds);
+    if (isInside && !batch.hasCoarserParts)
     {
-        add(batch.mesh.get(), subMesh, batch.material.get(), WORLD);
+        add(batch.mesh.get(), subMesh, batch.material.get(), WORLD, false);
         return 1;
     }
+    auto isDrawn = [&](const StaticBatches::Part& part) {
+        return (part.castShadows || !castersOnly) && (isInside || frustum.Intersects(part.bounds));
+    };
     int partsCost = 0;
     for (const StaticBatches::Part& part : batch.parts)
-        if ((part.castShadows || !castersOnly) && frustum.Intersects(part.bounds))
-            partsCost += DRAW_COST_TRIANGLES + part.triangles;
+        if (isDrawn(part))
+            partsCost += DRAW_COST_TRIANGLES + int(pick(part)->triangles(part.subMesh).size() / 3);
     if (partsCost >= DRAW_COST_TRIANGLES + wholeTriangles)
     {
-        add(batch.mesh.get(), subMesh, batch.material.get(), WORLD);
+        add(batch.mesh.get(), subMesh, batch.material.get(), WORLD, false);
         return 1;
     }
     int draws = 0;
     for (const StaticBatches::Part& part : batch.parts)
-        if ((part.castShadows || !castersOnly) && frustum.Intersects(part.bounds))
+        if (isDrawn(part))
         {
-            add(part.mesh, part.subMesh, part.material, *part.model);
+            const Mesh* mesh = pick(part);
+            add(mesh, part.subMesh, part.material, *part.model, mesh != part.mesh);
             ++draws;
         }
     return draws;
@@ -165,11 +174,21 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
     casterCulling.Begin(dir, depthRange + radius);
     for (const Camera* camera : Camera::all())
         casterCulling.AddView(camera->projectionMatrix() * camera->worldToCameraMatrix());
+    // A shadow-map texel is the pixel of the shadow view: coarser stand-ins whose difference
+    // stays within about one texel cast the same shadow.
+    DetailScale shadowScale;
+    shadowScale.isOrthographic = true;
+    shadowScale.pixelsPerMetre = float(std::max(quality.shadowMapSize, 1)) / (2.0f * radius);
+    auto pickCaster = [&](const StaticBatches::Part& part) {
+        return part.renderer->MeshToDraw(DetailView::Shadow, shadowScale, part.bounds);
+    };
     for (const StaticBatches::Batch& batch : m_staticBatches.batches())
         if (batch.mesh && batch.castShadows && lightFrustum.Intersects(batch.bounds) &&
             casterCulling.MayShadowAView(batch.bounds))
-            AddStaticBatch(batch, lightFrustum, true,
-                           [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model) {
+            AddStaticBatch(batch, lightFrustum, true, pickCaster,
+                           [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model,
+                               bool isCoarser) {
+                               m_stats.coarserParts += isCoarser ? 1 : 0;
                                m_casters.push_back(DrawItem{mesh, subMesh, material, model, 0.0f, true});
                            });
     for (MeshRenderer* renderer : MeshRenderer::all())
@@ -183,14 +202,17 @@ void RenderSystem::CollectLighting(const Camera* mainCamera, LightingData& light
         const Bounds world = filter->mesh->bounds().Transformed(model);
         if (!lightFrustum.Intersects(world) || !casterCulling.MayShadowAView(world))
             continue;
-        for (int s = 0; s < std::max(filter->mesh->subMeshCount(), 1); ++s)
+        const Mesh* mesh = renderer->MeshToDraw(DetailView::Shadow, shadowScale, world);
+        if (mesh != filter->mesh.get())
+            m_stats.coarserParts += std::max(mesh->subMeshCount(), 1);
+        for (int s = 0; s < std::max(mesh->subMeshCount(), 1); ++s)
         {
             const Material* material = renderer->materials.empty()
                                            ? nullptr
                                            : renderer->materials[std::size_t(std::min(s, int(renderer->materials.size()) - 1))].get();
             if (material != nullptr && material->renderMode == Material::RenderMode::Transparent)
                 continue;
-            m_casters.push_back(DrawItem{filter->mesh.get(), s, material, model, 0.0f, true});
+            m_casters.push_back(DrawItem{mesh, s, material, model, 0.0f, true});
         }
     }
     m_stats.shadowCasters = int(m_casters.size());
@@ -218,6 +240,14 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
     Matrix4 viewProjection = view.projection * view.view;
     Frustum frustum(viewProjection);
     Vector3 forward = camera.transform().forward();
+    // The screen's picture is drawn at the quality level's scale; detail follows its pixels.
+    const float drawnHeight =
+        float(view.viewport[3]) * (view.target != nullptr ? 1.0f : QualitySettings::current().renderScale);
+    const DetailScale detailScale = DetailScale::Of(view.projection, view.position, forward, drawnHeight);
+    const DetailView detailView = view.target != nullptr ? DetailView::Texture : DetailView::Screen;
+    auto pickPart = [&](const StaticBatches::Part& part) {
+        return part.renderer->MeshToDraw(detailView, detailScale, part.bounds);
+    };
 
     m_opaque.clear();
     m_transparent.clear();
@@ -231,8 +261,10 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
             m_stats.culled += 1;
             continue;
         }
-        AddStaticBatch(batch, frustum, false,
-                       [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model) {
+        AddStaticBatch(batch, frustum, false, pickPart,
+                       [&](const Mesh* mesh, int subMesh, const Material* material, const Matrix4& model,
+                           bool isCoarser) {
+                           m_stats.coarserParts += isCoarser ? 1 : 0;
                            const bool isWhole = mesh == batch.mesh.get();
                            const Vector3 centre =
                                isWhole ? batch.bounds.center : mesh->bounds().Transformed(model).center;
@@ -260,13 +292,16 @@ void RenderSystem::RenderCamera(Camera& camera, LightingData& lighting)
             continue;
         }
         float depth = glm::dot(world.center - view.position, forward);
+        const Mesh* drawn = renderer->MeshToDraw(detailView, detailScale, world);
+        if (drawn != &mesh)
+            m_stats.coarserParts += parts;
         for (int s = 0; s < parts; ++s)
         {
             const Material* material =
                 renderer->materials[std::size_t(std::min(s, int(renderer->materials.size()) - 1))].get();
             if (material == nullptr)
                 continue;
-            DrawItem item{&mesh, s, material, model, depth, renderer->receiveShadows};
+            DrawItem item{drawn, s, material, model, depth, renderer->receiveShadows};
             if (material->renderMode == Material::RenderMode::Transparent)
                 m_transparent.push_back(item);
             else

@@ -39,6 +39,7 @@ public:
         int shadowCasters = 0;
         int particles = 0;
         int staticBatches = 0;   ///< static batches drawn whole (all cameras), each counted in `drawn`
+        int coarserParts = 0;    ///< mesh parts drawn as a coarser stand-in (all cameras and the shadow map)
     };
     const FrameStats& stats() const { return m_stats; }
 

@@ -239,6 +239,7 @@ void StaticBatches::Rebuild(int batchIndex)
     int parts = 0;
     std::size_t casterIndices = 0;
     batch.parts.clear();
+    batch.hasCoarserParts = false;
     // Casters first, so the shadow map's sub-mesh is the front of the whole list.
     for (bool casters : {true, false})
     {
@@ -253,9 +254,11 @@ void StaticBatches::Rebuild(int batchIndex)
                 const Color tint = bakesColor ? member.colors[s] : Colors::white;
                 const Mesh& mesh = *member.mesh;
                 const Matrix4& model = member.renderer->transform().localToWorldMatrix();
-                batch.parts.push_back(Part{&mesh, s, member.materials[s], &model,
+                batch.parts.push_back(Part{&mesh, s, member.materials[s], &model, member.renderer,
                                            mesh.bounds().Transformed(model), int(mesh.triangles(s).size() / 3),
                                            casters});
+                const MeshFilter* filter = member.renderer->meshFilter();
+                batch.hasCoarserParts = batch.hasCoarserParts || (filter != nullptr && !filter->coarser.empty());
                 // The normals as the lit shader would turn them; it normalises them itself.
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
                 // Only the vertices this part uses, so a batch of one sub-mesh of a large mesh

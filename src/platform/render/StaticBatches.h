@@ -42,6 +42,7 @@ public:
         int subMesh = 0;
         const Material* material = nullptr;   ///< the renderer's own
         const Matrix4* model = nullptr;       ///< the renderer's world matrix
+        MeshRenderer* renderer = nullptr;     ///< whose part it is (its detail levels)
         Bounds bounds;                        ///< world box
         int triangles = 0;
         bool castShadows = true;
@@ -59,6 +60,7 @@ public:
         int triangles = 0;                   ///< all of them
         int casterTriangles = 0;             ///< those of the parts that cast shadows
         std::vector<Part> parts;             ///< casters first
+        bool hasCoarserParts = false;        ///< some parts have coarser stand-ins (MeshFilter::coarser)
     };
 
     StaticBatches() = default;

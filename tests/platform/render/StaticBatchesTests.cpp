@@ -16,68 +16,14 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
 
+#include "DrawListDevice.h"
+
 namespace kb {
 namespace {
 
-// Keeps what the render system hands to the device for the screen view and the shadow map.
-class DrawListDevice : public RenderDevice
-{
-public:
-    std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent;
-    std::vector<DrawItem> casters;
-    Vector2 screenSize() const override { return Vector2(1280.0f, 720.0f); }
-    void BeginFrame() override
-    {
-        opaque.clear();
-        transparent.clear();
-        casters.clear();
-    }
-    void RenderShadowMap(const Matrix4&, const std::vector<DrawItem>& items) override { casters = items; }
-    void RenderView(const ViewData& view, const LightingData&, const std::vector<DrawItem>& solid,
-                    const std::vector<DrawItem>& blended, const std::vector<const ParticleSystem*>&) override
-    {
-        if (view.target != nullptr)
-            return;
-        opaque.insert(opaque.end(), solid.begin(), solid.end());
-        transparent.insert(transparent.end(), blended.begin(), blended.end());
-    }
-    void RenderOverlay(const Batch2D&) override {}
-    void EndFrame() override {}
-    Status ReadLastFrame(std::vector<std::uint8_t>&, int&, int&) override { return Status::Fail("none"); }
-    void ReleaseTexture(Texture&) override {}
-    void ReleaseMesh(Mesh&) override {}
-
-    // The items that draw `mesh`, opaque or transparent.
-    int CountOf(const Mesh* mesh) const
-    {
-        int n = 0;
-        for (const std::vector<DrawItem>* items : {&opaque, &transparent})
-            for (const DrawItem& item : *items)
-                n += item.mesh == mesh ? 1 : 0;
-        return n;
-    }
-    std::vector<const DrawItem*> Batches() const
-    {
-        std::vector<const DrawItem*> out;
-        for (const DrawItem& item : opaque)
-            if (item.mesh->name == "StaticBatch")
-                out.push_back(&item);
-        return out;
-    }
-};
-
-class StaticBatchesTest : public ::testing::Test
+class StaticBatchesTest : public test::RenderPassTest
 {
 protected:
-    void SetUp() override
-    {
-        engine.AddScene("Empty", [](Scene&) {});
-        engine.LoadSceneImmediate(0);
-        Camera::SetScreenSize(Vector2(1280.0f, 720.0f));
-        QualitySettings::SetQualityLevel(QualitySettings::MID);
-        GameObject::Create("Cam").AddComponent<Camera>();  // at the origin, looking along +z
-    }
 
     MeshRenderer& Place(const char* name, const Vector3& position, const MaterialPtr& look, bool isStatic = true)
     {
@@ -89,10 +35,6 @@ protected:
         return renderer;
     }
     static const Mesh* MeshOf(const MeshRenderer& renderer) { return renderer.meshFilter()->mesh.get(); }
-
-    Engine engine;
-    DrawListDevice device;
-    RenderSystem render{device};
 };
 
 TEST_F(StaticBatchesTest, SameLookInOneRegionIsOneDrawWithTheMembersBoundsAndColours)
