@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/render/TexturePixels.h"
@@ -13,17 +14,16 @@ using TexturePixels::Noise;
 using TexturePixels::Put;
 using TexturePixels::Rand;
 
-TexturePtr Make(int size, const std::vector<std::uint8_t>& px)
+// Made when first drawn (never in a headless run), and made again rather than kept on the CPU.
+TexturePtr Make(int size, std::function<std::vector<std::uint8_t>()> pixels)
 {
-    auto texture = Texture::Create(size, size, px, Texture::Filter::Mipmapped, Texture::Wrap::Repeat);
+    auto texture = Texture::CreateMadeWhenDrawn(size, size, std::move(pixels), Texture::Filter::Mipmapped,
+                                                Texture::Wrap::Repeat);
     return texture ? std::move(texture).value() : Texture::Solid(200, 200, 200);
 }
 
-}  // namespace
-
-TexturePtr Cobbles(int size, std::uint32_t seed)
+std::vector<std::uint8_t> CobblesPixels(int size, std::uint32_t seed)
 {
-    size = std::clamp(size, 32, 2048);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     const int courses = 16;
     const float cell = float(size) / float(courses);
@@ -49,12 +49,11 @@ TexturePtr Cobbles(int size, std::uint32_t seed)
             const float warmth = Rand(std::uint32_t(col), std::uint32_t(row), seed + 9) * 0.08f;
             Put(px, size, x, y, value + warmth, value, value * (0.96f - warmth));
         }
-    return Make(size, px);
+    return px;
 }
 
-TexturePtr Render(int size, std::uint32_t seed)
+std::vector<std::uint8_t> RenderPixels(int size, std::uint32_t seed)
 {
-    size = std::clamp(size, 32, 2048);
     std::vector<std::uint8_t> px(std::size_t(size * size * 4));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -65,7 +64,21 @@ TexturePtr Render(int size, std::uint32_t seed)
             const float value = 0.86f - blotch * 0.16f + grain * 0.04f;
             Put(px, size, x, y, value, value * 0.97f, value * 0.93f);
         }
-    return Make(size, px);
+    return px;
+}
+
+}  // namespace
+
+TexturePtr Cobbles(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 32, 2048);
+    return Make(size, [size, seed] { return CobblesPixels(size, seed); });
+}
+
+TexturePtr Render(int size, std::uint32_t seed)
+{
+    size = std::clamp(size, 32, 2048);
+    return Make(size, [size, seed] { return RenderPixels(size, seed); });
 }
 
 }  // namespace kb::BackStreetTextures

@@ -28,13 +28,12 @@ float Fractal(float u, float v, int size, std::uint32_t seed, int baseCells, int
     return sum / norm;
 }
 
-// The pictures are made again from their seed rather than kept on the CPU once drawn.
+// The pictures are made from their seed when first drawn (never in a headless run), and made
+// again rather than kept on the CPU once drawn.
 TexturePtr Make(int size, std::function<std::vector<std::uint8_t>()> pixels,
                 Texture::Filter filter = Texture::Filter::Mipmapped, Texture::Wrap wrap = Texture::Wrap::Repeat)
 {
-    TexturePtr texture = Texture::Create(size, size, pixels(), filter, wrap).value();
-    texture->KeepPixelsOnlyUntilUploaded(std::move(pixels));
-    return texture;
+    return Texture::CreateMadeWhenDrawn(size, size, std::move(pixels), filter, wrap).value();
 }
 
 std::vector<std::uint8_t> AsphaltPixels(int size, std::uint32_t seed)

@@ -59,6 +59,21 @@ Result<std::shared_ptr<Texture>> Texture::CreateCoverage(int width, int height, 
     return Result<std::shared_ptr<Texture>>::Ok(std::move(texture));
 }
 
+Result<std::shared_ptr<Texture>> Texture::CreateMadeWhenDrawn(int width, int height,
+                                                              std::function<std::vector<std::uint8_t>()> make,
+                                                              Filter filter, Wrap wrap)
+{
+    if (width < 1 || height < 1 || width > MAX_TEXTURE_SIZE || height > MAX_TEXTURE_SIZE)
+        return Result<std::shared_ptr<Texture>>::Fail("texture size " + std::to_string(width) + "x" +
+                                                      std::to_string(height) + " is outside 1..8192");
+    if (!make)
+        return Result<std::shared_ptr<Texture>>::Fail("a texture made when drawn needs its maker");
+    std::shared_ptr<Texture> texture(new Texture(width, height, filter, wrap));
+    texture->m_remake = std::move(make);
+    texture->m_keepPixels = false;
+    return Result<std::shared_ptr<Texture>>::Ok(std::move(texture));
+}
+
 std::shared_ptr<Texture> Texture::Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
     return Create(1, 1, {r, g, b, a}, Filter::Nearest).value();

@@ -29,6 +29,13 @@ public:
     /// work in that one byte. Fails like Create.
     static Result<std::shared_ptr<Texture>> CreateCoverage(int width, int height, std::vector<std::uint8_t> coverage,
                                                            Filter filter = Filter::Linear);
+    /// A texture of width x height RGBA pixels that `make` gives (rows bottom-up) when a
+    /// renderer first needs them, and again should a later one need them after the copy was
+    /// let go; a texture nobody draws (a headless run) never makes them. `pixels()` is empty
+    /// until then. Fails for a size outside 1..8192 or a missing maker.
+    static Result<std::shared_ptr<Texture>> CreateMadeWhenDrawn(int width, int height,
+                                                                std::function<std::vector<std::uint8_t>()> make,
+                                                                Filter filter = Filter::Linear, Wrap wrap = Wrap::Clamp);
     /// 1x1 texture of one colour (RGBA bytes).
     static std::shared_ptr<Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
     /// Loads a PNG file (rows flipped to bottom-up). The error names the file.

@@ -173,6 +173,29 @@ TEST(MadeTexture, FreesItsPixelsAfterUploadAndMakesThemAgainWhenNeeded)
     EXPECT_TRUE(wrongSize->PixelsForUpload().empty()) << "a maker that changed its mind leaves a blank, not a crash";
 }
 
+TEST(MadeTexture, APictureMadeWhenDrawnIsMadeOnlyWhenARendererAsksAndOnlyOnceAnUploadLetItGo)
+{
+    int made = 0;
+    auto texture = Texture::CreateMadeWhenDrawn(2, 1, [&made] {
+                       ++made;
+                       return std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+                   }).value();
+    EXPECT_EQ(made, 0) << "a texture nobody draws (a headless run) never makes its pixels";
+    EXPECT_TRUE(texture->isWhollyDirty());
+    ASSERT_EQ(texture->PixelsForUpload().size(), 8u);
+    EXPECT_EQ(texture->PixelsForUpload()[4], 5);
+    EXPECT_EQ(made, 1) << "asked twice before the upload, made once";
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->pixels().empty()) << "the renderer holds the only copy";
+    EXPECT_EQ(texture->PixelsForUpload()[7], 8) << "a new renderer gets them made again";
+    EXPECT_EQ(made, 2);
+
+    EXPECT_FALSE(Texture::CreateMadeWhenDrawn(2, 1, nullptr)) << "no maker";
+    EXPECT_FALSE(Texture::CreateMadeWhenDrawn(0, 1, [] { return std::vector<std::uint8_t>(); })) << "no size";
+    auto wrongSize = Texture::CreateMadeWhenDrawn(2, 1, [] { return std::vector<std::uint8_t>(4, 0); }).value();
+    EXPECT_TRUE(wrongSize->PixelsForUpload().empty()) << "a maker of the wrong size leaves a blank, not a crash";
+}
+
 TEST(MadeTexture, SurfacePicturesComeBackTheSameAfterTheirCopyWasLetGo)
 {
     struct Case
@@ -189,7 +212,8 @@ TEST(MadeTexture, SurfacePicturesComeBackTheSameAfterTheirCopyWasLetGo)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> first = c.texture->pixels();
+        EXPECT_TRUE(c.texture->pixels().empty()) << "nothing is made before a renderer asks";
+        const std::vector<std::uint8_t> first = c.texture->PixelsForUpload();
         ASSERT_EQ(first.size(), std::size_t(c.texture->width()) * std::size_t(c.texture->height()) * 4);
         c.texture->MarkUploaded();
         EXPECT_TRUE(c.texture->pixels().empty());
