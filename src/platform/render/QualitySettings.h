@@ -38,6 +38,9 @@ public:
 
     /// Clamped to 0..5.
     static void SetQualityLevel(int level);
+    /// The current level's settings replaced by these until the next SetQualityLevel
+    /// (benchmarks measure one setting apart).
+    static void Tune(const Level& settings);
     static int GetQualityLevel();
     static const Level& current();
     static const Level& levelAt(int level);
