@@ -275,13 +275,14 @@ void main() {
 )";
 
 /// The edge filter: smooths the stairs of a single-sample picture in one pass. A pixel whose
-/// luma differs little from its four neighbours is left alone. Elsewhere the luma gradient
+/// luma differs little from its four neighbours is left alone (most of a frame, which then
+/// costs five fetches a pixel). Elsewhere the luma gradient
 /// over the 3x3 neighbourhood gives the edge's direction, and the pixel is blended with the
 /// picture one and two pixels away along the edge (never across it). On a thin line the
 /// gradient cancels (both sides match) and beside one the far side matches the pixel again,
 /// so lines keep their width and contrast and do not swim as they move; along a step of a
-/// slanted edge the taps reach into the next stair, which spreads the step over a
-/// few pixels as coverage would.
+/// slanted edge the taps reach into the next stair, which spreads the step over a few pixels
+/// as coverage would. The ends of dashes and lone dots stay too.
 inline constexpr const char* EDGE_FILTER_FS = R"(
 in vec2 v_uv;
 uniform sampler2D u_picture;
@@ -291,8 +292,8 @@ out vec4 o_color;
 
 // Contrast below which nothing is smoothed: the larger of an absolute floor (dark detail,
 // noise of the shading) and a share of the brightest neighbour.
-const float CONTRAST_FLOOR = 0.05;
-const float CONTRAST_SHARE = 0.125;
+const float CONTRAST_FLOOR = 0.1;
+const float CONTRAST_SHARE = 0.2;
 // How far the pixel moves towards the average along its edge, 0..1.
 const float SUBPIXEL_AMOUNT = 0.75;
 
@@ -331,8 +332,8 @@ void main() {
     }
     // Beside a thin line the picture one or two pixels across it matches the pixel again (the
     // line's far side); beside an edge it stays on the other side. Steps across reach the next
-    // column or row whatever the slant, so they land on pixel centres.
-    // The gradient points up the luma slope: across is down it from a bright pixel.
+    // column or row whatever the slant, so they land on pixel centres. The gradient points up
+    // the luma slope: across is down it from a bright pixel, up it from a dark one.
     vec2 across = gradient / max(abs(gradient.x), abs(gradient.y)) * u_texel * (m > 0.5 * (hi + lo) ? -1.0 : 1.0);
     float back = min(abs(Luma(textureLod(u_picture, v_uv + across, 0.0).rgb) - m),
                      abs(Luma(textureLod(u_picture, v_uv + 2.0 * across, 0.0).rgb) - m));
@@ -343,7 +344,13 @@ void main() {
         return;
     }
     vec2 along = vec2(-gradient.y, gradient.x) / strength * u_texel;
-    vec3 near = textureLod(u_picture, v_uv + along, 0.0).rgb + textureLod(u_picture, v_uv - along, 0.0).rgb;
+    vec3 ahead = textureLod(u_picture, v_uv + along, 0.0).rgb;
+    vec3 behind = textureLod(u_picture, v_uv - along, 0.0).rgb;
+    // An edge goes on at least one way along itself; where neither way matches, this is the
+    // end of a dash or a lone dot, which stays as it is (a dash's end would shorten).
+    float goesOn = min(abs(Luma(ahead) - m), abs(Luma(behind) - m));
+    amount *= 1.0 - clamp(goesOn / range * 2.0 - 0.5, 0.0, 1.0);
+    vec3 near = ahead + behind;
     vec3 far = textureLod(u_picture, v_uv + 2.0 * along, 0.0).rgb + textureLod(u_picture, v_uv - 2.0 * along, 0.0).rgb;
     vec3 smoothed = near * 0.3 + far * 0.2;
     o_color = vec4(mix(centre, smoothed, amount), 1.0);

@@ -102,7 +102,7 @@ struct KeptCase
     std::function<float(float, float)> grey;
 };
 
-TEST_F(EdgeFilter, KeepsFlatAreasStraightEdgesAndOnePixelLines)
+TEST_F(EdgeFilter, KeepsFlatAreasStraightEdgesOnePixelLinesAndDots)
 {
     const KeptCase cases[] = {
         {"flat grey", [](float, float) { return 0.5f; }},
@@ -112,6 +112,9 @@ TEST_F(EdgeFilter, KeepsFlatAreasStraightEdgesAndOnePixelLines)
         {"a one-pixel horizontal line", [](float, float y) { return y > 20.0f && y < 21.0f ? 1.0f : 0.15f; }},
         {"a one-pixel vertical line", [](float x, float) { return x > 20.0f && x < 21.0f ? 0.05f : 0.8f; }},
         {"a one-pixel diagonal line", [](float x, float y) { return std::abs(x - y) < 0.5f ? 1.0f : 0.1f; }},
+        {"a row of one-pixel dashes (a thin line broken up far away)",
+         [](float x, float y) { return y > 20.0f && y < 21.0f && std::fmod(x, 6.0f) < 3.0f ? 0.95f : 0.2f; }},
+        {"a lone dot", [](float x, float y) { return std::floor(x) == 24.0f && std::floor(y) == 24.0f ? 1.0f : 0.3f; }},
     };
     for (const KeptCase& c : cases)
     {
