@@ -290,9 +290,10 @@ uniform vec2 u_texel;   // one picture pixel, in texture coordinates
 uniform ivec2 u_last;   // the picture's last column and row (it is the size of the target)
 out vec4 o_color;
 
-// Contrast below which nothing is smoothed: the larger of an absolute floor (dark detail,
-// noise of the shading) and a share of the brightest neighbour.
-const float CONTRAST_FLOOR = 0.1;
+// Contrast below which nothing is smoothed: the larger of an absolute floor (the edges of a
+// night scene are faint) and a share of the brightest neighbour (the grain of a sunlit
+// asphalt stays grain).
+const float CONTRAST_FLOOR = 0.05;
 const float CONTRAST_SHARE = 0.2;
 // How far the pixel moves towards the average along its edge, 0..1.
 const float SUBPIXEL_AMOUNT = 0.75;
