@@ -332,12 +332,12 @@ void main() {
         return;
     }
     // Beside a thin line the picture one or two pixels across it matches the pixel again (the
-    // line's far side); beside an edge it stays on the other side. Steps across reach the next
-    // column or row whatever the slant, so they land on pixel centres. The gradient points up
-    // the luma slope: across is down it from a bright pixel, up it from a dark one.
-    vec2 across = gradient / max(abs(gradient.x), abs(gradient.y)) * u_texel * (m > 0.5 * (hi + lo) ? -1.0 : 1.0);
-    float back = min(abs(Luma(textureLod(u_picture, v_uv + across, 0.0).rgb) - m),
-                     abs(Luma(textureLod(u_picture, v_uv + 2.0 * across, 0.0).rgb) - m));
+    // line's far side); beside an edge it stays on the other side. A step across is the
+    // neighbour nearest the gradient's direction, read unfiltered. The gradient points up the
+    // luma slope: across is down it from a bright pixel, up it from a dark one.
+    ivec2 across = ivec2(round(gradient / max(abs(gradient.x), abs(gradient.y)))) * (m > 0.5 * (hi + lo) ? -1 : 1);
+    float back = min(abs(Luma(texelFetch(u_picture, clamp(p + across, ivec2(0), u_last), 0).rgb) - m),
+                     abs(Luma(texelFetch(u_picture, clamp(p + 2 * across, ivec2(0), u_last), 0).rgb) - m));
     float besideEdge = clamp(back / range * 2.0 - 0.5, 0.0, 1.0);
     float amount = SUBPIXEL_AMOUNT * edgeness * besideEdge;
     if (amount <= 0.0) {
