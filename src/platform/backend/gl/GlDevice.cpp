@@ -749,6 +749,9 @@ GlDevice::~GlDevice()
     if (d.depth.id != 0)
     {
         d.DestroyFrameTargets();
+        // The context outlives the device (a new engine run makes a new one): the map goes too.
+        glDeleteFramebuffers(1, &d.shadowFbo);
+        glDeleteTextures(1, &d.shadowTexture);
         for (MeshRecord& r : d.meshes)
             if (r.inUse)
             {
