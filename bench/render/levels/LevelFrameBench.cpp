@@ -13,16 +13,21 @@
 // rounds. A second table gives, per pass of the last measured frame, the draw calls, triangles,
 // vertices of the buffers drawn, state changes and uniform uploads: the screen view, the
 // texture views (the rear mirror), the 2D overlay and the shadow map. --mirror 1 switches the
-// rear mirror on.
+// rear mirror on. --variants lists what the rounds alternate: a quality name, optionally with
+// settings changed after '+': aa=edges|multisample|off (the smoothing path), map=N (shadow map
+// pixels a side), taps=1|4 (hard or soft shadow lookups), shadows=off; for example
+// high,high+aa=multisample,high+map=512 measures the shadow map's size apart.
 //
 //   bench_render_levels [--levels Industrial:10,NightCity:1,BackStreet:1,Free]
-//                       [--rounds 5] [--frames 90] [--width 1280] [--height 720] [--mirror 0|1]
+//                       [--variants low,mid,high] [--rounds 5] [--frames 90]
+//                       [--width 1280] [--height 720] [--mirror 0|1]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +52,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float FRAME_DT = 1.0f / 60.0f;
 constexpr int WARM_UP_FRAMES = 30;
-constexpr int QUALITIES[] = {kb::QualitySettings::LOW, kb::QualitySettings::MID, kb::QualitySettings::HIGH};
+
+/// One column of the rounds: a quality level with some of its settings changed.
+struct Variant
+{
+    std::string name;
+    int quality = kb::QualitySettings::HIGH;
+    kb::QualitySettings::Level settings;
+    kb::ForcedAntiAliasing antiAliasing = kb::ForcedAntiAliasing::None;
+};
 
 struct LevelToMeasure
 {
@@ -123,6 +136,52 @@ Sample MeasureFrames(kb::Engine& engine, kb::GlDevice& gl, int frames)
     return Sample{double(frames) / seconds, cpu / double(frames), inDevice / double(frames), allocations / double(frames)};
 }
 
+// "high+aa=edges+map=512": nothing and a message on a part it does not know.
+std::optional<Variant> ParseVariant(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t plus = text.find('+'); ; plus = text.find('+', start))
+    {
+        parts.push_back(text.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    Variant variant;
+    variant.name = text;
+    variant.quality = kb::QualitySettings::LevelFromName(parts[0]);
+    if (variant.quality < 0)
+    {
+        std::fprintf(stderr, "bench_render_levels: no quality named %s in %s\n", parts[0].c_str(), text.c_str());
+        return std::nullopt;
+    }
+    variant.settings = kb::QualitySettings::levelAt(variant.quality);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+    {
+        const std::string& part = parts[i];
+        const std::size_t equals = part.find('=');
+        const std::string key = part.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
+        std::optional<kb::ForcedAntiAliasing> path = kb::ParseForcedAntiAliasing(value);
+        if (key == "aa" && path && !value.empty())
+            variant.antiAliasing = *path;
+        else if (key == "map" && std::atoi(value.c_str()) >= 64)
+            variant.settings.shadowMapSize = std::atoi(value.c_str());
+        else if (key == "taps" && (value == "1" || value == "4"))
+            variant.settings.softShadows = value == "4";
+        else if (key == "shadows" && value == "off")
+            variant.settings.shadows = false;
+        else
+        {
+            std::fprintf(stderr, "bench_render_levels: %s in %s is not aa=edges|multisample|off, map=N, taps=1|4 "
+                                 "or shadows=off\n", part.c_str(), text.c_str());
+            return std::nullopt;
+        }
+    }
+    return variant;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -131,6 +190,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     std::string levelsText = "Industrial:10,NightCity:1,BackStreet:1,Free";
+    std::string variantsText = "low,mid,high";
     bool isMirrorOn = false;
     int rounds = 5;
     int frames = 90;
@@ -142,6 +202,8 @@ int main(int argc, char** argv)
         std::string value = argv[i + 1];
         if (flag == "--levels")
             levelsText = value;
+        else if (flag == "--variants")
+            variantsText = value;
         else if (flag == "--rounds")
             rounds = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--frames")
@@ -159,6 +221,20 @@ int main(int argc, char** argv)
         }
     }
     kb::Log::SetLevel(kb::Log::Level::Error);
+    std::vector<Variant> variants;
+    for (std::size_t start = 0; start <= variantsText.size();)
+    {
+        std::size_t comma = variantsText.find(',', start);
+        std::optional<Variant> variant =
+            ParseVariant(variantsText.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!variant)
+            return 2;
+        variants.push_back(*variant);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    const std::size_t variantCount = variants.size();
 
     // A fresh install: no stored settings or save file of the person running the bench.
     std::filesystem::path folder =
@@ -180,8 +256,8 @@ int main(int argc, char** argv)
         gl->SetCpuTiming(true);
         std::printf("%dx%d, %d rounds of %d frames per quality, medians%s\n", options.width, options.height, rounds,
                     frames, isMirrorOn ? ", rear mirror on" : "");
-        std::printf("%-16s %-5s %8s %9s %8s %7s %7s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms", "cpu_ms",
-                    "gl_ms", "own_ms", "draws", "batches", "culled", "coarse", "allocs");
+        std::printf("%-16s %-20s %8s %9s %8s %7s %7s %7s %7s %7s %7s %7s\n", "level", "qual", "fps", "frame_ms",
+                    "cpu_ms", "gl_ms", "own_ms", "draws", "batches", "culled", "coarse", "allocs");
         std::vector<std::string> passLines;
         for (const LevelToMeasure& level : ParseLevels(levelsText))
         {
@@ -206,14 +282,17 @@ int main(int argc, char** argv)
                 if (controls == nullptr)
                     std::fprintf(stderr, "bench_render_levels: %s has no rear mirror\n", level.scene.c_str());
             }
-            std::vector<double> fps[3], cpu[3], inDevice[3], allocations[3];
-            int draws[3] = {};
-            kb::RenderSystem::FrameStats scene[3];
-            kb::GlFrameCounts counts[3];
+            std::vector<std::vector<double>> fps(variantCount), cpu(variantCount), inDevice(variantCount),
+                allocations(variantCount);
+            std::vector<int> draws(variantCount);
+            std::vector<kb::RenderSystem::FrameStats> scene(variantCount);
+            std::vector<kb::GlFrameCounts> counts(variantCount);
             for (int round = 0; round < rounds; ++round)
-                for (int q = 0; q < 3; ++q)
+                for (std::size_t q = 0; q < variantCount; ++q)
                 {
-                    kb::QualitySettings::SetQualityLevel(QUALITIES[q]);
+                    kb::QualitySettings::SetQualityLevel(variants[q].quality);
+                    kb::QualitySettings::Tune(variants[q].settings);
+                    gl->ForceAntiAliasing(variants[q].antiAliasing);
                     for (int i = 0; i < WARM_UP_FRAMES / (round == 0 ? 1 : 3); ++i)
                         engine.RunFrame(FRAME_DT);
                     Sample s = MeasureFrames(engine, *gl, frames);
@@ -226,13 +305,13 @@ int main(int argc, char** argv)
                     scene[q] = kb::DesktopRenderSystem()->stats();
                 }
             std::string name = level.scene + (level.level > 0 ? " " + std::to_string(level.level) : "");
-            for (int q = 0; q < 3; ++q)
+            for (std::size_t q = 0; q < variantCount; ++q)
             {
                 double f = Median(fps[q]);
-                const std::string quality(kb::QualitySettings::levelAt(QUALITIES[q]).name);
+                const std::string& quality = variants[q].name;
                 double total = Median(cpu[q]);
                 double device = Median(inDevice[q]);
-                std::printf("%-16s %-5s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d %7d %7.2f\n", name.c_str(),
+                std::printf("%-16s %-20s %8.1f %9.2f %8.2f %7.2f %7.2f %7d %7d %7d %7d %7.2f\n", name.c_str(),
                             quality.c_str(), f, 1000.0 / f, total, device, total - device, draws[q],
                             scene[q].staticBatches, scene[q].culled, scene[q].coarserParts, Median(allocations[q]));
                 const std::pair<const char*, const kb::GlPassCounts*> passes[] = {
@@ -242,8 +321,8 @@ int main(int argc, char** argv)
                 {
                     if (pass->drawCalls == 0 && pass->stateChanges == 0 && pass->cpuMs == 0.0)
                         continue;
-                    char line[200];
-                    std::snprintf(line, sizeof(line), "%-16s %-5s %-8s %6d %9lld %9lld %7d %8d %7.2f", name.c_str(),
+                    char line[240];
+                    std::snprintf(line, sizeof(line), "%-16s %-20s %-8s %6d %9lld %9lld %7d %8d %7.2f", name.c_str(),
                                   quality.c_str(), passName, pass->drawCalls, static_cast<long long>(pass->triangles),
                                   static_cast<long long>(pass->vertices), pass->stateChanges, pass->uniformUploads,
                                   pass->cpuMs);
@@ -253,7 +332,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         std::printf("\nper pass, last frame (cpu_ms: that frame's CPU time inside the device for the pass)\n");
-        std::printf("%-16s %-5s %-8s %6s %9s %9s %7s %8s %7s\n", "level", "qual", "pass", "draws", "triangles",
+        std::printf("%-16s %-20s %-8s %6s %9s %9s %7s %8s %7s\n", "level", "qual", "pass", "draws", "triangles",
                     "vertices", "states", "uniforms", "cpu_ms");
         for (const std::string& line : passLines)
             std::printf("%s\n", line.c_str());

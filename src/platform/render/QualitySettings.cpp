@@ -15,11 +15,22 @@ const QualitySettings::Level LEVELS[QualitySettings::LEVEL_COUNT] = {
     {"High", true, 1024, 4, 1.0f, true},
 };
 int g_level = QualitySettings::HIGH;
+bool g_isTuned = false;
+QualitySettings::Level g_tuned;
 }  // namespace
 
-void QualitySettings::SetQualityLevel(int level) { g_level = std::clamp(level, 0, LEVEL_COUNT - 1); }
+void QualitySettings::SetQualityLevel(int level)
+{
+    g_level = std::clamp(level, 0, LEVEL_COUNT - 1);
+    g_isTuned = false;
+}
+void QualitySettings::Tune(const Level& settings)
+{
+    g_tuned = settings;
+    g_isTuned = true;
+}
 int QualitySettings::GetQualityLevel() { return g_level; }
-const QualitySettings::Level& QualitySettings::current() { return LEVELS[g_level]; }
+const QualitySettings::Level& QualitySettings::current() { return g_isTuned ? g_tuned : LEVELS[g_level]; }
 const QualitySettings::Level& QualitySettings::levelAt(int level) { return LEVELS[std::clamp(level, 0, LEVEL_COUNT - 1)]; }
 
 int QualitySettings::LevelFromName(std::string_view name)

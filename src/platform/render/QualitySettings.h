@@ -8,16 +8,18 @@ namespace kb {
 /// 5 (high). Lower numbers are cheaper still (a lower render scale). Switching takes effect
 /// from the next frame.
 ///
-///   level  name      shadows             MSAA  render scale
-///   0      Fastest   off                 off   0.5
-///   1      Fast      off                 off   0.55
-///   2      Simple    off                 off   0.6
-///   3      Low       off                 off   0.7
-///   4      Mid       off                 off   1
-///   5      High      soft, 1024 map      4x    1
+///   level  name      shadows             smoothing                              render scale
+///   0      Fastest   off                 off                                    0.5
+///   1      Fast      off                 off                                    0.55
+///   2      Simple    off                 off                                    0.6
+///   3      Low       off                 off                                    0.7
+///   4      Mid       off                 off                                    1
+///   5      High      soft, 1024 map      4x MSAA on a GPU, edge filter on a     1
+///                                        software rasteriser
 /// (Measured on a software rasteriser, where multisampling and the shadow map cost most;
-/// bench/render prints the figures. That rasteriser offers 4 samples only, so a wish for 2
-/// costs 4 there; the device takes the nearest count the driver offers, see SampleCount.h.)
+/// bench/render prints the figures. There four samples cost about a whole mid frame, so the
+/// wish for samples is met by the one-pass edge filter instead, see AntiAliasing.h. A GPU
+/// takes the nearest count its driver offers, see SampleCount.h.)
 class QualitySettings
 {
 public:
@@ -31,13 +33,16 @@ public:
         std::string_view name;
         bool shadows = false;
         int shadowMapSize = 0;   ///< pixels per side
-        int msaaSamples = 0;     ///< samples a pixel wished for; 0 = off
+        int msaaSamples = 0;     ///< samples a pixel wished for; 0 = off (the edge filter on software)
         float renderScale = 1.0f;
         bool softShadows = false;
     };
 
     /// Clamped to 0..5.
     static void SetQualityLevel(int level);
+    /// The current level's settings replaced by these until the next SetQualityLevel
+    /// (benchmarks measure one setting apart).
+    static void Tune(const Level& settings);
     static int GetQualityLevel();
     static const Level& current();
     static const Level& levelAt(int level);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "platform/backend/gl/GlShaders.h"
 #include "platform/core/Log.h"
+#include "platform/render/AntiAliasing.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -175,7 +177,8 @@ struct GlDevice::Impl
     std::uint32_t deviceId = g_nextDeviceId++;
     // The #version line and precisions of the context's dialect: ES 3 (phones) or desktop.
     const char* shaderHeader = gl::DESKTOP_HEADER;
-    Program depth, sky, particle, ui;
+    Program depth, sky, particle, ui, edgeFilter;
+    GLint edgeFilterPicture = -1, edgeFilterTexel = -1, edgeFilterLast = -1;
     // Lit variants by [point lights 0..1][shadows 0..2][fog 0..1], compiled on first use.
     LitVariant litVariants[4][3][2];  // point lights: none, up to 2, 4 or 8
     std::string litError;
@@ -214,6 +217,12 @@ struct GlDevice::Impl
     int width = 0, height = 0;             // window pixels
     int sceneWidth = 0, sceneHeight = 0;   // 3D picture pixels
     int samples = 0;                       // multisample count of the 3D picture, 0 = none
+    bool filtersEdges = false;             // the picture is a texture the edge filter reads
+    // What the driver offers for smoothing; software rasterisers get the edge filter.
+    bool isSoftwareRasteriser = false;
+    bool refusesMultisampling = false;
+    ForcedAntiAliasing forcedAntiAliasing = ForcedAntiAliasing::None;
+    AntiAliasingPath antiAliasing;   // this frame's
     // Sample counts the driver offers for the picture's colour format.
     int offeredSamples[16] = {};
     int offeredSampleCount = 0;
@@ -223,6 +232,7 @@ struct GlDevice::Impl
     bool windowResolveTried = false;
     GLuint finalFbo = 0, finalColor = 0, finalDepth = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLuint sceneTexture = 0;   // the single-sample picture the edge filter reads
     bool useSceneFbo = false;
     bool screenDrawn = false;
     bool hasFrame = false;
@@ -275,24 +285,26 @@ struct GlDevice::Impl
     {
         GLuint fbos[] = {finalFbo, sceneFbo};
         glDeleteFramebuffers(2, fbos);
-        glDeleteTextures(1, &finalColor);
+        GLuint textures[] = {finalColor, sceneTexture};
+        glDeleteTextures(2, textures);
         GLuint rbs[] = {finalDepth, sceneColor, sceneDepth};
         glDeleteRenderbuffers(3, rbs);
-        finalFbo = finalColor = finalDepth = sceneFbo = sceneColor = sceneDepth = 0;
+        finalFbo = finalColor = finalDepth = sceneFbo = sceneColor = sceneDepth = sceneTexture = 0;
     }
 
-    void EnsureFrameTargets(int w, int h, int msaa, float scale)
+    void EnsureFrameTargets(int w, int h, const AntiAliasingPath& aa, float scale)
     {
+        const int msaa = aa.samples;
         int sw = std::max(1, int(std::lround(float(w) * scale)));
         int sh = std::max(1, int(std::lround(float(h) * scale)));
-        if (msaa > 0)
+        if (msaa > 0 || aa.filtersEdges)
         {
             sw = w;
             sh = h;
         }
-        bool wantScene = msaa > 0 || sw != w || sh != h;
+        bool wantScene = msaa > 0 || aa.filtersEdges || sw != w || sh != h;
         if (finalFbo != 0 && w == width && h == height && sw == sceneWidth && sh == sceneHeight && msaa == samples &&
-            wantScene == useSceneFbo)
+            aa.filtersEdges == filtersEdges && wantScene == useSceneFbo)
             return;
         DestroyFrameTargets();
         width = w;
@@ -300,9 +312,12 @@ struct GlDevice::Impl
         sceneWidth = sw;
         sceneHeight = sh;
         samples = msaa;
+        filtersEdges = aa.filtersEdges;
         useSceneFbo = wantScene;
         if (msaa > 0)
             Log::Info("render", "the 3D picture has " + std::to_string(msaa) + " samples a pixel");
+        if (filtersEdges)
+            Log::Info("render", "the 3D picture is smoothed by the edge filter");
         hasFrame = false;
 
         glGenFramebuffers(1, &finalFbo);
@@ -324,16 +339,41 @@ struct GlDevice::Impl
         {
             glGenFramebuffers(1, &sceneFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-            glGenRenderbuffers(1, &sceneColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, sw, sh);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+            if (filtersEdges)
+            {
+                glGenTextures(1, &sceneTexture);
+                glBindTexture(GL_TEXTURE_2D, sceneTexture);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+            }
+            else
+            {
+                glGenRenderbuffers(1, &sceneColor);
+                glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, sw, sh);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+            }
             glGenRenderbuffers(1, &sceneDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH24_STENCIL8, sw, sh);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-                Log::Error("render", "the multisampled frame buffer is incomplete");
+            {
+                if (msaa > 0)
+                {
+                    // Noticed once; the next frame builds the edge filter's picture instead.
+                    refusesMultisampling = true;
+                    Log::Warning("render", "the driver refuses a " + std::to_string(msaa) +
+                                               "-sample picture; smoothing with the edge filter instead");
+                }
+                else
+                    Log::Error("render", "the 3D picture's frame buffer is incomplete");
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -375,6 +415,34 @@ struct GlDevice::Impl
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           sceneWidth == width ? GL_NEAREST : GL_LINEAR);
+    }
+
+    /// Draws the picture through the edge filter onto the given frame buffer at window size.
+    void FilterScene(GLuint target) { FilterPicture(sceneTexture, sceneWidth, sceneHeight, target); }
+
+    /// The filter reads the picture pixel for pixel: the target is its size.
+    void FilterPicture(GLuint source, int sourceWidth, int sourceHeight, GLuint target)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, sourceWidth, sourceHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(edgeFilter.id);
+        glUniform1i(edgeFilterPicture, 0);
+        glUniform2f(edgeFilterTexel, 1.0f / float(sourceWidth), 1.0f / float(sourceHeight));
+        glUniform2i(edgeFilterLast, sourceWidth - 1, sourceHeight - 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        CountDraw(3, 3);
+        CountState(6);
+        CountUniforms(2);
     }
 
     /// Resolves the multisampled picture onto the window; false (and never tried again) when
@@ -694,6 +762,9 @@ GlDevice::~GlDevice()
     if (d.depth.id != 0)
     {
         d.DestroyFrameTargets();
+        // The context outlives the device (a new engine run makes a new one): the map goes too.
+        glDeleteFramebuffers(1, &d.shadowFbo);
+        glDeleteTextures(1, &d.shadowTexture);
         for (MeshRecord& r : d.meshes)
             if (r.inUse)
             {
@@ -701,7 +772,7 @@ GlDevice::~GlDevice()
                 glDeleteBuffers(1, &r.vbo);
                 glDeleteBuffers(1, &r.ebo);
             }
-        GLuint programs[] = {d.depth.id, d.sky.id, d.particle.id, d.ui.id};
+        GLuint programs[] = {d.depth.id, d.sky.id, d.particle.id, d.ui.id, d.edgeFilter.id};
         for (GLuint p : programs)
             glDeleteProgram(p);
         for (auto& byShadow : d.litVariants)
@@ -746,6 +817,7 @@ Status GlDevice::Initialize()
         {&d.sky, gl::SKY_VS, gl::SKY_FS, "sky"},
         {&d.particle, gl::PARTICLE_VS, gl::PARTICLE_FS, "particle"},
         {&d.ui, gl::UI_VS, gl::UI_FS, "ui"},
+        {&d.edgeFilter, gl::FULL_SCREEN_VS, gl::EDGE_FILTER_FS, "edge filter"},
     };
     for (const Source& s : sources)
     {
@@ -768,6 +840,20 @@ Status GlDevice::Initialize()
     {
         glGetIntegerv(GL_MAX_SAMPLES, d.offeredSamples);
         d.offeredSampleCount = 1;
+    }
+    d.edgeFilterPicture = d.edgeFilter.Loc("u_picture");
+    d.edgeFilterTexel = d.edgeFilter.Loc("u_texel");
+    d.edgeFilterLast = d.edgeFilter.Loc("u_last");
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    d.isSoftwareRasteriser = IsSoftwareRasteriser(renderer != nullptr ? renderer : "");
+    // KB_ANTI_ALIASING picks a path by hand, to compare them on one machine.
+    if (const char* forced = std::getenv("KB_ANTI_ALIASING"); forced != nullptr)
+    {
+        if (std::optional<ForcedAntiAliasing> path = ParseForcedAntiAliasing(forced))
+            d.forcedAntiAliasing = *path;
+        else
+            Log::Warning("render", std::string("KB_ANTI_ALIASING is '") + forced +
+                                       "', not multisample, edges or off; the driver decides");
     }
     d.depthModel = d.depth.Loc("u_model");
     d.depthViewProj = d.depth.Loc("u_viewProj");
@@ -851,9 +937,13 @@ void GlDevice::BeginFrame()
     PassTimer timer(m_isTimingCpu, m_counts.frame);
     const QualitySettings::Level& q = QualitySettings::current();
     Vector2 size = screenSize();
-    const int samples =
-        ChooseSampleCount(q.msaaSamples, std::span<const int>(d.offeredSamples, std::size_t(d.offeredSampleCount)));
-    d.EnsureFrameTargets(int(size.x), int(size.y), samples, q.renderScale);
+    AntiAliasingDriver driver;
+    driver.isSoftwareRasteriser = d.isSoftwareRasteriser;
+    driver.offeredSamples = std::span<const int>(d.offeredSamples, std::size_t(d.offeredSampleCount));
+    driver.refusesMultisampling = d.refusesMultisampling;
+    driver.refusesWindowResolve = !d.windowTakesResolve;
+    d.antiAliasing = ChooseAntiAliasing(q.msaaSamples, driver, d.forcedAntiAliasing);
+    d.EnsureFrameTargets(int(size.x), int(size.y), d.antiAliasing, q.renderScale);
     d.screenDrawn = false;
     d.overlayOnWindow = false;
     d.shadowsReady = false;
@@ -1206,7 +1296,9 @@ void GlDevice::RenderOverlay(const Batch2D& batch)
     d.pass = &m_counts.overlay;
     PassTimer timer(m_isTimingCpu, m_counts.overlay);
     d.overlayOnWindow = d.useSceneFbo && d.screenDrawn && (d.samples == 0 || d.windowTakesResolve);
-    if (d.overlayOnWindow && d.samples > 0)
+    if (d.overlayOnWindow && d.filtersEdges)
+        d.FilterScene(0);
+    else if (d.overlayOnWindow && d.samples > 0)
         d.overlayOnWindow = d.ResolveOntoWindow();
     else if (d.useSceneFbo && d.screenDrawn)
         d.BlitScene(d.overlayOnWindow ? 0 : d.finalFbo);
@@ -1282,7 +1374,10 @@ Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int&
     if (!d.finalComposed)
     {
         // The window got this frame directly: compose the same picture again to read it.
-        d.BlitScene(d.finalFbo);
+        if (d.filtersEdges)
+            d.FilterScene(d.finalFbo);
+        else
+            d.BlitScene(d.finalFbo);
         d.DrawOverlay(d.finalFbo, d.ui.id);
         d.finalComposed = true;
     }
@@ -1297,6 +1392,51 @@ Status GlDevice::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int&
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
     return Status::Ok();
+}
+
+void GlDevice::ForceAntiAliasing(ForcedAntiAliasing path) { m_impl->forcedAntiAliasing = path; }
+
+Status GlDevice::FilterEdges(std::span<const std::uint8_t> rgba, int width, int height,
+                             std::vector<std::uint8_t>& filtered)
+{
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4)
+        return Status::Fail("FilterEdges: the picture is not " + std::to_string(width) + "x" + std::to_string(height) +
+                            " RGBA8");
+    Impl& d = *m_impl;
+    d.pass = &d.scratchCounts;
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    for (int i = 0; i < 2; ++i)
+    {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     i == 0 ? rgba.data() : nullptr);
+    }
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    Status status = Status::Ok();
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        status = Status::Fail("FilterEdges: the filtered picture's frame buffer is incomplete");
+    else
+    {
+        d.FilterPicture(textures[0], width, height, fbo);
+        filtered.resize(rgba.size());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, filtered.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(2, textures);
+    return status;
 }
 
 void GlDevice::Prepare(Texture& texture) { m_impl->TextureId(&texture); }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "platform/render/AntiAliasing.h"
 #include "platform/render/RenderDevice.h"
 
 namespace kb {
@@ -36,6 +38,9 @@ struct GlFrameCounts
 /// either dialect). Needs a current GL context when it is made and used.
 /// Each frame draws into an offscreen picture (multisampled and scaled by the quality level),
 /// resolves it, draws the 2D overlay on top at full size and copies the result to the window.
+/// On a software rasteriser a level that wishes for multisampling gets a single-sample picture
+/// drawn through the edge filter onto the window instead (AntiAliasing.h); KB_ANTI_ALIASING
+/// set to multisample, edges or off picks a path by hand.
 /// A scaled picture without multisampling is stretched, and a multisampled one resolved,
 /// straight onto the window instead and the overlay drawn there (one full-screen copy fewer;
 /// a driver that refuses the resolve onto the window gets the first way). Either way ReadLastFrame gives the
@@ -68,6 +73,11 @@ public:
     void ReleaseTexture(Texture& texture) override;
     void ReleaseMesh(Mesh& mesh) override;
 
+    /// Picks the smoothing path by hand from the next frame (benchmarks; KB_ANTI_ALIASING at start).
+    void ForceAntiAliasing(ForcedAntiAliasing path);
+    /// Runs the edge filter the high level uses on a software rasteriser over a picture (RGBA8,
+    /// width x height, rows bottom-up) and reads the result back into `filtered` (tests).
+    Status FilterEdges(std::span<const std::uint8_t> rgba, int width, int height, std::vector<std::uint8_t>& filtered);
     /// Waits for the GPU to finish the frame (benchmarks separate CPU from GPU time).
     void Finish();
     /// Draw calls of the last frame.

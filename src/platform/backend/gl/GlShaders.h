@@ -264,4 +264,98 @@ out vec4 o_color;
 void main() { o_color = texture(u_texture, v_uv) * v_color; }
 )";
 
+/// A full-screen triangle with the picture's coordinates, for passes over the whole frame.
+inline constexpr const char* FULL_SCREEN_VS = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+/// The edge filter: smooths the stairs of a single-sample picture in one pass. A pixel whose
+/// luma differs little from its four neighbours is left alone (most of a frame, which then
+/// costs five fetches a pixel). Elsewhere the luma gradient
+/// over the 3x3 neighbourhood gives the edge's direction, and the pixel is blended with the
+/// picture one and two pixels away along the edge (never across it). On a thin line the
+/// gradient cancels (both sides match) and beside one the far side matches the pixel again,
+/// so lines keep their width and contrast and do not swim as they move; along a step of a
+/// slanted edge the taps reach into the next stair, which spreads the step over a few pixels
+/// as coverage would. The ends of dashes and lone dots stay too.
+inline constexpr const char* EDGE_FILTER_FS = R"(
+in vec2 v_uv;
+uniform sampler2D u_picture;
+uniform vec2 u_texel;   // one picture pixel, in texture coordinates
+uniform ivec2 u_last;   // the picture's last column and row (it is the size of the target)
+out vec4 o_color;
+
+// Contrast below which nothing is smoothed: the larger of an absolute floor (the edges of a
+// night scene are faint) and a share of the brightest neighbour (the grain of a sunlit
+// asphalt stays grain).
+const float CONTRAST_FLOOR = 0.05;
+const float CONTRAST_SHARE = 0.2;
+// How far the pixel moves towards the average along its edge, 0..1.
+const float SUBPIXEL_AMOUNT = 0.75;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The neighbourhood is read texel by texel, unfiltered: a software rasteriser pays for
+// every filtered fetch four times over.
+#define LUMA_AT(dx, dy) Luma(texelFetch(u_picture, clamp(p + ivec2(dx, dy), ivec2(0), u_last), 0).rgb)
+
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 centre = texelFetch(u_picture, p, 0).rgb;
+    float m = Luma(centre);
+    float n = LUMA_AT(0, 1);
+    float s = LUMA_AT(0, -1);
+    float e = LUMA_AT(1, 0);
+    float w = LUMA_AT(-1, 0);
+    float hi = max(max(max(n, s), max(e, w)), m);
+    float lo = min(min(min(n, s), min(e, w)), m);
+    float range = hi - lo;
+    if (range < max(CONTRAST_FLOOR, hi * CONTRAST_SHARE)) {
+        o_color = vec4(centre, 1.0);
+        return;
+    }
+    float ne = LUMA_AT(1, 1);
+    float nw = LUMA_AT(-1, 1);
+    float se = LUMA_AT(1, -1);
+    float sw = LUMA_AT(-1, -1);
+    vec2 gradient = vec2((ne + 2.0 * e + se) - (nw + 2.0 * w + sw), (nw + 2.0 * n + ne) - (sw + 2.0 * s + se));
+    float strength = length(gradient);
+    // A clean edge gives about four times its contrast; a line's centre, where both sides
+    // match, next to nothing: blend the first fully and the second not at all.
+    float edgeness = clamp((strength / range - 1.0) * 0.5, 0.0, 1.0);
+    if (edgeness <= 0.0) {
+        o_color = vec4(centre, 1.0);
+        return;
+    }
+    // Beside a thin line the picture one or two pixels across it matches the pixel again (the
+    // line's far side); beside an edge it stays on the other side. A step across is the
+    // neighbour nearest the gradient's direction, read unfiltered. The gradient points up the
+    // luma slope: across is down it from a bright pixel, up it from a dark one.
+    ivec2 across = ivec2(round(gradient / max(abs(gradient.x), abs(gradient.y)))) * (m > 0.5 * (hi + lo) ? -1 : 1);
+    float back = min(abs(Luma(texelFetch(u_picture, clamp(p + across, ivec2(0), u_last), 0).rgb) - m),
+                     abs(Luma(texelFetch(u_picture, clamp(p + 2 * across, ivec2(0), u_last), 0).rgb) - m));
+    float besideEdge = clamp(back / range * 2.0 - 0.5, 0.0, 1.0);
+    float amount = SUBPIXEL_AMOUNT * edgeness * besideEdge;
+    if (amount <= 0.0) {
+        o_color = vec4(centre, 1.0);
+        return;
+    }
+    vec2 along = vec2(-gradient.y, gradient.x) / strength * u_texel;
+    vec3 ahead = textureLod(u_picture, v_uv + along, 0.0).rgb;
+    vec3 behind = textureLod(u_picture, v_uv - along, 0.0).rgb;
+    // An edge goes on at least one way along itself; where neither way matches, this is the
+    // end of a dash or a lone dot, which stays as it is (a dash's end would shorten).
+    float goesOn = min(abs(Luma(ahead) - m), abs(Luma(behind) - m));
+    amount *= 1.0 - clamp(goesOn / range * 2.0 - 0.5, 0.0, 1.0);
+    vec3 near = ahead + behind;
+    vec3 far = textureLod(u_picture, v_uv + 2.0 * along, 0.0).rgb + textureLod(u_picture, v_uv - 2.0 * along, 0.0).rgb;
+    vec3 smoothed = near * 0.3 + far * 0.2;
+    o_color = vec4(mix(centre, smoothed, amount), 1.0);
+}
+)";
+
 }  // namespace kb::gl
