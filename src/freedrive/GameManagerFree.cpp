@@ -575,7 +575,7 @@ Sequence GameManagerFree::CompletedChallenge()
     StopWarningPulse();
     ShowChallengeAreas();
     if (earnedText != nullptr)
-        earnedText->text = std::to_string(rewardAmount);
+        earnedText->text = FormatCoins(rewardAmount);
     SaveManager* save = SaveManager::instance();
     if (save != nullptr)
         save->AddPlayerMoney(rewardAmount);
@@ -829,6 +829,7 @@ void GameManagerFree::WriteState(nlohmann::json& out) const
                         {"time", (timeMin != nullptr ? timeMin->text : "") + ":" + (timeSec != nullptr ? timeSec->text : "")},
                         {"progress", challengeCountText != nullptr ? challengeCountText->text : ""}};
     out["lastResult"] = lastResult;
+    out["earned"] = earnedText != nullptr ? earnedText->text : "";
     out["played"] = removedChallenges;
     out["panels"] = {{"offer", IsShown(challengeMenu)},
                      {"success", IsShown(challengeSuccess)},

@@ -34,6 +34,11 @@ public:
     AudioClip* signalSound = nullptr;
     /// The engine start.
     AudioClip* carStart = nullptr;
+    /// Interface sounds started since the service was created, by `Sound` index, then the
+    /// engine start and the indicator loop: the "sounds" state section, so a control that
+    /// sounds twice or not at all shows.
+    static constexpr int PLAY_COUNT_SLOTS = SOUND_COUNT + 2;
+    std::array<int, PLAY_COUNT_SLOTS> playCounts{};
 
     /// Seconds between two steps of the music fade (scaled game clock).
     static constexpr float FADE_STEP_SECONDS = 0.2f;
@@ -69,7 +74,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void PlayOnce(AudioClip* clip);
+    void PlayOnce(AudioClip* clip, int countSlot);
     Sequence FadeOut();
 
     SequenceHandle m_fade;

@@ -630,7 +630,8 @@ void LevelList(UiBuilder& canvas, UIManager& ui, MainMenu& menu, const ParkingMa
                             .Keep(cell->lockNumber);
                     })
                     .Keep(cell->lockObj);
-                round.Node("Stars", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, 4.0f}, {100.0f, 26.0f}))
+                // Under the round, where the rim and the number leave them legible.
+                round.Node("Stars", UiPlace::At(UiAnchor::BOTTOM_CENTER, {0.0f, -26.0f}, {100.0f, 26.0f}))
                     .Label("", {.fontSize = 20, .color = UiPalette::GOLD, .wrap = false})
                     .Keep(cell->starsText);
             });

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/CoinFormat.h"
 #include "data/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputScript.h"
@@ -56,6 +57,7 @@ protected:
         int coinsBefore = 0;
         int coinsAfter = 0;
         std::string layout;
+        std::string earnedText;
     };
     /// Plays `route` from a fresh save until the challenge it starts has ended.
     Outcome Play(const char* route, std::uint64_t seed, float seconds)
@@ -80,6 +82,7 @@ protected:
         out.result = state["lastResult"].get<std::string>();
         out.reward = state["challenge"]["reward"].get<int>();
         out.layout = state["challenge"]["layout"].get<std::string>();
+        out.earnedText = state["earned"].get<std::string>();
         EXPECT_EQ(state["panels"]["success"].get<bool>(), out.result == "success");
         EXPECT_EQ(state["panels"]["failed"].get<bool>(), out.result == "failed");
         EXPECT_TRUE(state["areas"][state["played"][0].get<int>()]["played"].get<bool>());
@@ -120,6 +123,7 @@ TEST_F(FreeDriveRoute, EachKindIsWonFromTheSpawnAndPaysTheOfferIntoTheSave)
         EXPECT_EQ(run.result, "success");
         EXPECT_GE(run.reward, 1000);
         EXPECT_EQ(run.coinsAfter, run.coinsBefore + run.reward);
+        EXPECT_EQ(run.earnedText, FormatCoins(run.reward)) << "the card writes coins as the offer does";
         EXPECT_EQ(SavedCoins(), run.coinsBefore + run.reward) << "saved at the win";
     }
 }
