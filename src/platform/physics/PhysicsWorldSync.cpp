@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace kb {
 
@@ -241,6 +242,15 @@ void PhysicsWorld::Unregister(Collider& collider)
     // The collider still counts as part of its body while its exits are delivered, so the
     // body's object hears them too.
     impl.ExitPairsOf(collider);
+    // A wheel keeps the ground it touched until the next step; the controller reads it before
+    // that step, so a ground destroyed in between must not be left behind as a dangling pointer.
+    for (const BodySlot& b : impl.bodies)
+        for (int w : b.wheels)
+        {
+            auto& wheel = static_cast<WheelCollider&>(*impl.colliders[std::size_t(w)].collider);
+            if (wheel.m_hit.collider == &collider)
+                wheel.m_hit.collider = nullptr;
+        }
     impl.SetColliderBody(index, -1);
     impl.DestroyColliderSimulation(index);
     ReleaseSlot(impl.colliders, impl.freeColliders, index);

@@ -59,6 +59,32 @@ protected:
     }
 };
 
+TEST_F(WheelColliderTest, AGroundDestroyedUnderTheWheelsIsNotReportedOnceItIsGone)
+{
+    // The car's controller reads the wheels' last ground before the next step: a challenge
+    // track removed under the car must not leave it a pointer to the freed collider.
+    GameObject& ground = Ground();
+    TestCar car = Car({0.0f, 0.7f, 0.0f});
+    Steps(60);
+    const Collider* groundCollider = ground.GetComponent<Collider>();
+    WheelHit hit;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    ASSERT_EQ(hit.collider, groundCollider);
+    scene().Destroy(ground);
+    RunFrames(1, STEP * 0.25f);  // the frame ends (the ground goes) before another step
+    for (WheelCollider* w : car.wheels)
+    {
+        SCOPED_TRACE(w->gameObject().name);
+        hit = WheelHit{};
+        if (w->GetGroundHit(hit))
+        {
+            EXPECT_EQ(hit.collider, nullptr);
+        }
+    }
+    Steps(30);
+    EXPECT_FALSE(car.wheels[0]->isGrounded()) << "with the ground gone the car falls";
+}
+
 TEST_F(WheelColliderTest, CarSettlesWhereTheSpringsCarryItsWeight)
 {
     GameObject& ground = Ground();
