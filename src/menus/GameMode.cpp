@@ -14,8 +14,6 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/LocalizationService.h"
-#include "services/UILocalizationKeys.h"
 
 namespace kb {
 
@@ -60,17 +58,10 @@ void GameMode::SetLevelUI(Enums::GameModes map, int level)
         if (ui->earnGoldText != nullptr)
             ui->earnGoldText->text = std::size_t(level) < prizes.size() ? FormatCoins(prizes[std::size_t(level)]) : "-";
         if (ui->stageText != nullptr)
-            ui->stageText->text = LevelLabel(level);
+            ui->stageText->text = std::to_string(level) + LEVEL_LABEL_SUFFIX;
     }
     selectedLevelIndex = level;
     lastSelected[row.index()] = level;
-}
-
-std::string GameMode::LevelLabel(int level)
-{
-    const LocalizationService* texts = LocalizationService::IsLive() ? LocalizationService::Instance() : nullptr;
-    const std::string pattern = texts != nullptr ? texts->GetTextByKey(LEVEL_LABEL_KEY) : std::string("Level {0}");
-    return UILocalizationKeys::Format(pattern, {std::to_string(level)});
 }
 
 bool GameMode::isLoading() const { return m_load != nullptr && !m_load->isDone(); }

@@ -27,8 +27,7 @@ public:
     static GameMode* instance();
 
     static constexpr const char* FREE_SCENE = "Free";
-    /// Text-table key of the play panel's level caption, a pattern with the level number as {0}.
-    static constexpr const char* LEVEL_LABEL_KEY = "levelNumber";
+    static constexpr const char* LEVEL_LABEL_SUFFIX = " .Level";
 
     /// Per map (ParkingMaps order), the coins of level k at [k]; filled by the menu scene from
     /// the maps' catalogues. A level without an entry shows "-" as its reward.
@@ -56,8 +55,6 @@ public:
     void SetNightCityUI(int level) { SetLevelUI(Enums::GameModes::NightCity, level); }
     void SetBackStreetUI(int level) { SetLevelUI(Enums::GameModes::BackStreet, level); }
     void SetLevelUI(Enums::GameModes map, int level);
-    /// The play panel's caption of a level number in the current language ("Level 7").
-    static std::string LevelLabel(int level);
 
     /// Loads the current map's scene with the loading bar, then stores the shown level as the
     /// one to play. Ignored while a load runs.

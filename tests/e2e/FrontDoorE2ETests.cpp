@@ -60,7 +60,7 @@ TEST_F(FrontDoor, FromTheLogoToAScrolledLevelAndBackThroughTheLogo)
                Vector2(cellPixels * float(UNLOCKED_INDUSTRIAL - SCROLLED_TO_LEVEL), 0.0f), 5.0f);
     game->StepSeconds(6.0f);
     EXPECT_EQ(menu()["selectedLevelIndex"], SCROLLED_TO_LEVEL);
-    EXPECT_EQ(menu()["playPanel"]["stageText"], "Level " + std::to_string(SCROLLED_TO_LEVEL));
+    EXPECT_EQ(menu()["playPanel"]["stageText"], std::to_string(SCROLLED_TO_LEVEL) + " .Level");
 
     game->Tap("PlayLevel");
     ASSERT_TRUE(game->StepUntil([&] { return activeScene() == "Industrial"; }, 5.0f));

@@ -90,7 +90,7 @@ TEST_F(LevelList, ScrollingPastTheOpenLevelsShowsALockAndKeepsTheLevelToPlay)
     Scroll(2.0f);
     EXPECT_EQ(list()["selectedIndex"], 8) << "the list rests on level 9";
     EXPECT_EQ(GameMode::instance()->selectedLevelIndex, 7) << "a locked level is not the one to play";
-    EXPECT_EQ(game->State()["menu"]["playPanel"]["stageText"], "Level 7");
+    EXPECT_EQ(game->State()["menu"]["playPanel"]["stageText"], "7 .Level");
     LevelListCell* nine = CellOf(9);
     ASSERT_NE(nine, nullptr);
     EXPECT_TRUE(nine->lockObj->activeSelf());
