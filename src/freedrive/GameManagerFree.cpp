@@ -575,7 +575,7 @@ Sequence GameManagerFree::CompletedChallenge()
     StopWarningPulse();
     ShowChallengeAreas();
     if (earnedText != nullptr)
-        earnedText->text = FormatCoins(rewardAmount);
+        earnedText->text = std::to_string(rewardAmount);
     SaveManager* save = SaveManager::instance();
     if (save != nullptr)
         save->AddPlayerMoney(rewardAmount);

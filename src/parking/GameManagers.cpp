@@ -525,9 +525,9 @@ void ParkingLevelManager::TextCountAnim(Text* txt, float current, float max, flo
         ->Value(&gameObject(), current, max, 0.5f,
                 [this, txt](float value) {
                     countValDouble = int(value);
-                    // Written as every coin amount is, so "6,500" does not count up to "13000".
+                    // The count-up writes plain decimals (the first display has the separators).
                     if (txt != nullptr)
-                        txt->text = FormatCoins(countValDouble);
+                        txt->text = std::to_string(countValDouble);
                 })
         .SetDelay(delay);
 }

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "data/CoinFormat.h"
 #include "data/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputScript.h"
@@ -123,7 +122,7 @@ TEST_F(FreeDriveRoute, EachKindIsWonFromTheSpawnAndPaysTheOfferIntoTheSave)
         EXPECT_EQ(run.result, "success");
         EXPECT_GE(run.reward, 1000);
         EXPECT_EQ(run.coinsAfter, run.coinsBefore + run.reward);
-        EXPECT_EQ(run.earnedText, FormatCoins(run.reward)) << "the card writes coins as the offer does";
+        EXPECT_EQ(run.earnedText, std::to_string(run.reward)) << "the win card writes the coins in plain decimals";
         EXPECT_EQ(SavedCoins(), run.coinsBefore + run.reward) << "saved at the win";
     }
 }

@@ -405,7 +405,7 @@ TEST_F(FreeRun, BlastWithFourBarrelsShowsZeroOfThreeAndTheThirdHitWinsAndPays)
     EXPECT_TRUE(free()["challenge"]["settled"].get<bool>());
     game->StepSeconds(0.5f);
     EXPECT_TRUE(panel("success"));
-    EXPECT_EQ(m()->earnedText->text, FormatCoins(area.rewardAmount));
+    EXPECT_EQ(m()->earnedText->text, std::to_string(area.rewardAmount));
     EXPECT_EQ(coins(), before + area.rewardAmount) << "a win pays the amount on offer";
     EXPECT_TRUE(fs::exists(fs::path(base) / "data" / "gd")) << "and saves at once";
     EXPECT_EQ(Holder("barrels"), nullptr);

@@ -403,7 +403,7 @@ TEST_F(LevelRun, DoubleCoinsFromAPrizeOf501CountsUpTo1002)
     ASSERT_TRUE(game->StepUntil([&] { return !ads()->isShowing(); }, 4.0f));
     ASSERT_TRUE(panel("doubleGold"));
     game->Tap("doubleCoinsButton");
-    ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1,002"; }, 10.0f));
+    ASSERT_TRUE(game->StepUntil([&] { return level()["labels"]["earnedGold"] == "1002"; }, 10.0f));
     EXPECT_EQ(level()["countValDouble"], 1002);
     EXPECT_EQ(SaveManager::instance()->PlayerMoney(), 4000 + 1002);
 }
@@ -458,7 +458,7 @@ TEST_F(LevelRun, TheDoubleCoinsOfferCoversNothingOfTheSuccessPanelAndItsButtonsS
     EXPECT_FALSE(panel("success")) << "the level started again";
 }
 
-TEST_F(LevelRun, DoubledCoinsAreWrittenWithThousandsSeparators)
+TEST_F(LevelRun, DoubledCoinsCountUpInPlainDecimalsFromTheSeparatedPrize)
 {
     Boot(25);
     SaveManager::instance()->unlockedIndustrial() = 25;
@@ -471,7 +471,7 @@ TEST_F(LevelRun, DoubledCoinsAreWrittenWithThousandsSeparators)
     game->Tap("doubleCoinsButton");
     ASSERT_TRUE(game->StepUntil([&] { return level()["countValDouble"] == 2000; }, 10.0f));
     game->StepFrames(1);
-    EXPECT_EQ(level()["labels"]["earnedGold"], "2,000") << "written as the count-up before it wrote it";
+    EXPECT_EQ(level()["labels"]["earnedGold"], "2000") << "the count-up writes plain decimals";
 }
 
 TEST_F(LevelRun, APrizeOf500OffersNoDoubleCoins)
