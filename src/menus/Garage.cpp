@@ -191,6 +191,7 @@ void Garage::ShowOwnedState(bool owned)
 
 void Garage::BuyCar()
 {
+    ButtonSound();
     SaveManager* save = SaveManager::instance();
     const CarData* data = catalogue();
     if (save == nullptr || data == nullptr || carIndex < 0 || carIndex >= int(data->carDataSlots.size()))
@@ -200,7 +201,6 @@ void Garage::BuyCar()
         return;
     if (save->PlayerMoney() < car.carPrice)
     {
-        ButtonSound();
         ShowNotEnoughCoins();
         return;
     }
@@ -239,7 +239,7 @@ void Garage::BoughtCar()
     data->carDataSlots[std::size_t(carIndex)].isCarUnlocked = true;
     ShowOwnedState(true);
     save->Save();
-    // The purchase sounds instead of the button's click: one sound for one tap.
+    // The purchase has a sound of its own over the button's click.
     if (SoundManager* sound = SoundManager::instance())
         sound->PlayPurchaseSound();
 }

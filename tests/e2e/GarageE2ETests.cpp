@@ -70,7 +70,7 @@ TEST_F(GarageJourney, ACarBoughtWithTheStartingCoinsIsSavedAndDrivenInTheNextLev
     game->StepFrames(2);
     const SoundManager* sound = SoundManager::instance();
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(sound->sfxAudioSource->clip, sound->sounds[SoundManager::PURCHASE]) << "a purchase sounds as one";
+    EXPECT_EQ(sound->sfxAudioSource->clip, sound->sounds[SoundManager::PURCHASE]) << "the purchase plays its own sound over the click";
     game->StepSeconds(1.5f);  // the coin counter runs down
     EXPECT_FALSE(garage()["lockShown"].get<bool>());
     EXPECT_EQ(garage()["ownedCarIndex"], bought);
