@@ -120,9 +120,7 @@ void CourseDriver::StartShift(int gear)
         m_phaseTime = SHIFT_WAIT_SECONDS;
         return;
     }
-    m_controls.Hold(HeldControls::GAS, false);
-    m_controls.Hold(HeldControls::BRAKE, true);
-    m_controls.DragGearTo(gear);
+    m_controls.ShiftTo(gear);
 }
 
 void CourseDriver::Update()

@@ -35,6 +35,13 @@ void HeldControls::DragGearTo(int gear)
     m_fingers->Drag("gearSelector", Vector2(0.0f, dy), SHIFT_DRAG_SECONDS);
 }
 
+void HeldControls::ShiftTo(int gear)
+{
+    Hold(GAS, false);
+    Hold(BRAKE, true);
+    DragGearTo(gear);
+}
+
 void HeldControls::Steer(const PanelFinger::Presses& presses)
 {
     const std::pair<PanelFinger::Hold, Control> arrows[] = {{presses.left, LEFT}, {presses.right, RIGHT}};

@@ -25,14 +25,17 @@ public:
     void Hold(Control control, bool isHeld);
     void ReleaseAll();
     bool isHeld(Control control) const { return m_held[control]; }
-    /// A finger lands on the selector's middle (R) and drags up to P or down to D.
-    void DragGearTo(int gear);
+    /// A change of gear as a driver makes it: off the gas, on the brake, then the drag to `gear`.
+    void ShiftTo(int gear);
     /// The arrows of `presses`: off one before onto the other.
     void Steer(const PanelFinger::Presses& presses);
     /// The pedals of `presses`.
     void Pedals(const PanelFinger::Presses& presses);
 
 private:
+    /// A finger lands on the selector's middle (R) and drags up to P or down to D.
+    void DragGearTo(int gear);
+
     InputScriptPlayer* m_fingers = nullptr;
     bool m_held[CONTROL_COUNT] = {};
 };

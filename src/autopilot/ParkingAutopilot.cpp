@@ -314,9 +314,7 @@ void ParkingAutopilot::StartShift(int gear)
         m_phaseTime = SHIFT_WAIT_SECONDS;
         return;
     }
-    Hold(GAS, false);
-    Hold(BRAKE, true);
-    m_controls.DragGearTo(gear);
+    m_controls.ShiftTo(gear);
 }
 
 void ParkingAutopilot::UpdateShift()
